@@ -1,0 +1,91 @@
+#pragma once
+
+// Everything a unit keeps that the protocol can read and write, as one value.
+// Texts are UTF-16 like the rest of link; only U+0000..U+00FF survive the
+// wire, which the file reader checks.
+
+#include "link/Settings.h"
+
+#include <array>
+#include <compare>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vms::settings
+{
+
+struct PhonebookRecord {
+    std::u16string number; // at most 15 characters
+    std::u16string note;   // at most 6 characters
+    bool active = false;
+    friend bool operator==(const PhonebookRecord&, const PhonebookRecord&) = default;
+};
+
+struct AnalogAlarm {
+    std::int32_t maximum = 0; // fixed-point (x10000)
+    std::int32_t minimum = 0;
+    std::uint16_t repeatMinutes = 0;
+    std::uint8_t smsCount = 0;
+    bool alarmOn = false;
+    bool customTexts = false;
+    friend bool operator==(const AnalogAlarm&, const AnalogAlarm&) = default;
+};
+
+struct DigitalInput {
+    bool trigger = false;
+    std::uint8_t delay = 0; // 100 ms steps
+    friend bool operator==(const DigitalInput&, const DigitalInput&) = default;
+};
+
+struct AnalogInput {
+    std::int32_t k = 0; // fixed-point
+    std::int32_t n = 0; // fixed-point
+    std::int16_t offset = 0;
+    bool voltageOut = false;
+    friend bool operator==(const AnalogInput&, const AnalogInput&) = default;
+};
+
+struct DeviceSettings {
+    std::array<std::u16string, link::kGsmNumberCount> gsmNumbers;
+    std::array<PhonebookRecord, link::kPhonebookSize> phonebook;
+    std::array<std::u16string, link::kSmsTextCount> smsTexts;
+    AnalogAlarm analogAlarm;
+    std::array<DigitalInput, 3> digitalInputs;
+    std::array<AnalogInput, 2> analogInputs;
+    std::uint8_t relayPeriod = 1; // 1..250
+    bool callFunction = false;
+    friend bool operator==(const DeviceSettings&, const DeviceSettings&) = default;
+};
+
+// The unit of reading and writing: one request pair on the wire. List groups
+// have an index; the others use index 0.
+enum class Group : std::uint8_t {
+    GsmNumbers,
+    Phonebook,
+    SmsTexts,
+    AnalogAlarm,
+    DigitalInputs,
+    AnalogInputs, // both channels travel in one SK/GK
+    RelayPeriod,
+    CallFunction,
+};
+
+struct Item {
+    Group group = Group::GsmNumbers;
+    std::uint16_t index = 0;
+    friend auto operator<=>(const Item&, const Item&) = default;
+};
+
+// Every item in file order: 6 GSM numbers, 100 records, 9 texts, then the
+// five single groups.
+std::vector<Item> allItems();
+
+// The item's place in the file, e.g. "gsmNumbers[0]", "phonebook[41]",
+// "analogAlarm", "callFunction".
+std::string itemPath(Item item);
+
+// True when `a` and `b` hold the same value for `item`.
+bool sameItem(const DeviceSettings& a, const DeviceSettings& b, Item item);
+
+} // namespace vms::settings

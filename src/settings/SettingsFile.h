@@ -1,0 +1,78 @@
+#pragma once
+
+// The settings file, version 1: UTF-8 JSON (see README, "Settings file").
+// Every byte of a file is untrusted; the reader checks the whole file before
+// the caller may send anything.
+
+#include "settings/DeviceSettings.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace vms::settings
+{
+
+inline constexpr std::string_view kFileFormat = "veltrano-mini-settings";
+inline constexpr int kFileVersion = 1;
+// Far above any real file (about 15 kB); a larger one is refused unread.
+inline constexpr std::size_t kMaxFileSize = 1024 * 1024;
+
+// Information only: never written to a unit. UTF-8.
+struct DeviceInfo {
+    std::string product;
+    std::string serial;
+    std::string firmware;
+    std::string saved; // ISO 8601 UTC, "2026-12-12T13:00:00Z"
+    friend bool operator==(const DeviceInfo&, const DeviceInfo&) = default;
+};
+
+struct SettingsFile {
+    DeviceInfo device;
+    DeviceSettings settings;
+    friend bool operator==(const SettingsFile&, const SettingsFile&) = default;
+};
+
+// What is wrong with a file and where: message() gives
+// "settings.phonebook[41].note: 8 characters, at most 6". English, like the
+// file format; `place` is empty for faults of the whole file.
+struct FileError {
+    std::string place;
+    std::string reason;
+    std::string message() const;
+    friend bool operator==(const FileError&, const FileError&) = default;
+};
+
+using ParseResult = std::variant<SettingsFile, FileError>;
+
+// Parses and checks a whole file: format and version, shapes, counts,
+// lengths, characters, and every value against its window's range and its
+// wire field.
+ParseResult parseSettingsFile(std::string_view text);
+
+// Reads and parses `path`; a missing, unreadable or oversized file is a
+// FileError with the system's reason.
+ParseResult readSettingsFile(const std::filesystem::path& path);
+
+// The same checks on a value built in memory (the first fault, if any).
+std::optional<FileError> checkSettings(const DeviceSettings& settings);
+
+// The file's text: pretty-printed, keys in the documented order, fixed-point
+// values as "0.0000" strings, ending with a newline. Stable: the same value
+// always gives the same bytes.
+std::string formatSettingsFile(const SettingsFile& file);
+
+// Writes the file atomically with user-only permissions. Returns the
+// system's reason on failure, in which case an earlier file is untouched.
+std::optional<std::string> writeSettingsFile(const std::filesystem::path& path,
+                                             const SettingsFile& file);
+
+// "80.0000" <-> 800000; parseFixedPoint accepts exactly an optional minus,
+// digits, a full stop and four digits, within the 32-bit range.
+std::string formatFixedPoint(std::int32_t scaled);
+std::optional<std::int32_t> parseFixedPoint(std::string_view text);
+
+} // namespace vms::settings

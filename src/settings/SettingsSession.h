@@ -1,0 +1,92 @@
+#pragma once
+
+// The exchange that reads, writes and checks a unit, without I/O: it is fed
+// decoded replies and 100 ms ticks and hands out the requests to send. The
+// window drives it from the main window's timer and reply hook, the command
+// line from its own loop, the tests from byte vectors.
+//
+// One request is outstanding at a time. An item waits at most 1 s (10 ticks)
+// for its reply; a read is tried three times in all, a write once (the
+// read-back tells whether it took). An item that still has no answer ends the
+// session with Outcome::NoAnswer. Replies that do not belong to the item in
+// flight (polling, other windows, late answers) are ignored.
+
+#include "link/CommandFrame.h"
+#include "link/Replies.h"
+#include "settings/DeviceSettings.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vms::settings
+{
+
+class SettingsSession
+{
+public:
+    enum class Outcome {
+        Running,
+        Done,      // every item went through (see results() for mismatches)
+        Cancelled, // cancel() or stopAfterCurrent()
+        Lost,      // unitLost()
+        NoAnswer,  // an item got no reply in time, after its tries
+    };
+
+    enum class ItemState {
+        Pending,
+        Read,        // read mode: value taken
+        Written,     // sent, not read back (no verification asked)
+        Verified,    // read back equal to what was written
+        Mismatch,    // read back different: the unit kept another value
+        NotWritable, // an empty SMS text: never sent
+        Failed,      // no answer in time
+    };
+
+    struct ItemResult {
+        Item item;
+        ItemState state = ItemState::Pending;
+    };
+
+    // Reads the firmware text and every item.
+    static SettingsSession readAll();
+    // Writes `items` of `target` in file order, each followed by its
+    // read-back when `verify`.
+    static SettingsSession write(const DeviceSettings& target, std::vector<Item> items,
+                                 bool verify = true);
+
+    // The request to send now, if any. Call after construction and after
+    // every onReply() and onTick() until it returns nullopt.
+    std::optional<link::Request> takeRequest();
+    void onReply(const link::Reply& reply);
+    void onTick();
+
+    // Stops at once; the item in flight counts as not done.
+    void cancel();
+    // Lets the item in flight (and its read-back) finish, then stops.
+    void stopAfterCurrent();
+    // The unit went away.
+    void unitLost();
+
+    Outcome outcome() const;
+    bool finished() const;
+
+    // Exchanges (request and reply) done and in all, for a progress gauge.
+    std::size_t exchangesDone() const;
+    std::size_t exchangesTotal() const;
+
+    // One entry per item of the session, in order.
+    const std::vector<ItemResult>& results() const;
+    // What was read from the unit: everything in read mode; in write mode,
+    // the values read back (items not read back keep the target's values).
+    const DeviceSettings& unit() const;
+    // Read mode: the firmware text of "GF".
+    const std::u16string& firmware() const;
+
+private:
+    struct Impl;
+    // (implementation detail; see SettingsSession.cpp)
+};
+
+} // namespace vms::settings
