@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev libgl-dev
     googletest libgtest-dev
     nlohmann-json3-dev
+    libcli11-dev help2man
     libudev-dev libusb-1.0-0-dev libicu-dev udev
     umockdev libumockdev-dev
     clang libclang-rt-14-dev

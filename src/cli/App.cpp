@@ -68,12 +68,6 @@ std::string statusLine(const link::StatusReport& s)
            "/" + std::to_string(s.smsRx) + " call " + onOff(s.callFunction != 0);
 }
 
-std::string describe(const UnitEntry& unit)
-{
-    std::string text = unit.serial.empty() ? "no serial" : "serial " + printable(unit.serial);
-    return text + " at " + printable(unit.path);
-}
-
 } // namespace
 
 App::App(const Options& options, Output& output, hid::platform::Platform& platform,

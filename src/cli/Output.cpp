@@ -56,6 +56,12 @@ int Output::fail(int code, std::string_view message, const Json& extra)
     return code;
 }
 
+void Output::hint(std::string_view text)
+{
+    if (FTerminal)
+        note(text);
+}
+
 void Output::progress(std::string_view label, std::size_t done, std::size_t total)
 {
     if (!FTerminal)

@@ -34,6 +34,9 @@ public:
     // standard output. Returns `code`.
     int fail(int code, std::string_view message, const Json& extra = Json::object());
 
+    // A line for the person at a terminal (standard error), else nothing.
+    void hint(std::string_view text);
+
     // "label done/total" on one rewritten line, only on a terminal.
     void progress(std::string_view label, std::size_t done, std::size_t total);
     void endProgress();

@@ -33,6 +33,12 @@ std::vector<UnitEntry> findUnits(hid::THidDeviceController& controller, const Se
     return units;
 }
 
+std::string describe(const UnitEntry& unit)
+{
+    std::string text = unit.serial.empty() ? "no serial" : "serial " + printable(unit.serial);
+    return text + " at " + printable(unit.path);
+}
+
 UnitLink::UnitLink(std::unique_ptr<hid::THidDevice> device) : FDevice(std::move(device))
 {
     FDevice->SetOnUnplug([this](hid::THidDevice*) { lose("the unit was unplugged"); });

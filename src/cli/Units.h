@@ -33,6 +33,9 @@ struct UnitEntry {
 // The units of the controller's list that match `selection`, in list order.
 std::vector<UnitEntry> findUnits(hid::THidDeviceController& controller, const Selection& selection);
 
+// "serial S at P", for messages; printable.
+std::string describe(const UnitEntry& unit);
+
 // A checked-out unit: sends requests, hands on decoded replies, tells when
 // the unit went away. Everything on the main thread.
 class UnitLink
