@@ -34,20 +34,25 @@ is a terminal; results go to standard output (with --json: one JSON document,
 one per line for provision and status --watch).
 
 Exit status:
-  0  done (diff: no difference)
-  1  differences found, the check after writing failed, or interrupted
+  0  done (diff: no difference; provision: every unit checked)
+  1  differences found, the check after writing failed, a unit failed in
+     provision, or interrupted
   2  usage error or a bad file
   3  no unit, several units and no --serial/--path, or no access
-  4  the unit did not answer
+  4  the unit did not answer, or went away
 
 Environment:
   VMS_SIMULATE_LATENCY_MS
          with --simulate, the imitation unit answers after this many
          milliseconds (for benchmarks; 0 to 10000)
 
-Example (clone one unit onto others):
-  veltrano-mini-cli --serial A123 backup unit.json
-  veltrano-mini-cli provision unit.json
+Examples:
+  Clone one unit onto others: save its settings, then write and check them
+  on every unit plugged in after that, until Ctrl+C:
+
+    veltrano-mini-cli --serial A123 backup unit.json
+
+    veltrano-mini-cli provision unit.json
 )";
 
 } // namespace
@@ -71,13 +76,10 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv)
                        "there at the end")
             ->expected(0, 1)
             ->type_name("[=STATE]");
-    CLI::Option* serial =
-        app.add_option("--serial", options.selection.serial, "The unit with this USB serial number")
-            ->type_name("S");
-    CLI::Option* path =
-        app.add_option("--path", options.selection.path, "The unit at this device path")
-            ->type_name("P");
-    serial->excludes(path);
+    app.add_option("--serial", options.selection.serial, "The unit with this USB serial number")
+        ->type_name("S");
+    app.add_option("--path", options.selection.path, "The unit at this device path")
+        ->type_name("P");
     app.add_flag("--json", options.json, "JSON on standard output, keys as in the README");
 
     const auto command = [&app](const char* name, const char* help) {
@@ -118,6 +120,10 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv)
         return {std::nullopt, kExitUsage};
     }
 
+    if (!options.selection.serial.empty() && !options.selection.path.empty()) {
+        std::fputs("veltrano-mini-cli: --serial and --path exclude each other\n", stderr);
+        return {std::nullopt, kExitUsage};
+    }
     options.simulate = simulate->count() > 0;
     if (options.simulate && !state.empty())
         options.state = state;
