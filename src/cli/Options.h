@@ -14,10 +14,10 @@ namespace vms::cli
 // Documented in --help, the man page and the README; scripts rely on them.
 enum ExitCode : int {
     kExitDone = 0,      // done; for diff: no difference
-    kExitDifferent = 1, // differences found, the check after writing failed, or interrupted
+    kExitDifferent = 1, // differences, a failed check or provision, or interrupted
     kExitUsage = 2,     // usage error or a bad file
     kExitNoUnit = 3,    // no unit, several units and no selection, or no access
-    kExitNoAnswer = 4,  // the unit did not answer
+    kExitNoAnswer = 4,  // the unit did not answer, or went away
 };
 
 enum class Command { List, Status, Backup, Restore, Diff, Memory, Provision };
