@@ -13,6 +13,11 @@
 
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
 namespace
 {
 
@@ -37,6 +42,15 @@ vms::test::FakeNodeProfile veltrano(int number, const std::string& serial, bool 
     return p;
 }
 
+void answerWith(device::ImitationDevice& imitation, vms::test::FakeHidraw& node)
+{
+    node.onWrite([&imitation](vms::test::FakeHidraw& n, const Bytes& report) {
+        const auto response = imitation.handle(report);
+        if (response.reply && response.reply->size() > 1) // unnumbered: no ID byte on the wire
+            n.sendInput(Bytes(response.reply->begin() + 1, response.reply->end()));
+    });
+}
+
 TEST(CliOnLinux, ListShowsADeniedUnitAndCommandsThatNeedItEndWithExit3)
 {
     vms::test::FakeBed bed;
@@ -49,11 +63,7 @@ TEST(CliOnLinux, ListShowsADeniedUnitAndCommandsThatNeedItEndWithExit3)
     bed.add(mouse);
 
     device::ImitationDevice imitation;
-    open.onWrite([&imitation](vms::test::FakeHidraw& n, const Bytes& report) {
-        const auto response = imitation.handle(report);
-        if (response.reply && response.reply->size() > 1) // unnumbered: no ID byte on the wire
-            n.sendInput(Bytes(response.reply->begin() + 1, response.reply->end()));
-    });
+    answerWith(imitation, open);
 
     // Root opens any node; without the file-permission capabilities it
     // meets the mode as a user does.
@@ -104,6 +114,57 @@ TEST(CliOnLinux, ListShowsADeniedUnitAndCommandsThatNeedItEndWithExit3)
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     }
     EXPECT_NE(r.out.find("network: SEARCHING..."), std::string::npos) << r.out;
+}
+
+TEST(CliOnLinux, ProvisionTakesAUnitPluggedInAfterItStartedThroughTheUdevMonitor)
+{
+    // The file: the imitation's own settings with one GSM number changed.
+    const std::string dir = ::testing::TempDir();
+    const std::string file = dir + "/vms-cli-provision.json";
+    ASSERT_EQ(vms::test::run({VMS_CLI_PATH, "--simulate", "backup", file}).exit, 0);
+    {
+        std::ifstream in(file);
+        Json j = Json::parse(in);
+        j["settings"]["gsmNumbers"][4] = "+38165000111";
+        std::ofstream(file) << j.dump(2);
+    }
+
+    vms::test::FakeBed bed;
+    device::ImitationDevice present;
+    answerWith(present, bed.add(veltrano(0, "VM8-A", true)));
+
+    vms::test::SpawnOptions terminal;
+    terminal.stderrTerminal = true; // tells when it waits
+    vms::test::Child provision({VMS_CLI_PATH, "--json", "provision", file}, terminal);
+    ASSERT_TRUE(provision.waitForError("waiting for units")) << provision.err();
+    EXPECT_NE(provision.err().find("1 unit already plugged in is left alone"), std::string::npos);
+
+    device::ImitationDevice plugged;
+    answerWith(plugged, bed.add(veltrano(1, "VM8-B", true), /*announce=*/true));
+    ASSERT_TRUE(provision.waitForOutput("\"result\"")) << provision.err();
+    provision.signal(SIGINT);
+    EXPECT_EQ(provision.finish(), 0) << provision.err();
+
+    std::istringstream lines(provision.out());
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line));
+    const Json unit = Json::parse(line);
+    EXPECT_EQ(unit["path"], "/dev/hidraw1");
+    EXPECT_EQ(unit["result"], "checked") << line;
+    EXPECT_EQ(unit["written"], Json::array({"gsmNumbers[4]"}));
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_EQ(Json::parse(line)["summary"], (Json{{"units", 1}, {"checked", 1}, {"failed", 0}}));
+
+    // Only the unit plugged in got the write.
+    const auto written = [](const device::ImitationDevice& d) {
+        std::size_t n = 0;
+        for (const auto& report : d.receivedReports())
+            n += report.size() > 2 && report[1] == 'S';
+        return n;
+    };
+    EXPECT_EQ(written(plugged), 1u);
+    EXPECT_EQ(written(present), 0u);
+    std::remove(file.c_str());
 }
 
 } // namespace
