@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -43,9 +44,33 @@ struct Fault {
     throw Fault{FileError{std::move(place), std::move(reason)}};
 }
 
+// A key from a hostile file may be long or hold control characters: an
+// unusual one is shown quoted, escaped and cut, so a message stays one
+// short line.
+std::string shownKey(std::string_view key)
+{
+    constexpr std::size_t kLongest = 40;
+    const bool plain =
+        !key.empty() && key.size() <= kLongest && std::all_of(key.begin(), key.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                   c == '_';
+        });
+    if (plain)
+        return std::string(key);
+    std::string cut(key.substr(0, kLongest));
+    // Not in the middle of a character.
+    while (!cut.empty() && cut.size() < key.size() &&
+           (static_cast<unsigned char>(key[cut.size()]) & 0xC0) == 0x80)
+        cut.pop_back();
+    std::string quoted = Json(cut).dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (cut.size() < key.size())
+        quoted.insert(quoted.size() - 1, "...");
+    return quoted;
+}
+
 std::string member(const std::string& place, std::string_view key)
 {
-    return place.empty() ? std::string(key) : place + "." + std::string(key);
+    return place.empty() ? shownKey(key) : place + "." + shownKey(key);
 }
 
 std::string element(const std::string& place, std::size_t index)
