@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstdio>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
@@ -80,9 +79,11 @@ std::string element(const std::string& place, std::size_t index)
 
 std::string codePoint(char32_t c)
 {
-    std::array<char, 16> buffer{};
-    std::snprintf(buffer.data(), buffer.size(), "U+%04X", static_cast<unsigned>(c));
-    return buffer.data();
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string digits;
+    for (; c != 0 || digits.size() < 4; c >>= 4)
+        digits.insert(digits.begin(), kHex[c & 0xF]);
+    return "U+" + digits;
 }
 
 // Watches the parse as it goes: refuses deep nesting before it is built and
@@ -602,12 +603,10 @@ std::optional<std::string> writeSettingsFile(const std::filesystem::path& path,
 std::string formatFixedPoint(std::int32_t scaled)
 {
     const std::int64_t value = scaled;
-    const std::uint64_t magnitude = static_cast<std::uint64_t>(value < 0 ? -value : value);
-    std::array<char, 32> buffer{};
-    std::snprintf(buffer.data(), buffer.size(), "%s%llu.%04llu", value < 0 ? "-" : "",
-                  static_cast<unsigned long long>(magnitude / 10000),
-                  static_cast<unsigned long long>(magnitude % 10000));
-    return buffer.data();
+    const std::int64_t magnitude = value < 0 ? -value : value;
+    std::string decimals = std::to_string(magnitude % 10000);
+    decimals.insert(0, 4 - decimals.size(), '0');
+    return (value < 0 ? "-" : "") + std::to_string(magnitude / 10000) + "." + decimals;
 }
 
 std::optional<std::int32_t> parseFixedPoint(std::string_view text)

@@ -392,8 +392,10 @@ TEST_F(SettingsFileOnDisk, ValuesAFileCannotHoldAreNotWrittenAndTheOldFileStays)
 
 TEST_F(SettingsFileOnDisk, UnreadableFilesGiveAReason)
 {
-    EXPECT_EQ(messageOf(readSettingsFile(dir / "missing.vmset.json")),
-              "cannot read the file: No such file or directory");
+    // The reason is the system's own text.
+    const std::string missing = messageOf(readSettingsFile(dir / "missing.vmset.json"));
+    EXPECT_EQ(missing.rfind("cannot read the file: ", 0), 0u) << missing;
+    EXPECT_GT(missing.size(), std::string("cannot read the file: ").size());
     EXPECT_EQ(messageOf(readSettingsFile(dir)), "cannot read the file: it is a folder");
     {
         std::ofstream big(dir / "big.vmset.json", std::ios::binary);
