@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace
@@ -116,7 +117,7 @@ TEST(CliOnLinux, ListShowsADeniedUnitAndCommandsThatNeedItEndWithExit3)
     EXPECT_NE(r.out.find("network: SEARCHING..."), std::string::npos) << r.out;
 }
 
-TEST(CliOnLinux, ProvisionTakesAUnitPluggedInAfterItStartedThroughTheUdevMonitor)
+TEST(CliOnLinux, ProvisionTakesEachUnitPluggedInAfterItStartedThroughTheUdevMonitor)
 {
     // The file: the imitation's own settings with one GSM number changed.
     const std::string dir = ::testing::TempDir();
@@ -139,23 +140,39 @@ TEST(CliOnLinux, ProvisionTakesAUnitPluggedInAfterItStartedThroughTheUdevMonitor
     ASSERT_TRUE(provision.waitForError("waiting for units")) << provision.err();
     EXPECT_NE(provision.err().find("1 unit already plugged in is left alone"), std::string::npos);
 
+    // One unit that takes writes and keeps its old values, one that works:
+    // the failure is told and does not stop the other.
+    device::ImitationDevice stubborn;
+    device::Faults keeps;
+    keeps.keepOldValues = true;
+    stubborn.setFaults(keeps);
+    answerWith(stubborn, bed.add(veltrano(1, "VM8-B", true), /*announce=*/true));
     device::ImitationDevice plugged;
-    answerWith(plugged, bed.add(veltrano(1, "VM8-B", true), /*announce=*/true));
-    ASSERT_TRUE(provision.waitForOutput("\"result\"")) << provision.err();
+    answerWith(plugged, bed.add(veltrano(2, "VM8-C", true), /*announce=*/true));
+    ASSERT_TRUE(provision.waitForOutput("/dev/hidraw1") && provision.waitForOutput("/dev/hidraw2"))
+        << provision.out() << provision.err();
     provision.signal(SIGINT);
-    EXPECT_EQ(provision.finish(), 0) << provision.err();
+    EXPECT_EQ(provision.finish(), 1) << "a unit failed\n" << provision.err();
 
+    std::map<std::string, Json> units;
+    Json summary;
     std::istringstream lines(provision.out());
-    std::string line;
-    ASSERT_TRUE(std::getline(lines, line));
-    const Json unit = Json::parse(line);
-    EXPECT_EQ(unit["path"], "/dev/hidraw1");
-    EXPECT_EQ(unit["result"], "checked") << line;
-    EXPECT_EQ(unit["written"], Json::array({"gsmNumbers[4]"}));
-    ASSERT_TRUE(std::getline(lines, line));
-    EXPECT_EQ(Json::parse(line)["summary"], (Json{{"units", 1}, {"checked", 1}, {"failed", 0}}));
+    for (std::string line; std::getline(lines, line);) {
+        const Json j = Json::parse(line);
+        if (j.contains("summary"))
+            summary = j["summary"];
+        else
+            units[j["path"]] = j;
+    }
+    ASSERT_EQ(units.size(), 2u) << provision.out();
+    EXPECT_EQ(units["/dev/hidraw1"]["result"], "failed");
+    EXPECT_NE(units["/dev/hidraw1"]["reason"].get<std::string>().find("gsmNumbers[4]"),
+              std::string::npos);
+    EXPECT_EQ(units["/dev/hidraw2"]["result"], "checked");
+    EXPECT_EQ(units["/dev/hidraw2"]["written"], Json::array({"gsmNumbers[4]"}));
+    EXPECT_EQ(summary, (Json{{"units", 2}, {"checked", 1}, {"failed", 1}}));
 
-    // Only the unit plugged in got the write.
+    // Only the units plugged in got the write.
     const auto written = [](const device::ImitationDevice& d) {
         std::size_t n = 0;
         for (const auto& report : d.receivedReports())
@@ -163,6 +180,7 @@ TEST(CliOnLinux, ProvisionTakesAUnitPluggedInAfterItStartedThroughTheUdevMonitor
         return n;
     };
     EXPECT_EQ(written(plugged), 1u);
+    EXPECT_EQ(written(stubborn), 1u);
     EXPECT_EQ(written(present), 0u);
     std::remove(file.c_str());
 }
