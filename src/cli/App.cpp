@@ -112,11 +112,12 @@ int App::run()
     return kExitUsage;
 }
 
-Json App::unitJson(const UnitEntry& unit) const
+Json App::unitJson(const UnitEntry& unit, const Json& firmware) const
 {
     return Json{{"product", unit.product},
                 {"serial", unit.serial},
                 {"path", unit.path},
+                {"firmware", firmware},
                 {"access", unit.access ? "ok" : "denied"}};
 }
 
@@ -218,13 +219,7 @@ int App::list()
         }
         if (FInterrupted)
             return FOut.fail(kExitDifferent, "interrupted");
-        Json entry = unitJson(unit);
-        entry["firmware"] = text ? Json(toUtf8(*text)) : Json(nullptr);
-        // "access" last, as in the table.
-        const Json access = entry["access"];
-        entry.erase("access");
-        entry["access"] = access;
-        list.push_back(entry);
+        list.push_back(unitJson(unit, text ? Json(toUtf8(*text)) : Json(nullptr)));
         rows.push_back({printable(unit.product), printable(unit.serial), printable(unit.path),
                         text ? printable(*text) : std::string("-"), unit.access ? "ok" : "denied"});
     }

@@ -52,7 +52,8 @@ private:
     // The error for an exchange that ended without its answer.
     int failed(Outcome outcome, const UnitLink& link, const UnitEntry& unit);
 
-    Json unitJson(const UnitEntry& unit) const;
+    // As `list` shows it; the firmware is null where it was not read.
+    Json unitJson(const UnitEntry& unit, const Json& firmware = nullptr) const;
 
     const Options& FOptions;
     Output& FOut;
