@@ -85,6 +85,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv)
     const auto command = [&app](const char* name, const char* help) {
         CLI::App* sub = app.add_subcommand(name, help);
         sub->group(""); // listed in the footer, with their arguments
+        sub->footer("Exit codes and the other commands: veltrano-mini-cli --help");
         return sub;
     };
     CLI::App* list = command("list", "List the matching units");
