@@ -80,7 +80,6 @@ App::App(const Options& options, Output& output, hid::platform::Platform& platfo
 
 App::~App()
 {
-    FController->SetOnDeviceChange({});
     FController.reset();
 }
 
@@ -90,8 +89,12 @@ int App::run()
     // simulated unit comes in then; for the other commands it is there.
     if (FSimulation != nullptr && FOptions.command != Command::Provision)
         FSimulation->plug();
-    if (FOptions.command != Command::Provision)
-        FController->SetOnDeviceChange([] {}); // the first scan, at once
+    // The first scan runs at once. Commands come and go through FOnChange:
+    // setting the controller's handler again would scan again.
+    FController->SetOnDeviceChange([this] {
+        if (FOnChange)
+            FOnChange();
+    });
 
     switch (FOptions.command) {
     case Command::List:

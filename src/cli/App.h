@@ -62,6 +62,7 @@ private:
     hid::MainThreadHandoff FHandoff;
     EventLoop FLoop;
     std::unique_ptr<hid::THidDeviceController> FController;
+    std::function<void()> FOnChange; // after each scan
     bool FInterrupted = false;
 };
 

@@ -454,7 +454,6 @@ int App::provision()
     };
 
     // The units there at the start are left alone: only plugging counts.
-    FController->SetOnDeviceChange([] {});
     for (const UnitEntry& unit : findUnits(*FController, FOptions.selection))
         seen.insert(unit.identity);
     if (!seen.empty())
@@ -463,7 +462,7 @@ int App::provision()
             (seen.size() == 1 ? " unit already plugged in is" : " units already plugged in are") +
             " left alone; plug in the units to provision");
     FOut.hint("waiting for units; Ctrl+C ends");
-    FController->SetOnDeviceChange(take);
+    FOnChange = take;
 
     FLoop.onTick = [&] {
         for (auto& j : jobs)
@@ -485,7 +484,7 @@ int App::provision()
     });
     FLoop.onTick = nullptr;
     FLoop.onInterrupt = nullptr;
-    FController->SetOnDeviceChange([] {});
+    FOnChange = nullptr;
 
     const int units = checked + failedUnits;
     if (FOut.json())
