@@ -447,15 +447,17 @@ void CallPhonebookTest::writeRefusesWhatTheRecordCannotHold_data()
     QTest::newRow("no row selected") << -1 << "0641112223"
                                      << "Ana"
                                      << "Polje za upis je prazno: izaberite red u tabeli.";
-    QTest::newRow("number of 16") << 3 << "1234567890123456"
-                                  << "Ana"
-                                  << "Broj telefona može imati najviše 15 znakova.";
+    QTest::newRow("number of 16")
+        << 3 << "1234567890123456"
+        << "Ana"
+        << "Broj telefona može imati najviše 15 znakova. Zapis nije upisan.";
     QTest::newRow("note of 7") << 3 << "0641112223"
                                << "Posao12"
-                               << "Napomena može imati najviše 6 znakova.";
-    QTest::newRow("note beyond one byte") << 3 << "0641112223"
-                                          << "Čeda"
-                                          << "Napomena sadrži znak koji uređaj ne podržava: Č";
+                               << "Napomena može imati najviše 6 znakova. Zapis nije upisan.";
+    QTest::newRow("note beyond one byte")
+        << 3 << "0641112223"
+        << "Čeda"
+        << "Napomena sadrži znak „Č” koji uređaj ne podržava. Zapis nije upisan.";
 }
 
 void CallPhonebookTest::writeRefusesWhatTheRecordCannotHold()

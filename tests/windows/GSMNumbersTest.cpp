@@ -344,8 +344,10 @@ void GSMNumbersTest::numberTheDeviceCannotKeepIsRefused()
     QTest::mouseClick(form->btGSMNWrite, Qt::LeftButton);
 
     QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
-    QCOMPARE(tool.dialogs.messages.front().kind, QStringLiteral("error"));
-    QVERIFY(tool.dialogs.messages.front().text.contains(QStringLiteral("č")));
+    QCOMPARE(tool.dialogs.messages.front().kind, QStringLiteral("warning"));
+    QCOMPARE(tool.dialogs.messages.front().text,
+             QStringLiteral("GSM broj 3 sadrži znak „č” koji uređaj ne podržava. Brojevi nisu "
+                            "upisani."));
     QCOMPARE(main->TxCnt, before);
     QVERIFY(form->sGauge1->isHidden());
 }
