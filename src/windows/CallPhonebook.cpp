@@ -184,10 +184,18 @@ void TfrmCallPhonebook::ShowCallFunction(bool on)
     // back when the phonebook returns.
     if (!on && isVisible())
         m_sizeWithPanel = size();
-    panCallNumbers->setVisible(on);
-    lbCallFunctionOff->setVisible(!on);
+    // The one going away first, so that the window is never asked to hold both.
+    if (on) {
+        lbCallFunctionOff->hide();
+        panCallNumbers->show();
+    } else {
+        panCallNumbers->hide();
+        lbCallFunctionOff->show();
+    }
     if (!isVisible())
         return;
+    // The new minimum first, or it would hold the window at the old one.
+    layout()->activate();
     if (on && m_sizeWithPanel.isValid())
         resize(m_sizeWithPanel);
     else if (!on)

@@ -17,6 +17,7 @@ namespace
 
 // Marks the windows showSettingsWindow has placed; the cascade counts them.
 const char* const kPlaced = "vmsPlaced";
+const char* const kClosesOnEscape = "vmsClosesOnEscape";
 
 class EscapeCloses final : public QObject
 {
@@ -104,8 +105,9 @@ QPoint centred(QSize frame, const QRect& available)
 
 void closeOnEscape(QWidget* window)
 {
-    if (window->findChild<EscapeCloses*>(QString(), Qt::FindDirectChildrenOnly) != nullptr)
+    if (window->property(kClosesOnEscape).toBool())
         return;
+    window->setProperty(kClosesOnEscape, true);
     window->installEventFilter(new EscapeCloses(window));
 }
 

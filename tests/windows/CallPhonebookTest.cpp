@@ -609,15 +609,26 @@ void CallPhonebookTest::panelFollowsCallFunction()
     QVERIFY(started(tool));
     TfrmCallPhonebook* w = phonebook();
     QTRY_VERIFY_WITH_TIMEOUT(w->panCallNumbers->isVisible(), 5000); // on in the device
+    QVERIFY(w->lbCallFunctionOff->isHidden());
+    const QSize withPanel = w->size();
 
+    // Off: the buttons and one line saying why the phonebook is gone, in a
+    // window no larger than they need.
     QTest::mouseClick(w->btnDissableCallFunction, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(w->panCallNumbers->isHidden(), 5000);
     QVERIFY(!w->panCallNumbers->isEnabled());
     QVERIFY(w->btnEnableCallFunction->isVisible());
+    QVERIFY(w->lbCallFunctionOff->isVisible());
+    QCOMPARE(w->lbCallFunctionOff->text(),
+             QStringLiteral("Imenik je dostupan dok je Call funkcija uključena."));
+    QVERIFY(w->lbCallFunctionOff->y() > w->btnEnableCallFunction->geometry().bottom());
+    QVERIFY(w->height() < withPanel.height());
 
     QTest::mouseClick(w->btnEnableCallFunction, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(w->panCallNumbers->isVisible(), 5000);
     QVERIFY(w->panCallNumbers->isEnabled());
+    QVERIFY(w->lbCallFunctionOff->isHidden());
+    QCOMPARE(w->size(), withPanel);
 
     QVERIFY(delivered(tool));
     const std::vector<Bytes> switches = reportsWithCode(tool, 'S', 'D');
