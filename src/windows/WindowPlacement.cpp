@@ -87,7 +87,7 @@ QPoint besideMain(const QRect& mainFrame, QSize frame, const QRect& available, i
     int x = 0;
     if (frame.width() <= roomRight)
         x = mainFrame.right() + 1 + offset;
-    else if (frame.width() <= roomLeft || roomLeft >= roomRight)
+    else if (frame.width() <= roomLeft || roomLeft + step >= roomRight)
         x = mainFrame.left() - frame.width() - offset;
     else
         x = mainFrame.right() + 1 + offset;

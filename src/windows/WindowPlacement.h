@@ -27,9 +27,9 @@ QSize fittedSize(QSize preferred, QSize minimum, const QRect& available, const Q
 // The top-left corner of the frame of a window of frame size `frame`,
 // opened as the `cascade`-th (from 0) beside the main window's frame
 // `mainFrame`: to its right when there is room, else to its left, else on
-// the side with more room (left on a tie, so the main window's buttons
-// stay in reach), each next one `step` lower and further out; always
-// inside `available` where the window fits.
+// the side with clearly more room (left when both have about as much, so
+// that the main window's buttons stay in reach), each next one `step`
+// lower and further out; always inside `available` where the window fits.
 QPoint besideMain(const QRect& mainFrame, QSize frame, const QRect& available, int cascade,
                   int step = 28);
 

@@ -84,6 +84,10 @@ void WindowPlacementTest::besideTheMainWindow_data()
         << QRect(900, 100, 460, 500) << QSize(500, 300) << 0 << QPoint(400, 100);
     QTest::newRow("neither side: left, at the screen's edge")
         << centred << QSize(560, 530) << 0 << QPoint(0, 134);
+    QTest::newRow("about as much room on both sides: left")
+        << QRect(430, 134, 490, 530) << QSize(560, 530) << 0 << QPoint(0, 134);
+    QTest::newRow("clearly more room on the right: right, at the screen's edge")
+        << QRect(100, 0, 490, 530) << QSize(800, 300) << 0 << QPoint(566, 0);
     QTest::newRow("cascade stays inside the screen")
         << centred << QSize(440, 700) << 3 << QPoint(0, 68);
     QTest::newRow("taller than the screen starts at its top")
