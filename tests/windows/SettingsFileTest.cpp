@@ -253,8 +253,8 @@ void SettingsFileTest::fileWithEveryFieldSetSurvivesUnitAndBack()
         s.phonebook[i] = {u"+381600000" + n + u"12", u"Zapis" + n.substr(2), i % 2 == 0};
     }
     for (std::size_t i = 0; i < s.smsTexts.size(); ++i)
-        s.smsTexts[i] =
-            u"Poruka " + std::u16string(1, char16_t(u'1' + i)) + u" äöüß éè ñ ÿ 0123456789ab";
+        s.smsTexts[i] = u"Poruka " + std::u16string(1, char16_t(u'1' + i)) +
+                        u" äöüß éè ñ ÿ 012345678"; // 30 characters
     s.analogAlarm = {1234567, -7654321, 65535, 255, false, true};
     s.digitalInputs = {{{false, 1}, {true, 255}, {false, 0}}};
     s.analogInputs = {{{-15000, 20000, -32768, false}, {1999999, -1, 32767, true}}};
@@ -395,7 +395,7 @@ void SettingsFileTest::emptySmsTextDifferenceIsReportedNotHidden()
         QVERIFY(pollsPass(tool, 2));
         QVERIFY2(results().contains(smsLine), qPrintable(results().join(QLatin1Char('\n'))));
         QCOMPARE(countCode(*tool.device, 'S', 'P'), all ? 8 : 0);
-        QVERIFY(results().contains(QStringLiteral("Period releja: upisano i provereno")) || !all);
+        QVERIFY(results().contains(QStringLiteral("Period releja: upisano i provereno")));
         QCOMPARE(lastLine(), QStringLiteral("Uređaj ne odgovara fajlu (razlika: 1)."));
     }
     // Writing everything sends every other item once.
