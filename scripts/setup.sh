@@ -7,6 +7,7 @@ packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev libgl-dev
     googletest libgtest-dev
+    nlohmann-json3-dev
     libudev-dev libusb-1.0-0-dev libicu-dev udev
     umockdev libumockdev-dev
     clang libclang-rt-14-dev
