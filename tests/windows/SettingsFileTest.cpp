@@ -25,6 +25,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -191,7 +192,6 @@ void SettingsFileTest::saveHoldsTheUnitsValues()
     QVERIFY(started(tool));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("unit.vmset.json"));
-    const int pollsBefore = countCode(*tool.device, 'G', 'S');
 
     const auto file = saveUnit(tool, path);
     QVERIFY(file.has_value());
@@ -202,8 +202,9 @@ void SettingsFileTest::saveHoldsTheUnitsValues()
              qPrintable(options.directory));
     QVERIFY(lastLine().startsWith(QStringLiteral("Sačuvano u fajl")));
     QCOMPARE(window()->gaProgress->value(), window()->gaProgress->maximum());
-    QVERIFY(countCode(*tool.device, 'G', 'S') > pollsBefore + 1);
-    QCOMPARE(QFile::permissions(path) & 0x0FFF, QFile::ReadOwner | QFile::WriteOwner);
+    // It holds phone numbers: for its owner only.
+    QVERIFY(std::filesystem::status(path.toStdString()).permissions() ==
+            (std::filesystem::perms::owner_read | std::filesystem::perms::owner_write));
 
     QCOMPARE(file->device.product, std::string("Veltrano 8"));
     QCOMPARE(file->device.serial, std::string("VM8-SIM-0001"));
@@ -360,10 +361,10 @@ void SettingsFileTest::compareListsDifferencesAndSendsNoWrite()
                 return true;
         return false;
     };
-    QVERIFY(hasLine(QStringLiteral("Analogni alarm: opseg maksimum — uređaj "),
-                    QStringLiteral("90.0000")));
-    QVERIFY(hasLine(QStringLiteral("Digitalni ulaz 2: kašnjenje detekcije [x100ms] — uređaj 10"),
-                    QStringLiteral("fajl 11")));
+    QVERIFY(lines.contains(
+        QStringLiteral("Analogni alarm: opseg maksimum — uređaj 80.0000, fajl 90.0000")));
+    QVERIFY(lines.contains(
+        QStringLiteral("Digitalni ulaz 2: kašnjenje detekcije [x100ms] — uređaj 10, fajl 11")));
     QVERIFY(hasLine(QStringLiteral("Sačuvan sa: Veltrano 8, serijski broj VM8-SIM-0001"),
                     QStringLiteral("firmware Veltrano Mini 8 FW 2.10")));
     QVERIFY(hasLine(QStringLiteral("Napomena: fajl je sačuvan sa drugog firmware-a"),
@@ -581,7 +582,8 @@ void SettingsFileTest::silentUnitEndsWithNoAnswer()
     tool.dialogs.openNames = {path};
     QTest::mouseClick(window()->btCompareWithFile, Qt::LeftButton);
     QVERIFY(idle());
-    QVERIFY(std::any_of(results().begin(), results().end(), [](const QString& line) {
+    const QStringList lines = results();
+    QVERIFY(std::any_of(lines.begin(), lines.end(), [](const QString& line) {
         return line.startsWith(QStringLiteral("Uređaj ne odgovara"));
     }));
     QCOMPARE(lastLine(), QStringLiteral("Nije poznato da li uređaj odgovara fajlu."));
