@@ -149,14 +149,41 @@ QString differenceName(const Difference& difference)
     return name + QStringLiteral(": ") + fieldName(rest);
 }
 
+// A switch as the windows' check boxes would say it.
+QString valueText(const std::string& value)
+{
+    if (value == "true")
+        return QStringLiteral("da");
+    if (value == "false")
+        return QStringLiteral("ne");
+    return fromUtf8(value);
+}
+
 QString differenceLine(const Difference& difference)
 {
-    QString line =
-        QStringLiteral("%1 — uređaj %2, fajl %3")
-            .arg(differenceName(difference), fromUtf8(difference.unit), fromUtf8(difference.file));
+    QString line = QStringLiteral("%1 — uređaj %2, fajl %3")
+                       .arg(differenceName(difference), valueText(difference.unit),
+                            valueText(difference.file));
     if (!difference.writable)
         line += QStringLiteral(" (prazan SMS tekst se ne može upisati)");
     return line;
+}
+
+// The last line of an action that found the unit and the file apart.
+QString mismatchVerdict(std::size_t differences, std::size_t unwritable)
+{
+    if (unwritable == 0)
+        return QStringLiteral("Uređaj ne odgovara fajlu (razlika: %1).").arg(differences);
+    return QStringLiteral("Uređaj ne odgovara fajlu (razlika: %1; prazan SMS tekst ne može da "
+                          "se upiše: %2).")
+        .arg(differences)
+        .arg(unwritable);
+}
+
+std::size_t unwritableCount(const std::vector<Difference>& differences)
+{
+    return static_cast<std::size_t>(std::count_if(differences.begin(), differences.end(),
+                                                  [](const Difference& d) { return !d.writable; }));
 }
 
 QString orDash(const std::string& text)
@@ -185,7 +212,9 @@ TfrmSettingsFile::TfrmSettingsFile(QWidget* parent)
     gaProgress->setRange(0, 100);
     gaProgress->setProgress(0);
     lstResult = named(new QListWidget(this), "lstResult");
-    lstResult->setUniformItemSizes(true);
+    // Long lines scroll rather than lose their end.
+    lstResult->setTextElideMode(Qt::ElideNone);
+    lstResult->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     lstResult->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
     auto* column = new QVBoxLayout(this);
@@ -202,7 +231,7 @@ TfrmSettingsFile::TfrmSettingsFile(QWidget* parent)
     progress->addWidget(btCancel);
     column->addLayout(progress);
     column->addWidget(lstResult, 1);
-    resize(640, 420);
+    resize(760, 460);
 
     connect(btSaveToFile, &QPushButton::clicked, this, &TfrmSettingsFile::btSaveToFileClick);
     connect(btWriteFromFile, &QPushButton::clicked, this, &TfrmSettingsFile::btWriteFromFileClick);
@@ -393,15 +422,15 @@ void TfrmSettingsFile::readEnded()
                     .arg(m_session->results().size()));
         switch (m_action) {
         case Action::Save:
-            addLine(QStringLiteral("Fajl nije sačuvan."));
+            addVerdict(QStringLiteral("Fajl nije sačuvan."));
             break;
         case Action::Write:
-            addLine(
-                QStringLiteral("Ništa nije upisano; nije poznato da li uređaj odgovara fajlu."));
+            addLine(QStringLiteral("Ništa nije upisano."));
+            addVerdict(QStringLiteral("Nije poznato da li uređaj odgovara fajlu."));
             break;
         case Action::Compare:
         case Action::None:
-            addLine(QStringLiteral("Nije poznato da li uređaj odgovara fajlu."));
+            addVerdict(QStringLiteral("Nije poznato da li uređaj odgovara fajlu."));
             break;
         }
         finish();
@@ -451,7 +480,7 @@ void TfrmSettingsFile::saveRead()
     options.confirmOverwrite = true;
     const QString name = dialogs().saveFileName(this, options);
     if (name.isEmpty()) {
-        addLine(QStringLiteral("Čuvanje je otkazano: fajl nije sačuvan."));
+        addVerdict(QStringLiteral("Čuvanje je otkazano: fajl nije sačuvan."));
         finish();
         return;
     }
@@ -462,10 +491,10 @@ void TfrmSettingsFile::saveRead()
             vms::settings::writeSettingsFile(std::filesystem::path(name.toStdU16String()), file)) {
         const QString text =
             QStringLiteral("Fajl \"%1\" nije sačuvan: %2").arg(shown, fromUtf8(*error));
-        addLine(text);
+        addVerdict(text);
         dialogs().error(this, text);
     } else {
-        addLine(QStringLiteral("Sačuvano u fajl \"%1\"; fajl odgovara uređaju.").arg(shown));
+        addVerdict(QStringLiteral("Sačuvano u fajl \"%1\"; fajl odgovara uređaju.").arg(shown));
     }
     finish();
 }
@@ -487,7 +516,7 @@ std::optional<vms::settings::SettingsFile> TfrmSettingsFile::chooseFile(const QS
         const QString text =
             QStringLiteral("Fajl \"%1\" nije ispravan: %2").arg(shown, fromUtf8(error->message()));
         addLine(text);
-        addLine(QStringLiteral("Ništa nije poslato uređaju."));
+        addVerdict(QStringLiteral("Ništa nije poslato uređaju."));
         dialogs().error(this, text);
         return std::nullopt;
     }
@@ -533,11 +562,9 @@ void TfrmSettingsFile::compareRead()
     listFileInfo();
     m_differences = vms::settings::compare(m_unit, m_file->settings);
     listDifferences(m_differences);
-    if (m_differences.empty())
-        addLine(QStringLiteral("Uređaj odgovara fajlu."));
-    else
-        addLine(
-            QStringLiteral("Uređaj ne odgovara fajlu (razlika: %1).").arg(m_differences.size()));
+    addVerdict(m_differences.empty()
+                   ? QStringLiteral("Uređaj odgovara fajlu.")
+                   : mismatchVerdict(m_differences.size(), unwritableCount(m_differences)));
     finish();
 }
 
@@ -552,38 +579,44 @@ void TfrmSettingsFile::writeRead()
         all ? vms::settings::allItems() : vms::settings::itemsToWrite(m_differences);
     if (items.empty()) {
         if (m_differences.empty())
-            addLine(QStringLiteral("Nema razlika: uređaj već odgovara fajlu."));
+            addVerdict(QStringLiteral("Nema razlika: uređaj već odgovara fajlu."));
         else
-            addLine(QStringLiteral("Nijedna razlika ne može da se upiše; uređaj ne odgovara "
-                                   "fajlu (razlika: %1).")
-                        .arg(m_differences.size()));
+            addVerdict(mismatchVerdict(m_differences.size(), unwritableCount(m_differences)));
         finish();
         return;
     }
 
     QString question =
         all ? QStringLiteral("U uređaj će biti upisane sve stavke iz fajla (%1).").arg(items.size())
-            : QStringLiteral("U uređaj će biti upisano stavki: %1. Razlike su navedene u prozoru.")
-                  .arg(items.size());
+            : QStringLiteral("U uređaj će biti upisano stavki: %1.").arg(items.size());
+    // The list also stands in the window, behind this question.
+    constexpr std::size_t kShown = 12;
+    if (!m_differences.empty()) {
+        question += QStringLiteral("\n\nRazlike (uređaj / fajl):");
+        for (std::size_t i = 0; i < std::min(kShown, m_differences.size()); ++i)
+            question += QStringLiteral("\n") + differenceLine(m_differences[i]);
+        if (m_differences.size() > kShown)
+            question += QStringLiteral("\n… i još %1").arg(m_differences.size() - kShown);
+    }
     if (const QString notice = otherUnitNotice(); !notice.isEmpty())
         question += QStringLiteral("\n\n") + notice;
     question += QStringLiteral("\n\nNastaviti?");
     // The device stays held meanwhile, so the differences cannot go stale.
     if (!dialogs().confirm(this, question, QStringLiteral("Upiši iz fajla"))) {
-        addLine(m_differences.empty()
-                    ? QStringLiteral("Upis je otkazan; uređaj odgovara fajlu.")
-                    : QStringLiteral("Upis je otkazan: ništa nije upisano; uređaj ne odgovara "
-                                     "fajlu (razlika: %1).")
-                          .arg(m_differences.size()));
+        addLine(QStringLiteral("Upis je otkazan: ništa nije upisano."));
+        addVerdict(m_differences.empty()
+                       ? QStringLiteral("Uređaj odgovara fajlu.")
+                       : mismatchVerdict(m_differences.size(), unwritableCount(m_differences)));
         finish();
         return;
     }
     if (m_deviceLost || MainForm == nullptr || MainForm->DeviceInUse() != m_device) {
         addLine(QStringLiteral("Uređaj je isključen: ništa nije upisano."));
+        addVerdict(QStringLiteral("Nije poznato da li uređaj odgovara fajlu."));
         finish();
         return;
     }
-    addLine(QStringLiteral("Upis:"));
+    addLine(QStringLiteral("Upis u uređaj:"));
     startSession(Session::write(m_file->settings, std::move(items), true), Phase::Writing);
 }
 
@@ -651,16 +684,18 @@ void TfrmSettingsFile::writeEnded()
         QStringLiteral("Upisano i provereno: %1 od %2.").arg(verified.size()).arg(results.size()));
 
     // The unit as last seen: the first read, with what was checked since.
-    std::size_t remaining = 0;
+    std::vector<Difference> remaining;
     for (const Difference& difference : m_differences)
-        remaining += verified.count(difference.item) == 0 ? 1 : 0;
+        if (verified.count(difference.item) == 0)
+            remaining.push_back(difference);
     for (const Difference& difference : readBack)
-        remaining += mismatched.count(difference.item) != 0 && !wasDifferent(difference.item);
-    if (remaining == 0 && mismatched.empty())
-        addLine(QStringLiteral("Uređaj sada odgovara fajlu."));
+        if (mismatched.count(difference.item) != 0 && !wasDifferent(difference.item))
+            remaining.push_back(difference);
+    if (remaining.empty() && mismatched.empty())
+        addVerdict(QStringLiteral("Uređaj sada odgovara fajlu."));
     else
-        addLine(QStringLiteral("Uređaj ne odgovara fajlu (razlika: %1).")
-                    .arg(std::max<std::size_t>(remaining, 1)));
+        addVerdict(mismatchVerdict(std::max<std::size_t>(remaining.size(), 1),
+                                   unwritableCount(remaining)));
     finish();
 }
 
@@ -680,6 +715,15 @@ void TfrmSettingsFile::addLine(const QString& line)
 {
     lstResult->addItem(line);
     lstResult->scrollToBottom();
+}
+
+void TfrmSettingsFile::addVerdict(const QString& line)
+{
+    addLine(line);
+    QListWidgetItem* item = lstResult->item(lstResult->count() - 1);
+    QFont font = item->font();
+    font.setBold(true);
+    item->setFont(font);
 }
 
 void TfrmSettingsFile::setRunning(bool running)

@@ -82,6 +82,8 @@ private:
     QString otherUnitNotice() const;
     QString stopReason() const;
     void addLine(const QString& line);
+    // The last line: whether the unit matches the file.
+    void addVerdict(const QString& line);
     void setRunning(bool running);
 
     Action m_action = Action::None;

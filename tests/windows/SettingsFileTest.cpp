@@ -302,8 +302,8 @@ void SettingsFileTest::writeSendsOnlyTheDifferenceAndChecksIt()
     QVERIFY(results().contains(QStringLiteral("Imenik 42: napomena — uređaj \"\", fajl \"Pera\"")));
     QVERIFY(
         results().contains(QStringLiteral("Imenik 42: broj — uređaj \"\", fajl \"+38160111222\"")));
-    QCOMPARE(lastLine(), QStringLiteral("Upis je otkazan: ništa nije upisano; uređaj ne odgovara "
-                                        "fajlu (razlika: 3)."));
+    QVERIFY(results().contains(QStringLiteral("Upis je otkazan: ništa nije upisano.")));
+    QCOMPARE(lastLine(), QStringLiteral("Uređaj ne odgovara fajlu (razlika: 3)."));
     QVERIFY(pollsPass(tool, 2));
     QVERIFY(writesSent(tool).isEmpty());
 
@@ -397,7 +397,8 @@ void SettingsFileTest::emptySmsTextDifferenceIsReportedNotHidden()
         QVERIFY2(results().contains(smsLine), qPrintable(results().join(QLatin1Char('\n'))));
         QCOMPARE(countCode(*tool.device, 'S', 'P'), all ? 8 : 0);
         QVERIFY(results().contains(QStringLiteral("Period releja: upisano i provereno")));
-        QCOMPARE(lastLine(), QStringLiteral("Uređaj ne odgovara fajlu (razlika: 1)."));
+        QCOMPARE(lastLine(), QStringLiteral("Uređaj ne odgovara fajlu (razlika: 1; prazan SMS "
+                                            "tekst ne može da se upiše: 1)."));
     }
     // Writing everything sends every other item once.
     QCOMPARE(countCode(*tool.device, 'S', 'N'), 6);
