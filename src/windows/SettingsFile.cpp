@@ -174,8 +174,8 @@ QString mismatchVerdict(std::size_t differences, std::size_t unwritable)
 {
     if (unwritable == 0)
         return QStringLiteral("Uređaj ne odgovara fajlu (razlika: %1).").arg(differences);
-    return QStringLiteral("Uređaj ne odgovara fajlu (razlika: %1; prazan SMS tekst ne može da "
-                          "se upiše: %2).")
+    return QStringLiteral("Uređaj ne odgovara fajlu (razlika: %1; prazni SMS tekstovi koji se "
+                          "ne mogu upisati: %2).")
         .arg(differences)
         .arg(unwritable);
 }
@@ -709,6 +709,8 @@ void TfrmSettingsFile::finish()
     if (MainForm != nullptr)
         MainForm->HoldDevice(false);
     setRunning(false);
+    // No row stays marked as if chosen: the list is a report.
+    lstResult->setCurrentRow(-1);
 }
 
 void TfrmSettingsFile::addLine(const QString& line)

@@ -397,8 +397,8 @@ void SettingsFileTest::emptySmsTextDifferenceIsReportedNotHidden()
         QVERIFY2(results().contains(smsLine), qPrintable(results().join(QLatin1Char('\n'))));
         QCOMPARE(countCode(*tool.device, 'S', 'P'), all ? 8 : 0);
         QVERIFY(results().contains(QStringLiteral("Period releja: upisano i provereno")));
-        QCOMPARE(lastLine(), QStringLiteral("Uređaj ne odgovara fajlu (razlika: 1; prazan SMS "
-                                            "tekst ne može da se upiše: 1)."));
+        QCOMPARE(lastLine(), QStringLiteral("Uređaj ne odgovara fajlu (razlika: 1; prazni SMS "
+                                            "tekstovi koji se ne mogu upisati: 1)."));
     }
     // Writing everything sends every other item once.
     QCOMPARE(countCode(*tool.device, 'S', 'N'), 6);
