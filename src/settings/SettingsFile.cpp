@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstdio>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
@@ -43,9 +43,33 @@ struct Fault {
     throw Fault{FileError{std::move(place), std::move(reason)}};
 }
 
+// A key from a hostile file may be long or hold control characters: an
+// unusual one is shown quoted, escaped and cut, so a message stays one
+// short line.
+std::string shownKey(std::string_view key)
+{
+    constexpr std::size_t kLongest = 40;
+    const bool plain =
+        !key.empty() && key.size() <= kLongest && std::all_of(key.begin(), key.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                   c == '_';
+        });
+    if (plain)
+        return std::string(key);
+    std::string cut(key.substr(0, kLongest));
+    // Not in the middle of a character.
+    while (!cut.empty() && cut.size() < key.size() &&
+           (static_cast<unsigned char>(key[cut.size()]) & 0xC0) == 0x80)
+        cut.pop_back();
+    std::string quoted = Json(cut).dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (cut.size() < key.size())
+        quoted.insert(quoted.size() - 1, "...");
+    return quoted;
+}
+
 std::string member(const std::string& place, std::string_view key)
 {
-    return place.empty() ? std::string(key) : place + "." + std::string(key);
+    return place.empty() ? shownKey(key) : place + "." + shownKey(key);
 }
 
 std::string element(const std::string& place, std::size_t index)
@@ -55,9 +79,11 @@ std::string element(const std::string& place, std::size_t index)
 
 std::string codePoint(char32_t c)
 {
-    std::array<char, 16> buffer{};
-    std::snprintf(buffer.data(), buffer.size(), "U+%04X", static_cast<unsigned>(c));
-    return buffer.data();
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string digits;
+    for (; c != 0 || digits.size() < 4; c >>= 4)
+        digits.insert(digits.begin(), kHex[c & 0xF]);
+    return "U+" + digits;
 }
 
 // Watches the parse as it goes: refuses deep nesting before it is built and
@@ -577,12 +603,10 @@ std::optional<std::string> writeSettingsFile(const std::filesystem::path& path,
 std::string formatFixedPoint(std::int32_t scaled)
 {
     const std::int64_t value = scaled;
-    const std::uint64_t magnitude = static_cast<std::uint64_t>(value < 0 ? -value : value);
-    std::array<char, 32> buffer{};
-    std::snprintf(buffer.data(), buffer.size(), "%s%llu.%04llu", value < 0 ? "-" : "",
-                  static_cast<unsigned long long>(magnitude / 10000),
-                  static_cast<unsigned long long>(magnitude % 10000));
-    return buffer.data();
+    const std::int64_t magnitude = value < 0 ? -value : value;
+    std::string decimals = std::to_string(magnitude % 10000);
+    decimals.insert(0, 4 - decimals.size(), '0');
+    return (value < 0 ? "-" : "") + std::to_string(magnitude / 10000) + "." + decimals;
 }
 
 std::optional<std::int32_t> parseFixedPoint(std::string_view text)

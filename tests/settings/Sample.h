@@ -3,12 +3,25 @@
 // Settings with every field away from its default, Latin-1 letters and
 // texts at their longest included: what a file -> unit -> file test needs.
 
+#include "settings/Comparison.h"
 #include "settings/SettingsFile.h"
+
+#include <ostream>
 
 #include <limits>
 #include <string>
 
-namespace vms::settings::test
+namespace vms::settings
+{
+
+// Readable failures: a difference as the comparison names it.
+inline void PrintTo(const Difference& d, std::ostream* os)
+{
+    *os << d.path << ": unit " << d.unit << ", file " << d.file
+        << (d.writable ? "" : " (not writable)");
+}
+
+namespace test
 {
 
 inline std::u16string u16(std::string_view ascii)
@@ -57,4 +70,12 @@ inline SettingsFile everyFieldSetFile()
         everyFieldSet()};
 }
 
-} // namespace vms::settings::test
+// Empty when equal; compared with EXPECT_EQ(differences(a, b), kNone).
+inline std::vector<Difference> differences(const DeviceSettings& a, const DeviceSettings& b)
+{
+    return compare(a, b);
+}
+inline const std::vector<Difference> kNone;
+
+} // namespace test
+} // namespace vms::settings

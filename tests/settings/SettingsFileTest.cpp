@@ -66,7 +66,7 @@ TEST(SettingsFile, KeysAndValuesAsDocumented)
 struct BadFile {
     const char* name;
     std::function<void(Json&)> change;
-    const char* message;
+    std::string message;
 };
 
 void PrintTo(const BadFile& c, std::ostream* os)
@@ -158,6 +158,10 @@ const BadFile kBadFiles[] = {
          settingsOf(d)["relayPeriood"] = 10;
      },
      "settings.relayPeriood: unknown key"},
+    {"UnusualKeyShownEscaped", [](Json& d) { settingsOf(d)["relay\nPeriod"] = 10; },
+     "settings.\"relay\\nPeriod\": unknown key"},
+    {"LongKeyShownCut", [](Json& d) { settingsOf(d)[std::string(38, 'x') + "ččč"] = 10; },
+     "settings.\"" + std::string(38, 'x') + "č...\": unknown key"},
     {"NoCallFunction", [](Json& d) { settingsOf(d).erase("callFunction"); },
      "settings.callFunction: missing"},
     {"CallFunctionText", [](Json& d) { settingsOf(d)["callFunction"] = "true"; },
@@ -388,8 +392,10 @@ TEST_F(SettingsFileOnDisk, ValuesAFileCannotHoldAreNotWrittenAndTheOldFileStays)
 
 TEST_F(SettingsFileOnDisk, UnreadableFilesGiveAReason)
 {
-    EXPECT_EQ(messageOf(readSettingsFile(dir / "missing.vmset.json")),
-              "cannot read the file: No such file or directory");
+    // The reason is the system's own text.
+    const std::string missing = messageOf(readSettingsFile(dir / "missing.vmset.json"));
+    EXPECT_EQ(missing.rfind("cannot read the file: ", 0), 0u) << missing;
+    EXPECT_GT(missing.size(), std::string("cannot read the file: ").size());
     EXPECT_EQ(messageOf(readSettingsFile(dir)), "cannot read the file: it is a folder");
     {
         std::ofstream big(dir / "big.vmset.json", std::ios::binary);
