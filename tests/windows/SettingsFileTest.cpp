@@ -145,6 +145,7 @@ private slots:
     void cancelStopsAtOnce();
     void unplugStopsTheWriteWithAReport();
     void silentUnitEndsWithNoAnswer();
+    void unitThatKeepsItsOldValueIsNamed();
     void whileRunningOtherWindowsAreInertAndPollingGoesOn();
 };
 
@@ -589,6 +590,38 @@ void SettingsFileTest::silentUnitEndsWithNoAnswer()
     }));
     QCOMPARE(lastLine(), QStringLiteral("Nije poznato da li uređaj odgovara fajlu."));
     QVERIFY(!windows::MainForm->DeviceHeld());
+}
+
+void SettingsFileTest::unitThatKeepsItsOldValueIsNamed()
+{
+    Tool tool;
+    QVERIFY(started(tool));
+    QTemporaryDir dir;
+    auto file = saveUnit(tool, dir.filePath(QStringLiteral("unit.vmset.json")));
+    QVERIFY(file.has_value());
+    file->settings.phonebook[41] = {u"+38160111222", u"Pera", true};
+    file->settings.relayPeriod = 9;
+    const QString path = dir.filePath(QStringLiteral("changed.vmset.json"));
+    QVERIFY(store(path, *file));
+
+    device::Faults keeps;
+    keeps.keepOldValues = true;
+    keeps.onlyFor = device::Code{'S', 'C'};
+    tool.device->setFaults(keeps);
+    tool.dialogs.openNames = {path};
+    tool.dialogs.confirmAnswers = {true};
+    QTest::mouseClick(window()->btWriteFromFile, Qt::LeftButton);
+    QVERIFY(idle());
+
+    const QStringList lines = results();
+    const int named =
+        lines.indexOf(QStringLiteral("Imenik 42: upisano, ali uređaj je zadržao drugu vrednost"));
+    QVERIFY2(named >= 0, qPrintable(lines.join(QLatin1Char('\n'))));
+    QVERIFY(lines.mid(named + 1).contains(
+        QStringLiteral("    Imenik 42: napomena — uređaj \"\", fajl \"Pera\"")));
+    QVERIFY(lines.contains(QStringLiteral("Period releja: upisano i provereno")));
+    QVERIFY(lines.contains(QStringLiteral("Upisano i provereno: 1 od 2.")));
+    QCOMPARE(lastLine(), QStringLiteral("Uređaj ne odgovara fajlu (razlika: 3)."));
 }
 
 void SettingsFileTest::whileRunningOtherWindowsAreInertAndPollingGoesOn()
