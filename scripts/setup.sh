@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     g++ cmake ninja-build pkg-config
-    qt6-base-dev libgl-dev
+    qt6-base-dev libgl-dev libxcb1-dev
     googletest libgtest-dev
     nlohmann-json3-dev
     libudev-dev libusb-1.0-0-dev libicu-dev udev

@@ -602,7 +602,9 @@ void TfrmSettingsFile::writeRead()
         question += QStringLiteral("\n\n") + notice;
     question += QStringLiteral("\n\nNastaviti?");
     // The device stays held meanwhile, so the differences cannot go stale.
-    if (!dialogs().confirm(this, question, QStringLiteral("Upiši iz fajla"))) {
+    // Yes overwrites the unit's settings: Enter alone answers No.
+    if (!dialogs().confirm(this, question, QStringLiteral("Upiši iz fajla"), Dialogs::Icon::Warning,
+                           Dialogs::Button::No)) {
         addLine(QStringLiteral("Upis je otkazan: ništa nije upisano."));
         addVerdict(m_differences.empty()
                        ? QStringLiteral("Uređaj odgovara fajlu.")

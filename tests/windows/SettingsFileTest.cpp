@@ -297,7 +297,8 @@ void SettingsFileTest::writeSendsOnlyTheDifferenceAndChecksIt()
     QTest::mouseClick(window()->btWriteFromFile, Qt::LeftButton);
     QVERIFY(idle());
     QCOMPARE(tool.dialogs.messages.size(), std::size_t{1});
-    QCOMPARE(tool.dialogs.messages[0].kind, QStringLiteral("confirm"));
+    QCOMPARE(tool.dialogs.messages[0].kind, QStringLiteral("confirm warning"));
+    QVERIFY(tool.dialogs.messages[0].defaultButton == windows::Dialogs::Button::No);
     QVERIFY2(tool.dialogs.messages[0].text.contains(QStringLiteral("stavki: 1")),
              qPrintable(tool.dialogs.messages[0].text));
     QVERIFY(results().contains(QStringLiteral("Imenik 42: napomena — uređaj \"\", fajl \"Pera\"")));
