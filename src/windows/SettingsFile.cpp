@@ -384,7 +384,6 @@ void TfrmSettingsFile::sessionEnded()
 {
     if (!m_session)
         return;
-    btCancel->setEnabled(false);
     if (m_phase == Phase::Reading)
         readEnded();
     else
@@ -711,8 +710,6 @@ void TfrmSettingsFile::finish()
     if (MainForm != nullptr)
         MainForm->HoldDevice(false);
     setRunning(false);
-    // No row stays marked as if chosen: the list is a report.
-    lstResult->setCurrentRow(-1);
 }
 
 void TfrmSettingsFile::addLine(const QString& line)
@@ -732,11 +729,24 @@ void TfrmSettingsFile::addVerdict(const QString& line)
 
 void TfrmSettingsFile::setRunning(bool running)
 {
+    // The focus moves to the button that can act next, not to the list,
+    // where it would mark a row as if chosen.
+    if (running) {
+        m_startedBy = m_action == Action::Write     ? btWriteFromFile
+                      : m_action == Action::Compare ? btCompareWithFile
+                                                    : btSaveToFile;
+        btCancel->setEnabled(true);
+        btCancel->setFocus();
+    }
     btSaveToFile->setEnabled(!running);
     btWriteFromFile->setEnabled(!running);
     btCompareWithFile->setEnabled(!running);
     cbWriteAll->setEnabled(!running);
-    btCancel->setEnabled(running);
+    if (!running) {
+        if (m_startedBy != nullptr && (btCancel->hasFocus() || lstResult->hasFocus()))
+            m_startedBy->setFocus();
+        btCancel->setEnabled(false);
+    }
 }
 
 } // namespace windows

@@ -87,6 +87,7 @@ private:
     void setRunning(bool running);
 
     Action m_action = Action::None;
+    QPushButton* m_startedBy = nullptr; // gets the focus back at the end
     Phase m_phase = Phase::Reading;
     std::unique_ptr<vms::settings::SettingsSession> m_session;
     bool m_endQueued = false;
