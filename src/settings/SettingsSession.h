@@ -38,7 +38,7 @@ public:
     enum class ItemState {
         Pending,
         Read,        // read mode: value taken
-        Written,     // sent, not read back (no verification asked)
+        Written,     // sent (and acknowledged, for SN SP SC), not read back
         Verified,    // read back equal to what was written
         Mismatch,    // read back different: the unit kept another value
         NotWritable, // an empty SMS text: never sent
