@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev libgl-dev
+    qt6-charts-dev libqt6opengl6-dev
     googletest libgtest-dev
     libudev-dev libusb-1.0-0-dev libicu-dev udev
     umockdev libumockdev-dev

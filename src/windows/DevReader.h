@@ -114,6 +114,7 @@ public:
     QPushButton* btAlarmi = nullptr;
     QPushButton* btResetToBoot = nullptr;
     QPushButton* btDebug = nullptr;
+    QPushButton* btTrend = nullptr;
     QPushButton* btHIDInfo = nullptr;
     QPushButton* btFirmwareInfo = nullptr;
     QPushButton* btGetStatus = nullptr;
@@ -175,6 +176,11 @@ public:
     void btShowMemoryClick();
     void btAlarmiClick();
     void btDebugClick();
+    void btTrendClick();
+
+signals:
+    // After a status report has reached the dashboard: the trend's feed.
+    void statusApplied(const vms::link::StatusReport& status);
 
 protected:
     void showEvent(QShowEvent* event) override;

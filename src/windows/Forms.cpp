@@ -8,6 +8,7 @@
 #include "windows/GSMNumbers.h"
 #include "windows/Izlazi.h"
 #include "windows/Memory.h"
+#include "windows/Trend.h"
 
 namespace windows
 {
@@ -20,6 +21,7 @@ TfrmAlarmi* frmAlarmi = nullptr;
 TfrmDebug* frmDebug = nullptr;
 TfrmCallPhonebook* frmCallPhonebook = nullptr;
 TfrmIzlazi* frmIzlazi = nullptr;
+TfrmTrend* frmTrend = nullptr;
 
 Forms::Forms(hid::platform::Platform& platform, hid::MainThreadHandoff& handoff)
 {
@@ -31,6 +33,8 @@ Forms::Forms(hid::platform::Platform& platform, hid::MainThreadHandoff& handoff)
     frmDebug = (m_debug = std::make_unique<TfrmDebug>()).get();
     frmCallPhonebook = (m_callPhonebook = std::make_unique<TfrmCallPhonebook>()).get();
     frmIzlazi = (m_izlazi = std::make_unique<TfrmIzlazi>()).get();
+    frmTrend = (m_trend = std::make_unique<TfrmTrend>()).get();
+    QObject::connect(MainForm, &TMainForm::statusApplied, frmTrend, &TfrmTrend::addStatus);
 }
 
 Forms::~Forms()
@@ -39,6 +43,8 @@ Forms::~Forms()
     // windows they write into disappear.
     m_main.reset();
     MainForm = nullptr;
+    m_trend.reset();
+    frmTrend = nullptr;
     m_izlazi.reset();
     frmIzlazi = nullptr;
     m_callPhonebook.reset();
