@@ -15,6 +15,7 @@
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QLocale>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -137,11 +138,12 @@ QChart* newChart()
     return chart;
 }
 
-QCategoryAxis* newTimeAxis(QChart* chart, bool labels)
+QValueAxis* newTimeAxis(QChart* chart, bool labels)
 {
-    auto* axis = new QCategoryAxis;
-    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    auto* axis = new QValueAxis;
     axis->setLabelsVisible(labels);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
     chart->addAxis(axis, Qt::AlignBottom);
     return axis;
 }
@@ -155,38 +157,21 @@ QValueAxis* newValueAxis(QChart* chart, Qt::Alignment side, const QColor& colour
     return axis;
 }
 
-// Tick spacing on the time axis for each span, and its label.
-struct TimeTicks {
-    std::int64_t step;
+// The time axis counts back from the newest moment shown, in seconds on the
+// short span and in minutes on the others. It stays put while the lines move
+// under it: laying out its labels anew on every redraw would cost more than
+// drawing the lines.
+struct TimeScale {
+    double unit;     // msecs per unit
+    double interval; // units between ticks
     const char* format;
 };
 
-TimeTicks timeTicks(int minutes)
+TimeScale timeScale(int minutes)
 {
     if (minutes <= 1)
-        return {10'000, "HH:mm:ss"};
-    if (minutes <= 5)
-        return {60'000, "HH:mm"};
-    return {180'000, "HH:mm"};
-}
-
-void setTimeTicks(QCategoryAxis* axis, std::int64_t from, std::int64_t to, int minutes)
-{
-    const TimeTicks ticks = timeTicks(minutes);
-    // Ticks fall on round local times, not on round UTC ones.
-    const std::int64_t offset =
-        std::int64_t{QDateTime::fromMSecsSinceEpoch(to).offsetFromUtc()} * 1000;
-    std::int64_t first = ((from + offset) / ticks.step + 1) * ticks.step - offset;
-    const QStringList old = axis->categoriesLabels();
-    if (!old.isEmpty() && axis->startValue() == static_cast<double>(first - ticks.step) &&
-        axis->endValue(old.back()) + static_cast<double>(ticks.step) > static_cast<double>(to))
-        return; // the same ticks as drawn
-    for (const QString& label : old)
-        axis->remove(label);
-    axis->setStartValue(static_cast<double>(first - ticks.step));
-    for (std::int64_t t = first; t <= to; t += ticks.step)
-        axis->append(QDateTime::fromMSecsSinceEpoch(t).toString(QString::fromLatin1(ticks.format)),
-                     static_cast<double>(t));
+        return {1000, 10, "%.0f s"};
+    return {60'000, minutes <= 5 ? 1.0 : 3.0, "%.0f min"};
 }
 
 // Round ticks around the values: `intervals` steps of 1, 2, 2.5 or 5 times a
@@ -220,11 +205,19 @@ void fitTicks(QValueAxis* axis, double low, double high, int intervals, double h
     }
     const double ticked = intervals * step;
     headroom = std::clamp(headroom, 0.0, 0.5);
-    axis->setTickType(QValueAxis::TicksDynamic);
-    axis->setTickAnchor(first);
-    axis->setTickInterval(step);
-    axis->setRange(first, first + ticked + ticked * headroom / (1 - headroom));
-    axis->setLabelFormat(QStringLiteral("%.%1f").arg(decimals));
+    const double top = first + ticked + ticked * headroom / (1 - headroom);
+    const QString format = QStringLiteral("%.%1f").arg(decimals);
+    // Every setter lays the labels out again, even with the value it has.
+    if (axis->tickType() != QValueAxis::TicksDynamic)
+        axis->setTickType(QValueAxis::TicksDynamic);
+    if (axis->tickAnchor() != first)
+        axis->setTickAnchor(first);
+    if (axis->tickInterval() != step)
+        axis->setTickInterval(step);
+    if (axis->min() != first || axis->max() != top)
+        axis->setRange(first, top);
+    if (axis->labelFormat() != format)
+        axis->setLabelFormat(format);
 }
 
 } // namespace
@@ -242,6 +235,8 @@ TfrmTrend::TfrmTrend(QWidget* parent) : QWidget(parent, Qt::Window)
     btTrendPause = named(new QPushButton(QStringLiteral("Pauza"), this), "btTrendPause");
     btTrendPause->setCheckable(true);
     btTrendClear = named(new QPushButton(QStringLiteral("Obriši"), this), "btTrendClear");
+    lbTrendEnd = named(new QLabel(this), "lbTrendEnd");
+    lbTrendEnd->setToolTip(QStringLiteral("Vreme desne ivice prikaza"));
     lbTrendCsv = named(new QLabel(this), "lbTrendCsv");
     lbTrendCsv->setTextFormat(Qt::PlainText);
     btTrendCsv = named(new QPushButton(QStringLiteral("Snimi CSV…"), this), "btTrendCsv");
@@ -252,6 +247,8 @@ TfrmTrend::TfrmTrend(QWidget* parent) : QWidget(parent, Qt::Window)
     top->addWidget(cbTrendSpan);
     top->addWidget(btTrendPause);
     top->addWidget(btTrendClear);
+    top->addSpacing(12);
+    top->addWidget(lbTrendEnd);
     top->addStretch(1);
     top->addWidget(lbTrendCsv);
     top->addWidget(btTrendCsv);
@@ -303,7 +300,7 @@ void TfrmTrend::buildCharts()
     };
 
     QChart* charts[3];
-    QCategoryAxis* times[3];
+    QValueAxis* times[3];
     for (int i = 0; i < 3; ++i) {
         charts[i] = newChart();
         times[i] = newTimeAxis(charts[i], i == 2);
@@ -354,6 +351,7 @@ void TfrmTrend::buildCharts()
     charts[2]->addAxis(names, Qt::AlignLeft);
     lanes->hide();
 
+    setTimeAxes();
     fitTicks(axes[0][0], 0, 1, 4, 0.05);
     fitTicks(axes[0][1], 0, 4000, 4, 0.05);
     fitTicks(axes[1][0], 0, 5, 5, 0.05, true);
@@ -452,8 +450,12 @@ void TfrmTrend::redraw()
     trend::Window window;
     window.to = to;
     window.from = to - spanMs();
-    window.column = std::max<std::int64_t>(1, spanMs() / m_views[0]->plotWidth());
+    // Columns two pixels wide: the eye sees no difference, the chart draws
+    // half the points.
+    window.column = std::max<std::int64_t>(1, 2 * spanMs() / m_views[0]->plotWidth());
     window.gap = kGapMs;
+    window.origin = to;
+    window.unit = timeScale(spanMinutes()).unit;
 
     struct Range {
         bool any = false;
@@ -502,13 +504,10 @@ void TfrmTrend::redraw()
         }
     }
 
-    for (trend::ChartView* view : m_views) {
-        for (QAbstractAxis* axis : view->chart()->axes(Qt::Horizontal)) {
-            auto* time = static_cast<QCategoryAxis*>(axis);
-            setTimeTicks(time, window.from, window.to, spanMinutes());
-            time->setRange(static_cast<double>(window.from), static_cast<double>(window.to));
-        }
-    }
+    const QString end =
+        QLocale::c().toString(QDateTime::fromMSecsSinceEpoch(to), QStringLiteral("HH:mm:ss"));
+    if (!lbTrendEnd->text().endsWith(end))
+        lbTrendEnd->setText(QStringLiteral("do %1").arg(end));
 
     m_drewData = any;
     m_dirty = false;
@@ -523,8 +522,21 @@ QList<QList<QPointF>> TfrmTrend::shownSegments(trend::Channel channel) const
     return {};
 }
 
+void TfrmTrend::setTimeAxes()
+{
+    const TimeScale scale = timeScale(spanMinutes());
+    for (trend::ChartView* view : m_views)
+        for (QAbstractAxis* axis : view->chart()->axes(Qt::Horizontal)) {
+            auto* time = static_cast<QValueAxis*>(axis);
+            time->setTickInterval(scale.interval);
+            time->setLabelFormat(QString::fromLatin1(scale.format));
+            time->setRange(-static_cast<double>(spanMs()) / scale.unit, 0);
+        }
+}
+
 void TfrmTrend::cbTrendSpanChange()
 {
+    setTimeAxes();
     m_dirty = true;
     if (isVisible())
         redraw();

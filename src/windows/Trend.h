@@ -43,6 +43,7 @@ public:
     QComboBox* cbTrendSpan = nullptr; // 1, 5 or 15 minutes
     QPushButton* btTrendPause = nullptr;
     QPushButton* btTrendClear = nullptr;
+    QLabel* lbTrendEnd = nullptr; // the time at the right edge
     QLabel* lbTrendCsv = nullptr;
     QPushButton* btTrendCsv = nullptr;
 
@@ -61,7 +62,8 @@ public:
     bool csvRecording() const { return m_recorder.recording(); }
     // How often the picture was drawn, for tests and benchmarks.
     int redrawCount() const { return m_redraws; }
-    // The lines drawn for one channel at the last redraw.
+    // The lines drawn for one channel at the last redraw; x counts back from
+    // the right edge in the time axis' unit.
     QList<QList<QPointF>> shownSegments(trend::Channel channel) const;
 
     // Reports further apart than this leave a gap in the lines.
@@ -74,6 +76,7 @@ protected:
 
 private:
     void buildCharts();
+    void setTimeAxes();
     void redraw();
     void redrawTick();
     void updateTimer();

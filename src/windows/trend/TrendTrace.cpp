@@ -50,8 +50,8 @@ std::int64_t columnOf(std::int64_t t, std::int64_t width)
 class Builder
 {
 public:
-    Builder(Trace& trace, bool steps, std::int64_t lone)
-        : m_trace(trace), m_steps(steps), m_lone(lone)
+    Builder(Trace& trace, bool steps, std::int64_t lone, std::int64_t origin, double unit)
+        : m_trace(trace), m_steps(steps), m_lone(lone), m_origin(origin), m_unit(unit)
     {
     }
 
@@ -78,7 +78,7 @@ public:
             return;
         // A lone report still shows, as a short dash.
         if (m_segment.size() == 1)
-            m_segment.append(QPointF(m_segment.front().x() + static_cast<double>(m_lone),
+            m_segment.append(QPointF(m_segment.front().x() + static_cast<double>(m_lone) / m_unit,
                                      m_segment.front().y()));
         m_trace.segments.append(std::move(m_segment));
         m_segment = {};
@@ -110,7 +110,7 @@ private:
         }
         m_trace.low = std::min(m_trace.low, p.v);
         m_trace.high = std::max(m_trace.high, p.v);
-        const QPointF point(static_cast<double>(p.t), p.v);
+        const QPointF point(static_cast<double>(p.t - m_origin) / m_unit, p.v);
         if (m_steps && !m_segment.isEmpty() && m_segment.back().y() != p.v)
             appendPoint(QPointF(point.x(), m_segment.back().y()));
         appendPoint(point);
@@ -129,6 +129,8 @@ private:
     Trace& m_trace;
     const bool m_steps;
     const std::int64_t m_lone;
+    const std::int64_t m_origin;
+    const double m_unit;
     QList<QPointF> m_segment;
     bool m_seen = false;
     bool m_open = false;
@@ -142,7 +144,8 @@ Trace buildTrace(const Ring& ring, Channel channel, const Window& window, bool s
 {
     Trace trace;
     const std::int64_t column = std::max<std::int64_t>(window.column, 1);
-    Builder builder(trace, steps, std::max(2 * column, window.gap / 4));
+    Builder builder(trace, steps, std::max(2 * column, window.gap / 4), window.origin,
+                    window.unit > 0 ? window.unit : 1);
     // One sample before the window lets the line enter from its left edge.
     std::size_t i = ring.lowerBound(window.from);
     if (i > 0)

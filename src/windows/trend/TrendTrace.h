@@ -28,10 +28,13 @@ struct Window {
     std::int64_t column = 1;
     // Reports further apart than this leave a gap in the line.
     std::int64_t gap = 1000;
+    // A point's x is (msecs - origin) / unit.
+    std::int64_t origin = 0;
+    double unit = 1;
 };
 
 struct Trace {
-    // Unbroken runs of points (x: msecs, y: value), oldest first.
+    // Unbroken runs of points (x: time as the window says, y: value), oldest first.
     QList<QList<QPointF>> segments;
     // The range of the plotted values; meaningless while segments is empty.
     double low = 0;
