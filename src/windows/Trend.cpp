@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QGraphicsLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLegend>
@@ -55,6 +56,9 @@ protected:
         const QRectF whole(QPointF(0, 0), QSizeF(viewport()->size()));
         const QRectF plot = whole.adjusted(left, top, -right, -bottom);
         chart()->setPlotArea(plot);
+        // The axes follow a new plot area only when the chart lays out again.
+        if (QGraphicsLayout* layout = chart()->layout())
+            layout->invalidate();
         // The legend sits in the margin above the plot. Left in the chart's
         // own layout it would push the axes down, out of the plot's reach.
         if (m_legend)
@@ -307,6 +311,18 @@ void TfrmTrend::buildCharts()
         m_views.push_back(new trend::ChartView(charts[i], i == 2, i < 2, this));
     }
     QValueAxis* axes[3][2] = {};
+    // The step chart's lanes are named on its axis instead of a legend.
+    auto* lanes = new QCategoryAxis;
+    lanes->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    lanes->setGridLineVisible(false);
+    lanes->setStartValue(-0.4);
+    lanes->append(QStringLiteral("Relej"), 0.5);
+    lanes->append(QStringLiteral("Ulaz 3"), kLane + 0.5);
+    lanes->append(QStringLiteral("Ulaz 2"), 2 * kLane + 0.5);
+    lanes->append(QStringLiteral("Ulaz 1"), 3 * kLane + 0.5);
+    lanes->setRange(-0.4, 3 * kLane + 1.4);
+    charts[2]->addAxis(lanes, Qt::AlignLeft);
+    axes[2][0] = lanes;
     for (const Spec& spec : specs) {
         QValueAxis*& y = axes[spec.chart][spec.right ? 1 : 0];
         if (y == nullptr)
@@ -328,28 +344,12 @@ void TfrmTrend::buildCharts()
         line->series(0);
         m_lines.push_back(std::move(line));
     }
-    for (int i = 0; i < 2; ++i) {
+    // Each legend sits in the margin above its plot (see ChartView); the step
+    // chart's lanes are named on its axis instead.
+    for (int i = 0; i < 3; ++i) {
         charts[i]->legend()->detachFromChart();
-        charts[i]->legend()->show();
+        charts[i]->legend()->setVisible(i < 2);
     }
-
-    // The step chart's lanes are named on its axis instead of a legend.
-    QValueAxis* lanes = axes[2][0];
-    lanes->setRange(-0.4, 3 * kLane + 1.4);
-    lanes->setLabelsVisible(false);
-    lanes->setGridLineVisible(false);
-    lanes->setTickCount(2);
-    auto* names = new QCategoryAxis;
-    names->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    names->setGridLineVisible(false);
-    names->setStartValue(-0.4);
-    names->append(QStringLiteral("Relej"), 0.5);
-    names->append(QStringLiteral("Ulaz 3"), kLane + 0.5);
-    names->append(QStringLiteral("Ulaz 2"), 2 * kLane + 0.5);
-    names->append(QStringLiteral("Ulaz 1"), 3 * kLane + 0.5);
-    names->setRange(-0.4, 3 * kLane + 1.4);
-    charts[2]->addAxis(names, Qt::AlignLeft);
-    lanes->hide();
 
     setTimeAxes();
     fitTicks(axes[0][0], 0, 1, 4, 0.05);
