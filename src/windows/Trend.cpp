@@ -3,6 +3,7 @@
 #include "windows/Controls.h"
 #include "windows/Dialogs.h"
 
+#include <QApplication>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
@@ -18,6 +19,7 @@
 #include <QLineSeries>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -78,7 +80,7 @@ struct Line {
     QColor colour;
     bool steps = false;
     double offset = 0;
-    double width = 1.5;
+    double width = 2;
     QChart* chart = nullptr;
     QAbstractAxis* x = nullptr;
     QValueAxis* y = nullptr;
@@ -156,6 +158,9 @@ QValueAxis* newValueAxis(QChart* chart, Qt::Alignment side, const QColor& colour
 {
     auto* axis = new QValueAxis;
     axis->setLabelsColor(colour);
+    // The margins leave room for the widest label; a short chart would
+    // otherwise cut the labels down to dots.
+    axis->setTruncateLabels(false);
     axis->setTickCount(5);
     chart->addAxis(axis, side);
     return axis;
@@ -274,7 +279,10 @@ TfrmTrend::TfrmTrend(QWidget* parent) : QWidget(parent, Qt::Window)
     m_csvTimer->setInterval(1000);
     connect(m_csvTimer, &QTimer::timeout, this, &TfrmTrend::csvFlushTick);
 
-    resize(960, 680);
+    QSize size(960, 680);
+    if (const QScreen* screen = QApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    resize(size);
 }
 
 TfrmTrend::~TfrmTrend() = default;
@@ -315,6 +323,7 @@ void TfrmTrend::buildCharts()
     auto* lanes = new QCategoryAxis;
     lanes->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     lanes->setGridLineVisible(false);
+    lanes->setTruncateLabels(false);
     lanes->setStartValue(-0.4);
     lanes->append(QStringLiteral("Relej"), 0.5);
     lanes->append(QStringLiteral("Ulaz 3"), kLane + 0.5);
@@ -337,7 +346,7 @@ void TfrmTrend::buildCharts()
         // The calculated value follows the raw reading in a straight line, so
         // on their own axes the two mostly coincide: the wide one stays visible
         // under the thin one.
-        line->width = spec.channel == Channel::Calc1 ? 3.5 : 1.5;
+        line->width = spec.channel == Channel::Calc1 ? 3 : 2;
         line->chart = charts[spec.chart];
         line->x = times[spec.chart];
         line->y = y;
