@@ -9,6 +9,7 @@ set -euo pipefail
 packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev libgl-dev libxcb1-dev
+    qt6-charts-dev libqt6opengl6-dev
     nlohmann-json3-dev
     libcli11-dev help2man
     libudev-dev libusb-1.0-0-dev libicu-dev udev

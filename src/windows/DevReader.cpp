@@ -12,6 +12,7 @@
 #include "windows/Izlazi.h"
 #include "windows/Memory.h"
 #include "windows/SettingsFile.h"
+#include "windows/Trend.h"
 #include "windows/WindowPlacement.h"
 #include "windows/widgets/Gauge.h"
 #include "windows/widgets/Shape.h"
@@ -151,7 +152,8 @@ TMainForm::TMainForm(hid::platform::Platform& platform, hid::MainThreadHandoff& 
          {static_cast<QWidget*>(sBitBtn3), static_cast<QWidget*>(btOuts),
           static_cast<QWidget*>(btShowMemory), static_cast<QWidget*>(sBitBtn1),
           static_cast<QWidget*>(sBitBtn2), static_cast<QWidget*>(btAlarmi),
-          static_cast<QWidget*>(btSettingsFile), static_cast<QWidget*>(btResetToBoot),
+          static_cast<QWidget*>(btSettingsFile), static_cast<QWidget*>(btTrend),
+          static_cast<QWidget*>(btResetToBoot),
           static_cast<QWidget*>(btDebug), static_cast<QWidget*>(btHIDInfo),
           static_cast<QWidget*>(btFirmwareInfo), static_cast<QWidget*>(btGetStatus),
           static_cast<QWidget*>(cbGetStatusAuto)})
@@ -176,6 +178,7 @@ TMainForm::TMainForm(hid::platform::Platform& platform, hid::MainThreadHandoff& 
     connect(btSettingsFile, &QPushButton::clicked, this, &TMainForm::btSettingsFileClick);
     connect(btResetToBoot, &QPushButton::clicked, this, &TMainForm::btResetToBootClick);
     connect(btDebug, &QPushButton::clicked, this, &TMainForm::btDebugClick);
+    connect(btTrend, &QPushButton::clicked, this, &TMainForm::btTrendClick);
     connect(btHIDInfo, &QPushButton::clicked, this, &TMainForm::btHIDInfoClick);
     connect(btFirmwareInfo, &QPushButton::clicked, this, &TMainForm::btFirmwareInfoClick);
     connect(btGetStatus, &QPushButton::clicked, this, &TMainForm::btGetStatusClick);
@@ -437,6 +440,8 @@ void TMainForm::ApplyStatus(const vms::link::StatusReport& status)
 
     if (frmDebug != nullptr)
         setTextIfChanged(frmDebug->sEdit9, QString::number(status.debounce));
+
+    emit statusApplied(status);
 }
 
 bool TMainForm::WaitForAcknowledge(const bool& waitForOk)
@@ -601,6 +606,7 @@ void TMainForm::buildButtonColumn(QWidget* c)
     sBitBtn2 = button("sBitBtn2", "AD Ulazi");
     btAlarmi = button("btAlarmi", "Alarmi");
     btSettingsFile = button("btSettingsFile", "Podešavanja u fajl");
+    btTrend = button("btTrend", "Trend");
     btResetToBoot = button("btResetToBoot", "Go Bootloader");
     btDebug = button("btDebug", "Debug", false);
     btHIDInfo = button("btHIDInfo", "HID Info");
@@ -786,6 +792,11 @@ void TMainForm::btSettingsFileClick()
 void TMainForm::btDebugClick()
 {
     showWindow(frmDebug);
+}
+
+void TMainForm::btTrendClick()
+{
+    showWindow(frmTrend);
 }
 
 } // namespace windows

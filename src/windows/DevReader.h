@@ -121,6 +121,7 @@ public:
     QPushButton* btSettingsFile = nullptr;
     QPushButton* btResetToBoot = nullptr;
     QPushButton* btDebug = nullptr;
+    QPushButton* btTrend = nullptr;
     QPushButton* btHIDInfo = nullptr;
     QPushButton* btFirmwareInfo = nullptr;
     QPushButton* btGetStatus = nullptr;
@@ -183,6 +184,11 @@ public:
     void btAlarmiClick();
     void btSettingsFileClick();
     void btDebugClick();
+    void btTrendClick();
+
+signals:
+    // After a status report has reached the dashboard: the trend's feed.
+    void statusApplied(const vms::link::StatusReport& status);
 
 signals:
     // Every decoded reply, after the windows' own branches have seen it.

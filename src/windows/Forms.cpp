@@ -9,6 +9,7 @@
 #include "windows/Izlazi.h"
 #include "windows/Memory.h"
 #include "windows/SettingsFile.h"
+#include "windows/Trend.h"
 
 namespace windows
 {
@@ -22,6 +23,7 @@ TfrmDebug* frmDebug = nullptr;
 TfrmCallPhonebook* frmCallPhonebook = nullptr;
 TfrmIzlazi* frmIzlazi = nullptr;
 TfrmSettingsFile* frmSettingsFile = nullptr;
+TfrmTrend* frmTrend = nullptr;
 
 Forms::Forms(hid::platform::Platform& platform, hid::MainThreadHandoff& handoff)
 {
@@ -34,6 +36,8 @@ Forms::Forms(hid::platform::Platform& platform, hid::MainThreadHandoff& handoff)
     frmCallPhonebook = (m_callPhonebook = std::make_unique<TfrmCallPhonebook>()).get();
     frmIzlazi = (m_izlazi = std::make_unique<TfrmIzlazi>()).get();
     frmSettingsFile = (m_settingsFile = std::make_unique<TfrmSettingsFile>()).get();
+    frmTrend = (m_trend = std::make_unique<TfrmTrend>()).get();
+    QObject::connect(MainForm, &TMainForm::statusApplied, frmTrend, &TfrmTrend::addStatus);
 }
 
 Forms::~Forms()
@@ -44,6 +48,8 @@ Forms::~Forms()
     MainForm = nullptr;
     m_settingsFile.reset();
     frmSettingsFile = nullptr;
+    m_trend.reset();
+    frmTrend = nullptr;
     m_izlazi.reset();
     frmIzlazi = nullptr;
     m_callPhonebook.reset();

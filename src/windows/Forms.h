@@ -26,6 +26,7 @@ class TfrmDebug;
 class TfrmCallPhonebook;
 class TfrmIzlazi;
 class TfrmSettingsFile;
+class TfrmTrend;
 
 extern TMainForm* MainForm;
 extern TfrmMemory* frmMemory;
@@ -36,6 +37,7 @@ extern TfrmDebug* frmDebug;
 extern TfrmCallPhonebook* frmCallPhonebook;
 extern TfrmIzlazi* frmIzlazi;
 extern TfrmSettingsFile* frmSettingsFile;
+extern TfrmTrend* frmTrend;
 
 // Creates the windows hidden, main window first, and publishes their
 // names; destroying it destroys them in reverse order and clears the names.
@@ -58,6 +60,7 @@ private:
     std::unique_ptr<TfrmCallPhonebook> m_callPhonebook;
     std::unique_ptr<TfrmIzlazi> m_izlazi;
     std::unique_ptr<TfrmSettingsFile> m_settingsFile;
+    std::unique_ptr<TfrmTrend> m_trend;
 };
 
 } // namespace windows

@@ -11,6 +11,7 @@
 #include "windows/Izlazi.h"
 #include "windows/Memory.h"
 #include "windows/SettingsFile.h"
+#include "windows/Trend.h"
 #include "windows/WindowPlacement.h"
 #include "windows/widgets/Gauge.h"
 
@@ -53,6 +54,7 @@ std::vector<Opener> openers()
         {"Debug", [] { MainForm->btDebugClick(); }, [] { return frmDebug; }},
         {"Podešavanja u fajl", [] { MainForm->btSettingsFileClick(); },
          [] { return frmSettingsFile; }},
+        {"Trend", [] { MainForm->btTrendClick(); }, [] { return frmTrend; }},
     };
 }
 
