@@ -213,10 +213,7 @@ THidDevice::THidDevice(std::unique_ptr<THidPnPInfo> PnPInfo, THidDeviceControlle
         FThreadSleepTime = Controller->FDevThreadSleepTime;
     }
     platform::ErrorCode err = platform::NoError;
-    auto handle = FPlatform->open(FPnPInfo->DevicePath(), platform::OpenMode::ReadWrite, err);
-    FHasReadWriteAccess = handle != nullptr;
-    if (!handle)
-        handle = FPlatform->open(FPnPInfo->DevicePath(), platform::OpenMode::QueryOnly, err);
+    auto handle = OpenHandle(err);
     if (!handle)
         throw EControllerError("device cannot be opened");
     platform::Attributes attributes;
@@ -245,6 +242,16 @@ bool THidDevice::IsAccessible() const
     return FIsPluggedIn && (FIsCheckedOut || FIsEnumerated);
 }
 
+std::unique_ptr<platform::DeviceHandle> THidDevice::OpenHandle(platform::ErrorCode& Err)
+{
+    auto handle = FPlatform->open(FPnPInfo->DevicePath(), platform::OpenMode::ReadWrite, Err);
+    FHasReadWriteAccess = handle != nullptr;
+    FAccessError = handle ? platform::NoError : Err;
+    if (!handle)
+        handle = FPlatform->open(FPnPInfo->DevicePath(), platform::OpenMode::QueryOnly, Err);
+    return handle;
+}
+
 bool THidDevice::OpenFile()
 {
     if (FHidFileHandle)
@@ -254,10 +261,7 @@ bool THidDevice::OpenFile()
         return false;
     }
     platform::ErrorCode err = platform::NoError;
-    auto handle = FPlatform->open(FPnPInfo->DevicePath(), platform::OpenMode::ReadWrite, err);
-    FHasReadWriteAccess = handle != nullptr;
-    if (!handle)
-        handle = FPlatform->open(FPnPInfo->DevicePath(), platform::OpenMode::QueryOnly, err);
+    auto handle = OpenHandle(err);
     if (!handle) {
         SetLastError(err);
         return false;
@@ -441,6 +445,12 @@ bool THidDevice::WriteFile(const std::uint8_t* Report, std::uint32_t ToWrite,
     }
     if (!OpenFile())
         return false;
+    // A handle for queries cannot write: the reason is the refused open
+    // (EACCES for a node the user may not open), not the handle.
+    if (FHidFileHandle->mode() != platform::OpenMode::ReadWrite) {
+        SetLastError(FAccessError != platform::NoError ? FAccessError : EACCES);
+        return false;
+    }
     platform::ErrorCode err = platform::NoError;
     if (!FHidFileHandle->write(std::span<const std::uint8_t>(Report, ToWrite), err)) {
         SetLastError(err);

@@ -167,6 +167,9 @@ public:
     bool IsCheckedOut() const { return FIsCheckedOut; }
     bool IsEnumerated() const { return FIsEnumerated; }
     bool HasReadWriteAccess() const { return FHasReadWriteAccess; }
+    // Why the interface could not be opened for reading and writing (EACCES
+    // for a node the user may not open); 0 while it can be.
+    std::uint32_t AccessError() const { return FAccessError; }
     bool IsReading() const { return FDataThread != nullptr; }
     THidDeviceController* MyController() const { return FMyController; }
     const THidPnPInfo& PnPInfo() const { return *FPnPInfo; }
@@ -196,6 +199,8 @@ private:
                platform::Platform& Platform, MainThreadHandoff& Handoff);
 
     bool IsAccessible() const;
+    // Read and write if the system allows, else queries only; notes which.
+    std::unique_ptr<platform::DeviceHandle> OpenHandle(platform::ErrorCode& Err);
     void StartThread();
     void StopThread();
     void CloseAll();
@@ -227,6 +232,7 @@ private:
     THidDataErrorEvent FDataError;
     THidPlugEvent FUnplug;
     bool FHasReadWriteAccess = false;
+    platform::ErrorCode FAccessError = platform::NoError;
     std::shared_ptr<THidDeviceReadThread> FDataThread;
     const std::uint64_t FSerial;
 };

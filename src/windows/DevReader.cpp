@@ -197,6 +197,9 @@ TMainForm::TMainForm(hid::platform::Platform& platform, hid::MainThreadHandoff& 
     hooks.listClear = [this] { DevListBox->clear(); };
     hooks.setAutomatic = [this](bool on) { cbGetStatusAuto->setChecked(on); };
     hooks.requestFirmware = [this] { btFirmwareInfo->click(); };
+    hooks.accessDenied = [this](const std::u16string& name, std::uint32_t error) {
+        reportAccessDenied(toQString(name), error);
+    };
     hooks.data = [this](hid::THidDevice* HidDev, std::uint8_t ReportID, const std::uint8_t* Data,
                         std::uint16_t Size) { ShowRead(HidDev, ReportID, Data, Size); };
     m_connection = std::make_unique<vms::link::DeviceConnection>(*HidCtl, std::move(hooks));
@@ -234,6 +237,29 @@ hid::THidDevice* TMainForm::CurrentDevice() const
 bool TMainForm::VeltranoPresent() const
 {
     return m_connection && m_connection->VeltranoPresent();
+}
+
+bool TMainForm::VeltranoNoAccess() const
+{
+    return m_connection && m_connection->VeltranoNoAccess();
+}
+
+void TMainForm::reportAccessDenied(const QString& name, std::uint32_t error)
+{
+    const QString reason =
+        toQString(vms::link::SystemErrorText(HidCtl ? HidCtl->SysErrorMessage(error) : ""));
+    const QString text =
+        QStringLiteral("Uređaj „%1“ je priključen, ali ga ovaj korisnik ne može otvoriti (%2).\n\n"
+                       "Da bi alat mogao da ga koristi:\n"
+                       "1. instalirajte udev pravilo iz README-a "
+                       "(packaging/70-veltrano-mini.rules) i ponovo učitajte udev;\n"
+                       "2. izvucite uređaj i ponovo ga priključite;\n"
+                       "3. pokrenite alat iz sesije prijavljene za ovim računarom, "
+                       "ne preko udaljene veze.")
+            .arg(name, reason);
+    // Shown once the device scan that found it is over: a message box runs
+    // an event loop of its own.
+    QTimer::singleShot(0, this, [this, text] { dialogs().warning(this, text); });
 }
 
 void TMainForm::showEvent(QShowEvent* event)
@@ -599,13 +625,16 @@ void TMainForm::AddHistoryLine(const QString& line)
     HistoryListBox->setCurrentRow(HistoryListBox->count() - 1);
 }
 
-void TMainForm::showPresence(bool present)
+void TMainForm::showPresence(Presence presence)
 {
-    if (m_shownPresence == int{present})
+    if (m_shownPresence == presence)
         return;
-    m_shownPresence = int{present};
+    m_shownPresence = presence;
+    const bool present = presence == Presence::Present;
     StatusBar1->setPanelText(1, present ? QStringLiteral("Uredjaj prisutan")
-                                        : QStringLiteral("Uredjaj NIJE prisutan"));
+                                : presence == Presence::NoAccess
+                                    ? QStringLiteral("Uređaj prisutan, ali nedostupan")
+                                    : QStringLiteral("Uredjaj NIJE prisutan"));
     if (present) {
         sPanel1->setPalette(m_panelPalette);
     } else {
@@ -624,7 +653,9 @@ void TMainForm::Timer1Timer()
     if (TimeOut > 0)
         --TimeOut;
 
-    showPresence(VeltranoPresent());
+    showPresence(VeltranoPresent()    ? Presence::Present
+                 : VeltranoNoAccess() ? Presence::NoAccess
+                                      : Presence::Absent);
 
     if (cbGetStatusAuto->isChecked())
         btGetStatusClick();

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 
 class QCheckBox;
@@ -56,6 +57,8 @@ public:
     hid::THidDevice* CurrentDevice() const;
     // The tool's device was found and is in use.
     bool VeltranoPresent() const;
+    // The tool's device is there, but the user may not open it.
+    bool VeltranoNoAccess() const;
 
     // Shared state of the tool, read and written by every window.
     std::uint32_t TxCnt = 0;
@@ -183,13 +186,15 @@ private:
     void writeReport(const vms::link::CommandReport& report);
     void buildDashboard();
     void buildButtonColumn(QWidget* parent);
-    void showPresence(bool present);
+    enum class Presence { Absent, Present, NoAccess };
+    void showPresence(Presence presence);
+    void reportAccessDenied(const QString& name, std::uint32_t error);
 
     hid::MainThreadHandoff& m_handoff;
     std::unique_ptr<vms::link::DeviceConnection> m_connection;
     bool m_deviceChangeAttached = false;
     QPalette m_panelPalette;
-    int m_shownPresence = -1; // -1 before the first tick, else 0 or 1
+    std::optional<Presence> m_shownPresence; // none before the first tick
 };
 
 } // namespace windows

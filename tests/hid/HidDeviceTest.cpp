@@ -142,8 +142,11 @@ TEST_F(HidDeviceTest, WriteFailures)
     const Case cases[] = {
         {"write refused by the system", [](InterfaceProfile& s) { s.writeError = EIO; }, false,
          EIO},
+        // The reason the node could not be opened, not the query handle's.
         {"query-only access", [](InterfaceProfile& s) { s.readWriteOpenError = EACCES; }, false,
-         EBADF},
+         EACCES},
+        {"query-only, refused otherwise", [](InterfaceProfile& s) { s.readWriteOpenError = EPERM; },
+         false, EPERM},
         {"device unplugged", [](InterfaceProfile&) {}, true, ENODEV},
     };
     for (const Case& c : cases) {
@@ -164,6 +167,7 @@ TEST_F(HidDeviceTest, WriteFailures)
         EXPECT_EQ(written, 0u);
         EXPECT_EQ(GetLastError(), c.error);
         EXPECT_FALSE(dev->SysErrorMessage(GetLastError()).empty());
+        EXPECT_EQ(dev->HasReadWriteAccess(), dev->AccessError() == 0);
         dev.reset();
         if (!c.unplug)
             bus.unplug(identity);

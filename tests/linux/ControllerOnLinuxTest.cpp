@@ -105,4 +105,45 @@ TEST(LinuxController, ImitationDeviceAnswersGFAndItsUnplugReachesTheController)
     }
 }
 
+TEST(LinuxController, ANodeTheUserMayNotOpenIsListedButNeverWrittenOrRead)
+{
+    vms::test::FakeBed bed;
+    vms::test::FakeNodeProfile profile;
+    profile.productName = "Veltrano 8";
+    profile.descriptor = VendorDescriptor;
+    profile.accessible = false;
+    auto& node = bed.add(profile);
+    vms::test::NoDacOverride asUser;
+
+    hid::platform::ErrorCode err = 0;
+    auto platform = hid::platform::linux_backend::makeLinuxPlatform(err);
+    ASSERT_NE(platform, nullptr);
+    hid::MainThreadHandoff handoff;
+    std::vector<std::uint32_t> readErrors;
+    hid::THidDeviceController controller(*platform, handoff);
+    controller.SetOnDeviceDataError(
+        [&](hid::THidDevice*, std::uint32_t e) { readErrors.push_back(e); });
+    controller.SetOnDeviceChange([] {});
+    ASSERT_EQ(controller.Count(), 1);
+
+    auto device = controller.CheckOutByIndex(0);
+    ASSERT_NE(device, nullptr);
+    EXPECT_FALSE(device->HasReadWriteAccess());
+    EXPECT_EQ(device->AccessError(), static_cast<std::uint32_t>(EACCES));
+    EXPECT_EQ(device->ProductName(), u"Veltrano 8") << "still open to queries";
+    device->SetOnData([](hid::THidDevice*, std::uint8_t, const std::uint8_t*, std::uint16_t) {});
+    EXPECT_FALSE(device->IsReading());
+
+    Bytes request(65, 0);
+    request[1] = 'G';
+    request[2] = 'S';
+    std::uint32_t written = 0;
+    hid::SetLastError(0);
+    EXPECT_FALSE(device->WriteFile(request, written));
+    EXPECT_EQ(hid::GetLastError(), static_cast<std::uint32_t>(EACCES)) << "never EBADF";
+    EXPECT_TRUE(node.written(1, 100ms).empty());
+    handoff.drain();
+    EXPECT_TRUE(readErrors.empty());
+}
+
 } // namespace

@@ -379,7 +379,9 @@ TEST_F(LinuxBackend, NodeTheUserMayNotOpenIsStillQueryable)
     ASSERT_TRUE(q->reportLengths(l, err));
     EXPECT_EQ(l.InputReportByteLength, 65);
     Bytes request(65, 0);
+    err = NoError;
     EXPECT_FALSE(q->write(request, err));
+    EXPECT_EQ(err, static_cast<ErrorCode>(EACCES)) << "the real cause, not EBADF";
 }
 
 TEST_F(LinuxBackend, NodeThatVanishedAfterEnumerationFailsToOpen)

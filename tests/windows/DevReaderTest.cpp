@@ -100,6 +100,7 @@ private slots:
     void saveHistoryWritesCrLfLines();
     void saveHistoryFailureKeepsOldFile();
     void gaugeClampsToItsRange();
+    void deviceTheUserMayNotOpenHasAStateOfItsOwn();
 };
 
 void DevReaderTest::startupFindsDeviceSendsFirmwareRequestAndPolls()
@@ -798,6 +799,60 @@ void DevReaderTest::gaugeClampsToItsRange()
     }
     gauge.setProgress(9);
     QCOMPARE(gauge.text(), QStringLiteral("100%"));
+}
+
+void DevReaderTest::deviceTheUserMayNotOpenHasAStateOfItsOwn()
+{
+    Tool tool(false);
+    tool.mouseId = tool.bus.plug(harness::mouseProfile());
+    auto profile = harness::veltranoProfile(tool.device);
+    profile.readWriteOpenError = EACCES;
+    tool.deviceId = tool.bus.plug(profile);
+    TMainForm* form = tool.start();
+    auto toldHowToFix = [&] {
+        int n = 0;
+        for (const auto& m : tool.dialogs.messages)
+            n += (m.kind == QStringLiteral("warning") &&
+                  m.text.contains(QStringLiteral("70-veltrano-mini.rules")))
+                     ? 1
+                     : 0;
+        return n;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(toldHowToFix(), 1, 5000);
+    const QString told = tool.dialogs.messages.back().text;
+    QVERIFY(told.contains(QStringLiteral("Permission denied")));
+    QVERIFY(told.contains(QStringLiteral("priključite")));
+
+    QTRY_COMPARE_WITH_TIMEOUT(form->StatusBar1->panelText(1),
+                              QStringLiteral("Uređaj prisutan, ali nedostupan"), 5000);
+    QVERIFY(form->VeltranoNoAccess());
+    QVERIFY(!form->VeltranoPresent());
+    QCOMPARE(form->CurrentDevice(), nullptr);
+    QVERIFY(!form->sPanel1->isEnabled());
+    QVERIFY(isRed(form->sPanel1));
+    // Nothing is sent to it, so nothing fails ten times a second.
+    QTest::qWait(350);
+    QCOMPARE(form->TxCnt, 0u);
+    QCOMPARE(tool.device->receivedCount(), std::size_t{0});
+    for (const QString& line : lines(form->HistoryListBox))
+        QVERIFY2(!line.startsWith(QStringLiteral("WRITE ERROR")), qPrintable(line));
+
+    // Another interface coming and going rebuilds the list: told only once.
+    tool.bus.unplug(tool.mouseId);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        lines(form->HistoryListBox).contains(QStringLiteral("Removal of USB Optical Mouse")), 5000);
+    QTest::qWait(200);
+    QCOMPARE(toldHowToFix(), 1);
+    QCOMPARE(form->StatusBar1->panelText(1), QStringLiteral("Uređaj prisutan, ali nedostupan"));
+
+    // Unplugged, it is simply absent; plugged in again, it is told about again.
+    tool.bus.unplug(tool.deviceId);
+    QTRY_COMPARE_WITH_TIMEOUT(form->StatusBar1->panelText(1),
+                              QStringLiteral("Uredjaj NIJE prisutan"), 5000);
+    tool.deviceId = tool.bus.plug(profile);
+    QTRY_COMPARE_WITH_TIMEOUT(toldHowToFix(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(form->StatusBar1->panelText(1),
+                              QStringLiteral("Uređaj prisutan, ali nedostupan"), 5000);
 }
 
 QTEST_MAIN(DevReaderTest)

@@ -307,7 +307,7 @@ public:
     bool write(std::span<const std::uint8_t> report, ErrorCode& err) override
     {
         if (!m_fd.valid()) {
-            err = EBADF;
+            err = EACCES; // a query-only handle: the node was not ours to open
             return false;
         }
         for (;;) {

@@ -270,7 +270,7 @@ public:
             if (!usable(err) || failed(FIface->profile.writeError, err))
                 return false;
             if (FMode != OpenMode::ReadWrite) {
-                err = EBADF;
+                err = EACCES;
                 return false;
             }
             if (report.empty()) {
