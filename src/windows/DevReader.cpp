@@ -346,6 +346,7 @@ void TMainForm::ShowRead(hid::THidDevice* /*HidDev*/, std::uint8_t /*ReportID*/,
                          const std::uint8_t* Data, std::uint16_t Size)
 {
     ++RxCnt;
+    m_unanswered.invalidate();
     const vms::link::Reply reply =
         vms::link::decodeReply(std::span<const std::uint8_t>(Data, Data != nullptr ? Size : 0));
 
@@ -630,11 +631,21 @@ void TMainForm::showPresence(Presence presence)
     if (m_shownPresence == presence)
         return;
     m_shownPresence = presence;
-    const bool present = presence == Presence::Present;
-    StatusBar1->setPanelText(1, present ? QStringLiteral("Uredjaj prisutan")
-                                : presence == Presence::NoAccess
-                                    ? QStringLiteral("Uređaj prisutan, ali nedostupan")
-                                    : QStringLiteral("Uredjaj NIJE prisutan"));
+    const bool present = presence == Presence::Present || presence == Presence::NotAnswering;
+    switch (presence) {
+    case Presence::Present:
+        StatusBar1->setPanelText(1, QStringLiteral("Uredjaj prisutan"));
+        break;
+    case Presence::NotAnswering:
+        StatusBar1->setPanelText(1, QStringLiteral("Uredjaj ne odgovara"));
+        break;
+    case Presence::NoAccess:
+        StatusBar1->setPanelText(1, QStringLiteral("Uređaj prisutan, ali nedostupan"));
+        break;
+    case Presence::Absent:
+        StatusBar1->setPanelText(1, QStringLiteral("Uredjaj NIJE prisutan"));
+        break;
+    }
     if (present) {
         sPanel1->setPalette(m_panelPalette);
     } else {
@@ -653,12 +664,23 @@ void TMainForm::Timer1Timer()
     if (TimeOut > 0)
         --TimeOut;
 
-    showPresence(VeltranoPresent()    ? Presence::Present
-                 : VeltranoNoAccess() ? Presence::NoAccess
-                                      : Presence::Absent);
+    // A unit that takes requests but has said nothing for this long has
+    // stopped answering, though it is still there.
+    constexpr qint64 kSilenceMs = 2000;
+    if (VeltranoPresent())
+        showPresence(m_unanswered.isValid() && m_unanswered.elapsed() >= kSilenceMs
+                         ? Presence::NotAnswering
+                         : Presence::Present);
+    else
+        showPresence(VeltranoNoAccess() ? Presence::NoAccess : Presence::Absent);
 
-    if (cbGetStatusAuto->isChecked())
+    if (cbGetStatusAuto->isChecked() && CurrentDevice() != nullptr) {
+        if (!m_unanswered.isValid())
+            m_unanswered.start();
         btGetStatusClick();
+    } else {
+        m_unanswered.invalidate();
+    }
 
     StatusBar1->setPanelText(2, QStringLiteral("Tx/Rx: %1/%2").arg(TxCnt).arg(RxCnt));
 

@@ -6,6 +6,7 @@
 #include "link/CommandFrame.h"
 #include "link/Replies.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include <array>
@@ -186,7 +187,7 @@ private:
     void writeReport(const vms::link::CommandReport& report);
     void buildDashboard();
     void buildButtonColumn(QWidget* parent);
-    enum class Presence { Absent, Present, NoAccess };
+    enum class Presence { Absent, Present, NoAccess, NotAnswering };
     void showPresence(Presence presence);
     void reportAccessDenied(const QString& name, std::uint32_t error);
 
@@ -195,6 +196,8 @@ private:
     bool m_deviceChangeAttached = false;
     QPalette m_panelPalette;
     std::optional<Presence> m_shownPresence; // none before the first tick
+    // Runs from the first status request after the last reply of any kind.
+    QElapsedTimer m_unanswered;
 };
 
 } // namespace windows

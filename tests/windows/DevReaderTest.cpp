@@ -101,6 +101,7 @@ private slots:
     void saveHistoryFailureKeepsOldFile();
     void gaugeClampsToItsRange();
     void deviceTheUserMayNotOpenHasAStateOfItsOwn();
+    void silentUnitIsShownAsNotAnsweringUntilItAnswers();
 };
 
 void DevReaderTest::startupFindsDeviceSendsFirmwareRequestAndPolls()
@@ -853,6 +854,40 @@ void DevReaderTest::deviceTheUserMayNotOpenHasAStateOfItsOwn()
     QTRY_COMPARE_WITH_TIMEOUT(toldHowToFix(), 2, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(form->StatusBar1->panelText(1),
                               QStringLiteral("Uređaj prisutan, ali nedostupan"), 5000);
+}
+
+void DevReaderTest::silentUnitIsShownAsNotAnsweringUntilItAnswers()
+{
+    Tool tool;
+    TMainForm* form = tool.startSettled();
+    QVERIFY(form != nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(form->StatusBar1->panelText(1), QStringLiteral("Uredjaj prisutan"),
+                              5000);
+
+    device::Faults silent;
+    silent.silent = true;
+    tool.device->setFaults(silent);
+    QElapsedTimer since;
+    since.start();
+    QTRY_COMPARE_WITH_TIMEOUT(form->StatusBar1->panelText(1), QStringLiteral("Uredjaj ne odgovara"),
+                              5000);
+    QVERIFY2(since.elapsed() >= 1800, qPrintable(QString::number(since.elapsed())));
+    // Nothing else changes: the unit is still in use and polled.
+    QVERIFY(form->sPanel1->isEnabled());
+    QVERIFY(!isRed(form->sPanel1));
+    QVERIFY(form->CurrentDevice() != nullptr);
+    const int gs = countCode(*tool.device, 'G', 'S');
+    QTRY_VERIFY_WITH_TIMEOUT(countCode(*tool.device, 'G', 'S') > gs, 5000);
+
+    tool.device->setFaults({});
+    QTRY_COMPARE_WITH_TIMEOUT(form->StatusBar1->panelText(1), QStringLiteral("Uredjaj prisutan"),
+                              5000);
+
+    // Without requests going out, silence says nothing about the unit.
+    tool.device->setFaults(silent);
+    form->cbGetStatusAuto->setChecked(false);
+    QTest::qWait(2500);
+    QCOMPARE(form->StatusBar1->panelText(1), QStringLiteral("Uredjaj prisutan"));
 }
 
 QTEST_MAIN(DevReaderTest)
