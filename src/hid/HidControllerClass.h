@@ -21,6 +21,8 @@
 #include "hid/platform/HidPlatform.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -112,12 +114,20 @@ private:
     // soon as that delivery returns, without touching the device again.
     void Stop();
     void Execute();
+    // After a failure: waits FThreadSleepTime, or less if asked to end, so
+    // a read side that keeps failing neither spins nor floods the handler.
+    void PauseAfterFailure();
     void SyncHandleData();
     void SyncHandleError();
 
     MainThreadHandoff* FHandoff = nullptr;
     std::thread FThread;
     std::atomic<bool> FTerminated{false};
+    std::mutex FPauseLock; // with FPauseWake, wakes PauseAfterFailure on Stop
+    std::condition_variable FPauseWake;
+    std::chrono::milliseconds FSleepTime{100};
+    bool FGone = false;    // the last failure was a hang-up
+    bool FFailing = false; // read thread: in a run of failures
     std::atomic<bool> FFinished{false};
     bool FInDelivery = false; // main thread only
     bool FDetached = false;   // set before the thread's delivery returns
@@ -284,8 +294,11 @@ public:
 
 private:
     friend class THidDevice;
+    friend class THidDeviceReadThread;
 
     void DeviceChangeMessage(std::intptr_t LParam);
+    // Main thread: a scan once the current call has returned.
+    void PostDeviceChange();
     void GuardedDeviceChange();
     void DeviceChange();
     std::vector<std::unique_ptr<THidDevice>> InterfaceScan();

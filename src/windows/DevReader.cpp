@@ -622,6 +622,11 @@ void TMainForm::buildButtonColumn(QWidget* c)
 
 void TMainForm::AddHistoryLine(const QString& line)
 {
+    // The newest lines are the ones that matter; a device that keeps failing
+    // must not fill the memory.
+    constexpr int kHistoryLimit = 10000;
+    while (HistoryListBox->count() >= kHistoryLimit)
+        delete HistoryListBox->takeItem(0);
     HistoryListBox->addItem(line);
     HistoryListBox->setCurrentRow(HistoryListBox->count() - 1);
 }

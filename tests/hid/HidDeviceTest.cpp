@@ -264,18 +264,23 @@ TEST_F(HidDeviceTest, ReportsOfTheWrongLengthAreCutOrPassedAsTheyCame)
     EXPECT_EQ(received[4].reportId, 3);
 }
 
-TEST_F(HidDeviceTest, AReadThatCannotStartIsReportedAndRetriedPacedByTheMainThread)
+TEST_F(HidDeviceTest, AReadThatCannotStartIsRetriedAtMostEverySleepTime)
 {
     InterfaceProfile profile = Veltrano();
     profile.openReadError = EACCES;
     auto dev = checkOut(profile);
     std::vector<std::uint32_t> errors;
     dev->SetOnDataError([&](THidDevice*, std::uint32_t e) { errors.push_back(e); });
+    const auto start = std::chrono::steady_clock::now();
     dev->SetOnData(recorder());
-    ASSERT_TRUE(drainUntil([&] { return errors.size() >= 3; }));
+    drainUntil([] { return false; }, 1000ms);
+    const auto spent = std::chrono::steady_clock::now() - start;
+    ASSERT_GE(errors.size(), 3u);
+    // One at once, then one per 100 ms: not a flood.
+    EXPECT_LE(errors.size(), static_cast<std::size_t>(spent / 100ms) + 2);
+    dev->SetOnData(nullptr);
     for (std::uint32_t e : errors)
         EXPECT_EQ(e, static_cast<std::uint32_t>(EACCES));
-    dev->SetOnData(nullptr);
     EXPECT_FALSE(dev->IsReading());
     const std::size_t seen = errors.size();
     handoff.drain();

@@ -102,6 +102,8 @@ private slots:
     void gaugeClampsToItsRange();
     void deviceTheUserMayNotOpenHasAStateOfItsOwn();
     void silentUnitIsShownAsNotAnsweringUntilItAnswers();
+    void unplugMidReadLeavesFewReadErrors();
+    void historyKeepsItsNewestLines();
 };
 
 void DevReaderTest::startupFindsDeviceSendsFirmwareRequestAndPolls()
@@ -888,6 +890,33 @@ void DevReaderTest::silentUnitIsShownAsNotAnsweringUntilItAnswers()
     form->cbGetStatusAuto->setChecked(false);
     QTest::qWait(2500);
     QCOMPARE(form->StatusBar1->panelText(1), QStringLiteral("Uredjaj prisutan"));
+}
+
+void DevReaderTest::unplugMidReadLeavesFewReadErrors()
+{
+    Tool tool;
+    TMainForm* form = tool.startSettled();
+    QVERIFY(form != nullptr);
+    tool.bus.unplug(tool.deviceId);
+    QTRY_VERIFY_WITH_TIMEOUT(form->CurrentDevice() == nullptr, 5000);
+    QTest::qWait(500);
+    const QStringList history = lines(form->HistoryListBox);
+    const auto readErrors = std::count_if(history.begin(), history.end(), [](const QString& l) {
+        return l.startsWith(QStringLiteral("READ ERROR"));
+    });
+    QVERIFY2(readErrors <= 3, qPrintable(QString::number(readErrors)));
+}
+
+void DevReaderTest::historyKeepsItsNewestLines()
+{
+    Tool tool(false);
+    TMainForm* form = tool.start();
+    form->HistoryListBox->clear();
+    for (int i = 0; i < 10005; ++i)
+        form->AddHistoryLine(QStringLiteral("line %1").arg(i));
+    QCOMPARE(form->HistoryListBox->count(), 10000);
+    QCOMPARE(form->HistoryListBox->item(0)->text(), QStringLiteral("line 5"));
+    QCOMPARE(form->HistoryListBox->currentItem()->text(), QStringLiteral("line 10004"));
 }
 
 QTEST_MAIN(DevReaderTest)

@@ -352,7 +352,7 @@ public:
                 return ReadResult::Cancelled;
             if (!FReader.iface->plugged) {
                 err = ENODEV;
-                return ReadResult::Error;
+                return ReadResult::Gone;
             }
             if (!FReader.queue.empty()) {
                 std::vector<std::uint8_t> report = std::move(FReader.queue.front());
