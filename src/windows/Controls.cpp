@@ -1,12 +1,18 @@
 #include "windows/Controls.h"
 
+#include "windows/Dialogs.h"
+
+#include "files/AtomicFile.h"
 #include "link/FixedPoint.h"
 #include "link/NumberText.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QLocale>
 
 #include <algorithm>
+#include <filesystem>
+#include <span>
 
 namespace windows
 {
@@ -47,6 +53,20 @@ QChar firstUnsendable(const QString& text)
     const auto it =
         std::find_if(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() > 0xFF; });
     return it == text.cend() ? QChar() : *it;
+}
+
+bool saveFile(QWidget* parent, const QString& fileName, QByteArrayView data)
+{
+    const auto failure = vms::files::writeFileAtomically(
+        std::filesystem::path(fileName.toStdU16String()),
+        std::span(reinterpret_cast<const std::uint8_t*>(data.data()),
+                  static_cast<std::size_t>(data.size())));
+    if (!failure)
+        return true;
+    dialogs().error(parent,
+                    QStringLiteral("Datoteka „%1“ nije snimljena: %2")
+                        .arg(QDir::toNativeSeparators(fileName), QString::fromStdString(*failure)));
+    return false;
 }
 
 } // namespace windows

@@ -2,6 +2,7 @@
 
 // Small helpers every window builds its controls and reads its fields with.
 
+#include <QByteArrayView>
 #include <QChar>
 #include <QString>
 
@@ -38,5 +39,9 @@ QString toQString(const std::u16string& text);
 // The first character the device cannot take (it keeps one byte per
 // character), or a null QChar when every one fits.
 QChar firstUnsendable(const QString& text);
+
+// Writes the file whole, or not at all, through the tool's one file writer;
+// on failure tells the user why and returns false, the earlier file kept.
+bool saveFile(QWidget* parent, const QString& fileName, QByteArrayView data);
 
 } // namespace windows

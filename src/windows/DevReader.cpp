@@ -29,7 +29,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -772,13 +771,7 @@ void TMainForm::SaveBtnClick()
         text += HistoryListBox->item(i)->text().toLocal8Bit();
         text += "\r\n";
     }
-    // Written beside the target and renamed over it only when complete, so a
-    // failed save never leaves a half-written history in place of a good one.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        dialogs().error(this, QStringLiteral("Cannot create file \"%1\". %2")
-                                  .arg(QDir::toNativeSeparators(fileName), file.errorString()));
-    }
+    saveFile(this, fileName, text);
 }
 
 void TMainForm::sBitBtn1Click()

@@ -16,6 +16,8 @@
 
 #include "link/connection/DeviceConnection.h"
 
+#include "../files/FileSizeLimit.h"
+
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
@@ -789,6 +791,27 @@ void DevReaderTest::saveHistoryFailureKeepsOldFile()
     QCOMPARE(tool.dialogs.messages.size(), std::size_t{1});
     QCOMPARE(tool.dialogs.messages.front().kind, QStringLiteral("error"));
     QVERIFY(!QFileInfo::exists(missing));
+
+    // A full disk: the earlier history stays, and the user is told why.
+    const QString path = dir.filePath(QStringLiteral("history.txt"));
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("earlier\r\n");
+    }
+    for (int i = 0; i < 100; ++i)
+        form->AddHistoryLine(QStringLiteral("Arrival of Veltrano 8 (Serial=VM8-SIM-0001)"));
+    tool.dialogs.saveNames = {path};
+    {
+        const vms::test::FileSizeLimit full(1000);
+        form->SaveBtnClick();
+    }
+    QCOMPARE(tool.dialogs.messages.size(), std::size_t{2});
+    QVERIFY2(tool.dialogs.messages.back().text.endsWith(QStringLiteral("File too large")),
+             qPrintable(tool.dialogs.messages.back().text));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("earlier\r\n"));
 }
 
 void DevReaderTest::gaugeClampsToItsRange()
