@@ -466,8 +466,12 @@ bool TMainForm::WaitForAcknowledge(const bool& waitForOk)
 void TMainForm::buildDashboard()
 {
     QFrame* p = sPanel1;
+    // Texts from the device (firmware, phone number) are shown as they are:
+    // never as markup, which could fake the display or load files.
     auto label = [p](const char* name, const QString& text) {
-        return named(new QLabel(text, p), name);
+        QLabel* l = named(new QLabel(text, p), name);
+        l->setTextFormat(Qt::PlainText);
+        return l;
     };
     auto heading = [&label](const char* name, const char* text, int spaces) {
         QLabel* l = label(name, QString::fromUtf8(text) + QString(spaces, QLatin1Char(' ')));

@@ -18,12 +18,14 @@
 
 #include "../files/FileSizeLimit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -106,6 +108,8 @@ private slots:
     void silentUnitIsShownAsNotAnsweringUntilItAnswers();
     void unplugMidReadLeavesFewReadErrors();
     void historyKeepsItsNewestLines();
+    void textFromTheUnitIsPlainText();
+    void messageBoxesShowPlainText();
 };
 
 void DevReaderTest::startupFindsDeviceSendsFirmwareRequestAndPolls()
@@ -940,6 +944,45 @@ void DevReaderTest::historyKeepsItsNewestLines()
     QCOMPARE(form->HistoryListBox->count(), 10000);
     QCOMPARE(form->HistoryListBox->item(0)->text(), QStringLiteral("line 5"));
     QCOMPARE(form->HistoryListBox->currentItem()->text(), QStringLiteral("line 10004"));
+}
+
+void DevReaderTest::textFromTheUnitIsPlainText()
+{
+    Tool tool(false);
+    TMainForm* form = tool.start();
+    const std::string firmware = "<b>Fw</b><img src=\"/etc/hostname\">";
+    Reply r{};
+    r[0] = 'G';
+    r[1] = 'F';
+    std::copy(firmware.begin(), firmware.end(), r.begin() + 2);
+    showRead(form, r);
+    Reply status = statusReply();
+    const std::string phone = "<i>+381</i>";
+    std::copy(phone.begin(), phone.end(), status.begin() + 24);
+    showRead(form, status);
+
+    QCOMPARE(form->lbFirmwareInfo->text(), QString::fromStdString(firmware));
+    QCOMPARE(form->sLabel6->text(), QString::fromStdString(phone));
+    for (const QLabel* label : form->sPanel1->findChildren<QLabel*>())
+        QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName()));
+}
+
+void DevReaderTest::messageBoxesShowPlainText()
+{
+    // The real boxes, not the scripted ones: a message quoting a device name
+    // must not render it.
+    Qt::TextFormat seen = Qt::RichText;
+    QString text;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box != nullptr);
+        seen = box->textFormat();
+        text = box->text();
+        box->accept();
+    });
+    windows::dialogs().warning(nullptr, QStringLiteral("<b>Veltrano 8</b> <img src=\"x\">"));
+    QCOMPARE(seen, Qt::PlainText);
+    QCOMPARE(text, QStringLiteral("<b>Veltrano 8</b> <img src=\"x\">"));
 }
 
 QTEST_MAIN(DevReaderTest)
