@@ -698,9 +698,14 @@ void TMainForm::Timer1Timer()
             frmMemory->btReadMemory->setEnabled(true);
             frmMemory->btSaveBin->setEnabled(true);
             frmMemory->sGauge1->hide();
-            dialogs().information(frmMemory, QStringLiteral("Doslo je do greske pri citanju "
-                                                            "memorije, molimo da citanje "
-                                                            "pokrenete ponovo."));
+            // Shown once this tick is over: while a box is open inside the
+            // handler, the timer cannot fire, and polling and every
+            // acknowledged write's TimeOut would stand still.
+            QTimer::singleShot(0, frmMemory, [] {
+                dialogs().information(frmMemory, QStringLiteral("Doslo je do greske pri citanju "
+                                                                "memorije, molimo da citanje "
+                                                                "pokrenete ponovo."));
+            });
         }
     }
 }

@@ -110,6 +110,7 @@ private slots:
     void historyKeepsItsNewestLines();
     void textFromTheUnitIsPlainText();
     void messageBoxesShowPlainText();
+    void memoryReadMessageLeavesTheTimerRunning();
 };
 
 void DevReaderTest::startupFindsDeviceSendsFirmwareRequestAndPolls()
@@ -730,7 +731,7 @@ void DevReaderTest::timerCountsDownAndWatchesMemoryRead()
     form->Timer1Timer();
     const QString text = QStringLiteral(
         "Doslo je do greske pri citanju memorije, molimo da citanje pokrenete ponovo.");
-    QCOMPARE(tool.dialogs.count(QStringLiteral("information"), text), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(tool.dialogs.count(QStringLiteral("information"), text), 1, 1000);
     QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
     QVERIFY(windows::frmMemory->btReadMemory->isEnabled());
     QVERIFY(windows::frmMemory->btSaveBin->isEnabled());
@@ -983,6 +984,33 @@ void DevReaderTest::messageBoxesShowPlainText()
     windows::dialogs().warning(nullptr, QStringLiteral("<b>Veltrano 8</b> <img src=\"x\">"));
     QCOMPARE(seen, Qt::PlainText);
     QCOMPARE(text, QStringLiteral("<b>Veltrano 8</b> <img src=\"x\">"));
+}
+
+void DevReaderTest::memoryReadMessageLeavesTheTimerRunning()
+{
+    Tool tool;
+    TMainForm* form = tool.startSettled();
+    QVERIFY(form != nullptr);
+    const QString text = QStringLiteral(
+        "Doslo je do greske pri citanju memorije, molimo da citanje pokrenete ponovo.");
+    std::uint32_t txWhileOpen = 0;
+    std::uint16_t timeOutWhileOpen = 0;
+    tool.dialogs.whileShown = [&](const ScriptedDialogs::Message& m) {
+        if (m.text != text)
+            return;
+        form->TimeOut = 10;
+        const std::uint32_t tx = form->TxCnt;
+        QTest::qWait(500); // the box is open this long
+        txWhileOpen = form->TxCnt - tx;
+        timeOutWhileOpen = form->TimeOut;
+    };
+    form->ReceiveMemoryPacketTimeOut = 1;
+    QTRY_COMPARE_WITH_TIMEOUT(tool.dialogs.count(QStringLiteral("information"), text), 1, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(txWhileOpen > 0, 2000);
+    // Polling and the acknowledged-write count-down went on meanwhile.
+    QVERIFY2(txWhileOpen >= 2, qPrintable(QString::number(txWhileOpen)));
+    QVERIFY2(timeOutWhileOpen <= 8, qPrintable(QString::number(timeOutWhileOpen)));
+    tool.dialogs.whileShown = {};
 }
 
 QTEST_MAIN(DevReaderTest)
