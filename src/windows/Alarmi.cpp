@@ -427,6 +427,11 @@ void TfrmAlarmi::ReadSingleSmsText(std::uint8_t index)
 {
     if (MainForm->CurrentDevice() == nullptr || index > kLastSmsText)
         return;
+    // A chain whose reply never came would otherwise take this answer for
+    // its own and read on from it: a single read ends any chain.
+    m_chainActive = false;
+    gaSMSGauge1->hide();
+    gaSMSGauge2->hide();
     MainForm->SendRequest(requests::getSmsText(index));
 }
 

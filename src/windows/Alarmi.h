@@ -39,8 +39,8 @@ public:
     // "GA" reply with the digital-input group.
     void HandleDigitalTriggers(const vms::link::DigitalTriggers& reply);
 
-    // Asks for one text on its own: unless a chain is running, its answer
-    // fills its control and asks for nothing more.
+    // Asks for one text on its own, ending any chain: its answer fills its
+    // control and asks for nothing more.
     void ReadSingleSmsText(std::uint8_t index);
 
     // Sets WaitForOk and sends one "SP"; the caller waits for the answer. An

@@ -68,6 +68,7 @@ private slots:
     void calculate_data();
     void calculate();
     void readTextSixOnly();
+    void readTextSixOnlyAfterAStalledChain();
     void writeTextSixWaitsOnAlarmWindowFlag();
     void noDeviceSendsNothingButCalibrates();
 };
@@ -379,6 +380,35 @@ void ADSettingsTest::readTextSixOnly()
     QCOMPARE(reportsOf(*tool.device, 'G', 'P').size(), std::size_t{10});
     QCOMPARE(w->edSMSAnalog1->text(), QStringLiteral("Analogni ulaz"));
     QCOMPARE(alarmi->edSMSAlarmMin->text(), QStringLiteral("Alarm: ispod minimuma"));
+}
+
+void ADSettingsTest::readTextSixOnlyAfterAStalledChain()
+{
+    Tool tool;
+    TMainForm* form = tool.startSettled();
+    QVERIFY(form != nullptr);
+    TfrmADSettings* w = windows::frmADSettings;
+    windows::TfrmAlarmi* alarmi = windows::frmAlarmi;
+
+    // A chain whose first reply never comes.
+    device::Faults silent;
+    silent.silent = true;
+    silent.onlyFor = device::Code{'G', 'P'};
+    tool.device->setFaults(silent);
+    QTest::mouseClick(alarmi->GetSMSs, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(reportsOf(*tool.device, 'G', 'P').size(), std::size_t{1}, 5000);
+    QTest::qWait(200);
+    tool.device->setFaults({});
+
+    QTest::mouseClick(w->sBitBtn1, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(w->edSMSAnalog1->text(), QStringLiteral("Analogni ulaz"), 5000);
+    QTest::qWait(300);
+    const auto requests = reportsOf(*tool.device, 'G', 'P');
+    QCOMPARE(requests.size(), std::size_t{2});
+    QCOMPARE(requests.back()[3], std::uint8_t{6});
+    QVERIFY(alarmi->edSMSAlarmMax->text().isEmpty());
+    QVERIFY(alarmi->edSMSAlarmMin->text().isEmpty());
+    QVERIFY(alarmi->gaSMSGauge1->isHidden());
 }
 
 void ADSettingsTest::writeTextSixWaitsOnAlarmWindowFlag()
