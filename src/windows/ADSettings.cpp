@@ -246,13 +246,13 @@ void TfrmADSettings::sBitBtn1Click()
 
 void TfrmADSettings::sBitBtn2Click()
 {
-    if (MainForm->CurrentDevice() == nullptr)
+    if (MainForm->CurrentDevice() == nullptr || frmAlarmi->SmsWriteRunning())
         return;
     if (!frmAlarmi->SmsTextsFit(this, {edSMSAnalog1}))
         return;
     // The "SP" answer clears the alarm window's flag, so that is the one to wait on.
     if (frmAlarmi->SendSmsText(kAnalogSmsText, edSMSAnalog1->text()))
-        MainForm->WaitForAcknowledge(frmAlarmi->WaitForOk);
+        frmAlarmi->WaitForSmsAcknowledge();
 }
 
 } // namespace windows

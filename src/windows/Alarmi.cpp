@@ -460,42 +460,60 @@ bool TfrmAlarmi::SendSmsText(std::uint8_t index, const QString& text)
     return true;
 }
 
+bool TfrmAlarmi::WaitForSmsAcknowledge()
+{
+    const bool outer = std::exchange(m_smsWriting, true);
+    const bool acknowledged = MainForm->WaitForAcknowledge(WaitForOk);
+    m_smsWriting = outer;
+    return acknowledged;
+}
+
+void TfrmAlarmi::writeSmsTexts(
+    std::initializer_list<std::pair<std::uint8_t, const QLineEdit*>> texts,
+    const std::function<void(std::uint8_t)>& progress)
+{
+    m_smsWriting = true;
+    for (const auto& [index, edit] : texts) {
+        // Gone during a wait: what is left is not sent, and not waited for.
+        if (MainForm->CurrentDevice() == nullptr)
+            break;
+        const bool sent = SendSmsText(index, edit->text());
+        progress(index);
+        if (sent)
+            WaitForSmsAcknowledge();
+    }
+    m_smsWriting = false;
+}
+
 void TfrmAlarmi::SetSMSsClick()
 {
-    if (MainForm->CurrentDevice() == nullptr)
+    if (MainForm->CurrentDevice() == nullptr || m_smsWriting)
         return;
-    const std::array<const QLineEdit*, 6> edits{edSMSDIN1_UP, edSMSDIN2_UP, edSMSDIN3_UP,
-                                                edSMSDIN1_DN, edSMSDIN2_DN, edSMSDIN3_DN};
-    if (!SmsTextsFit(this, {edits[0], edits[1], edits[2], edits[3], edits[4], edits[5]}))
+    if (!SmsTextsFit(this, {edSMSDIN1_UP, edSMSDIN2_UP, edSMSDIN3_UP, edSMSDIN1_DN, edSMSDIN2_DN,
+                            edSMSDIN3_DN}))
         return;
     gaSMSGauge1->show();
-    for (std::uint8_t index = 0; index < edits.size(); ++index) {
-        const bool sent = SendSmsText(index, edits[index]->text());
-        gaSMSGauge1->setProgress(index + 1);
-        if (sent)
-            MainForm->WaitForAcknowledge(WaitForOk);
-    }
+    writeSmsTexts({{0, edSMSDIN1_UP},
+                   {1, edSMSDIN2_UP},
+                   {2, edSMSDIN3_UP},
+                   {3, edSMSDIN1_DN},
+                   {4, edSMSDIN2_DN},
+                   {5, edSMSDIN3_DN}},
+                  [this](std::uint8_t index) { gaSMSGauge1->setProgress(index + 1); });
     gaSMSGauge1->hide();
 }
 
 void TfrmAlarmi::btSMSUpisiClick()
 {
-    if (MainForm->CurrentDevice() == nullptr)
+    if (MainForm->CurrentDevice() == nullptr || m_smsWriting)
         return;
     if (!SmsTextsFit(this, {edSMSAlarmMax, edSMSAlarmMin}))
         return;
     gaSMSGauge2->show();
     gaSMSGauge2->setMaximum(3);
     gaSMSGauge2->setProgress(1);
-    const std::array texts{std::pair<std::uint8_t, const QLineEdit*>{7, edSMSAlarmMax},
-                           std::pair<std::uint8_t, const QLineEdit*>{8, edSMSAlarmMin}};
-    int progress = 1;
-    for (const auto& [index, edit] : texts) {
-        const bool sent = SendSmsText(index, edit->text());
-        gaSMSGauge2->setProgress(progress++);
-        if (sent)
-            MainForm->WaitForAcknowledge(WaitForOk);
-    }
+    writeSmsTexts({{7, edSMSAlarmMax}, {8, edSMSAlarmMin}},
+                  [this](std::uint8_t index) { gaSMSGauge2->setProgress(index == 7 ? 1 : 2); });
     gaSMSGauge2->hide();
 }
 

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 #include <cstdint>
 #include <initializer_list>
 
@@ -46,6 +48,13 @@ public:
     // Sets WaitForOk and sends one "SP"; the caller waits for the answer. An
     // empty text is not sent and gives false: there is nothing to wait for.
     bool SendSmsText(std::uint8_t index, const QString& text);
+
+    // True while an SMS write (of this window or the analog input window)
+    // waits for its answer: another one started then would take that answer
+    // for its own, so it does nothing.
+    bool SmsWriteRunning() const { return m_smsWriting; }
+    // Waits for the answer to the "SP" just sent, SmsWriteRunning() meanwhile.
+    bool WaitForSmsAcknowledge();
 
     // False, after telling the user, when a text holds a character the device
     // cannot store (it keeps one byte per character, codes 0..255).
@@ -140,6 +149,11 @@ private:
     // A chain runs from its starter until the reply that moves the pointer
     // past the last text.
     bool m_chainActive = false;
+    bool m_smsWriting = false;
+    // Sends the texts in turn, each an acknowledged write; stops when the
+    // unit goes away. `progress` runs after each text is sent.
+    void writeSmsTexts(std::initializer_list<std::pair<std::uint8_t, const QLineEdit*>> texts,
+                       const std::function<void(std::uint8_t)>& progress);
 };
 
 } // namespace windows

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <array>
 #include <vector>
@@ -95,6 +96,8 @@ private slots:
     void writeCutsToThirtyCharacters();
     void writeWithAllTextsEmptySendsNothing();
     void silentDeviceGivesOneMessagePerText();
+    void writesStopWhenTheUnitGoesAway();
+    void aSecondClickDuringAnSmsWriteIsIgnored();
     void textsOutsideTheDeviceCharacterSetAreRefused();
     void lengthColouring_data();
     void lengthColouring();
@@ -642,6 +645,71 @@ void AlarmiTest::writeWithAllTextsEmptySendsNothing()
     QVERIFY(tool.dialogs.messages.empty());
     QVERIFY(w->gaSMSGauge1->isHidden());
     QVERIFY(!w->WaitForOk);
+}
+
+void AlarmiTest::writesStopWhenTheUnitGoesAway()
+{
+    Tool tool;
+    TMainForm* form = tool.startSettled();
+    QVERIFY(form != nullptr);
+    TfrmAlarmi* w = windows::frmAlarmi;
+    for (QLineEdit* edit : {w->edSMSDIN1_UP, w->edSMSDIN2_UP, w->edSMSDIN3_UP, w->edSMSDIN1_DN,
+                            w->edSMSDIN2_DN, w->edSMSDIN3_DN})
+        edit->setText(QStringLiteral("tekst"));
+    w->edSMSAlarmMax->setText(QStringLiteral("gore"));
+    w->edSMSAlarmMin->setText(QStringLiteral("dole"));
+    device::Faults silent;
+    silent.silent = true;
+    silent.onlyFor = device::Code{'S', 'P'};
+    tool.device->setFaults(silent);
+
+    // Unplugged while the first text waits: one message for it, nothing more.
+    for (QPushButton* button : {w->SetSMSs, w->btSMSUpisi}) {
+        tool.device->clearLog();
+        tool.dialogs.messages.clear();
+        if (form->CurrentDevice() == nullptr) {
+            tool.deviceId = tool.bus.plug(harness::veltranoProfile(tool.device));
+            QTRY_VERIFY_WITH_TIMEOUT(form->CurrentDevice() != nullptr, 5000);
+        }
+        const std::string id = tool.deviceId;
+        QTimer::singleShot(200, [&tool, id] { tool.bus.unplug(id); });
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(tool.dialogs.count(QStringLiteral("information"), kNoAnswer), 1);
+        QCOMPARE(reportsOf(*tool.device, 'S', 'P').size(), std::size_t{1});
+    }
+    QVERIFY(w->gaSMSGauge1->isHidden());
+    QVERIFY(w->gaSMSGauge2->isHidden());
+}
+
+void AlarmiTest::aSecondClickDuringAnSmsWriteIsIgnored()
+{
+    Tool tool;
+    TMainForm* form = tool.startSettled();
+    QVERIFY(form != nullptr);
+    TfrmAlarmi* w = windows::frmAlarmi;
+    w->edSMSDIN1_UP->setText(QStringLiteral("prvi"));
+    w->edSMSDIN2_UP->setText(QStringLiteral("drugi"));
+    w->edSMSAlarmMax->setText(QStringLiteral("gore"));
+    windows::frmADSettings->edSMSAnalog1->setText(QStringLiteral("analog"));
+    tool.device->setLatency(std::chrono::milliseconds(300));
+    tool.device->clearLog();
+
+    // Clicked again, and the other two writes clicked, while the first waits.
+    QTimer::singleShot(100, [w] {
+        QTest::mouseClick(w->SetSMSs, Qt::LeftButton);
+        QTest::mouseClick(w->btSMSUpisi, Qt::LeftButton);
+        QTest::mouseClick(windows::frmADSettings->sBitBtn2, Qt::LeftButton);
+    });
+    QTest::mouseClick(w->SetSMSs, Qt::LeftButton);
+    const auto written = reportsOf(*tool.device, 'S', 'P');
+    QCOMPARE(written.size(), std::size_t{2});
+    QCOMPARE(written[0][3], std::uint8_t{0});
+    QCOMPARE(written[1][3], std::uint8_t{1});
+    QVERIFY(tool.dialogs.messages.empty());
+
+    // Once it is over, the others work again.
+    QTest::mouseClick(w->btSMSUpisi, Qt::LeftButton);
+    QCOMPARE(reportsOf(*tool.device, 'S', 'P').size(), std::size_t{3});
 }
 
 void AlarmiTest::silentDeviceGivesOneMessagePerText()
