@@ -287,11 +287,17 @@ void TfrmAlarmi::btSetAnalogAlarmSettingsClick()
     vms::link::AnalogAlarm alarm;
     try {
         // Every field converts before the limits are compared, so a bad entry
-        // is reported even when the limits are also in the wrong order.
-        alarm.maximum = vms::link::toFixedPoint(decimalOf(edANAlarmMaxVal));
-        alarm.minimum = vms::link::toFixedPoint(decimalOf(edANAlarmMinVal));
-        alarm.repeatMinutes = static_cast<std::uint16_t>(integerOf(edANVremePonavljanja));
-        alarm.smsCount = static_cast<std::uint8_t>(integerOf(edMaxSMSForSendind));
+        // is reported even when the limits are also in the wrong order. A
+        // value wider than its field is refused: sent, it would wrap.
+        alarm.maximum = fixedPointOf(edANAlarmMaxVal, QStringLiteral("Opseg Maximum"));
+        alarm.minimum = fixedPointOf(edANAlarmMinVal, QStringLiteral("Opseg Minimum"));
+        alarm.repeatMinutes = static_cast<std::uint16_t>(
+            integerOf(edANVremePonavljanja, 0, 0xFFFF, QStringLiteral("Vreme ponavljanja")));
+        alarm.smsCount = static_cast<std::uint8_t>(
+            integerOf(edMaxSMSForSendind, 0, 0xFF, QStringLiteral("Ukupno SMS-ova")));
+    } catch (const vms::link::RangeError& e) {
+        dialogs().warning(this, QString::fromStdU16String(e.text()));
+        return;
     } catch (const vms::link::ConvertError& e) {
         dialogs().error(this, QString::fromStdU16String(e.text()));
         return;
@@ -319,9 +325,13 @@ void TfrmAlarmi::btnSetDINTrigersClick()
         return;
     vms::link::DigitalTriggers triggers;
     try {
-        triggers.delay = {static_cast<std::uint8_t>(integerOf(edDebounceDelayDIN1)),
-                          static_cast<std::uint8_t>(integerOf(edDebounceDelayDIN2)),
-                          static_cast<std::uint8_t>(integerOf(edDebounceDelayDIN3))};
+        const std::array edits{edDebounceDelayDIN1, edDebounceDelayDIN2, edDebounceDelayDIN3};
+        for (std::size_t i = 0; i < edits.size(); ++i)
+            triggers.delay[i] = static_cast<std::uint8_t>(integerOf(
+                edits[i], 0, 0xFF, QStringLiteral("Kašnjenje detekcije DIN%1").arg(i + 1)));
+    } catch (const vms::link::RangeError& e) {
+        dialogs().warning(this, QString::fromStdU16String(e.text()));
+        return;
     } catch (const vms::link::ConvertError& e) {
         dialogs().error(this, QString::fromStdU16String(e.text()));
         return;
@@ -435,10 +445,34 @@ void TfrmAlarmi::ReadSingleSmsText(std::uint8_t index)
     MainForm->SendRequest(requests::getSmsText(index));
 }
 
+QString TfrmAlarmi::smsTextName(const QLineEdit* edit) const
+{
+    static const char* const names[] = {"Digitalni ulaz 1 UZLAZNA IVICA",
+                                        "Digitalni ulaz 2 UZLAZNA IVICA",
+                                        "Digitalni ulaz 3 UZLAZNA IVICA",
+                                        "Digitalni ulaz 1 SILAZNA IVICA",
+                                        "Digitalni ulaz 2 SILAZNA IVICA",
+                                        "Digitalni ulaz 3 SILAZNA IVICA",
+                                        "SMS za analogni ulaz",
+                                        "SMS za Maximum",
+                                        "SMS za Minimum"};
+    for (std::uint8_t i = 0; i <= kLastSmsText; ++i)
+        if (smsTextEdit(i) == edit)
+            return QString::fromUtf8(names[i]);
+    return QStringLiteral("SMS poruka");
+}
+
 bool TfrmAlarmi::SmsTextsFit(QWidget* parent, std::initializer_list<const QLineEdit*> edits)
 {
     for (const QLineEdit* edit : edits) {
-        const QString text = edit->text().left(static_cast<qsizetype>(vms::link::kSmsTextMaxChars));
+        const QString text = edit->text();
+        // Cut, the device would send an SMS the user never wrote.
+        if (static_cast<std::size_t>(text.size()) > vms::link::kSmsTextMaxChars) {
+            dialogs().warning(
+                parent, QString::fromStdU16String(vms::link::tooLongText(
+                            smsTextName(edit).toStdU16String(), vms::link::kSmsTextMaxChars)));
+            return false;
+        }
         if (const QChar c = firstUnsendable(text); !c.isNull()) {
             dialogs().error(parent,
                             QStringLiteral("SMS poruka \"%1\" sadrzi znak '%2' koji uredjaj ne "

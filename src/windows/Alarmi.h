@@ -56,8 +56,9 @@ public:
     // Waits for the answer to the "SP" just sent, SmsWriteRunning() meanwhile.
     bool WaitForSmsAcknowledge();
 
-    // False, after telling the user, when a text holds a character the device
-    // cannot store (it keeps one byte per character, codes 0..255).
+    // False, after telling the user, when a text is longer than the device
+    // keeps or holds a character it cannot store (one byte per character,
+    // codes 0..255).
     bool SmsTextsFit(QWidget* parent, std::initializer_list<const QLineEdit*> edits);
 
     // Upper panel: the analog alarm.
@@ -150,6 +151,8 @@ private:
     // past the last text.
     bool m_chainActive = false;
     bool m_smsWriting = false;
+    // The name the user knows a text by, for messages.
+    QString smsTextName(const QLineEdit* edit) const;
     // Sends the texts in turn, each an acknowledged write; stops when the
     // unit goes away. `progress` runs after each text is sent.
     void writeSmsTexts(std::initializer_list<std::pair<std::uint8_t, const QLineEdit*>> texts,

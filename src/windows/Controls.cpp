@@ -38,6 +38,24 @@ std::int32_t fixedPointOf(const QLineEdit* edit)
     return vms::link::toFixedPoint(decimalOf(edit));
 }
 
+std::int32_t integerOf(const QLineEdit* edit, std::int32_t lowest, std::int32_t highest,
+                       const QString& field)
+{
+    return vms::link::parseIntegerIn(edit->text().toStdU16String(), lowest, highest,
+                                     field.toStdU16String());
+}
+
+std::int32_t fixedPointOf(const QLineEdit* edit, const QString& field)
+{
+    if (const auto scaled = vms::link::toFixedPointIn(decimalOf(edit)))
+        return *scaled;
+    const char16_t separator = decimalSeparator();
+    throw vms::link::RangeError(
+        vms::link::rangeText(field.toStdU16String(),
+                             vms::link::formatFixedPoint(-vms::link::kFixedPointLimit, separator),
+                             vms::link::formatFixedPoint(vms::link::kFixedPointLimit, separator)));
+}
+
 QString fixedPointText(std::int32_t scaled)
 {
     return toQString(vms::link::formatFixedPoint(scaled, decimalSeparator()));

@@ -31,6 +31,12 @@ std::int32_t integerOf(const QLineEdit* edit);
 // value × 10000 as the device takes it.
 std::int32_t fixedPointOf(const QLineEdit* edit);
 
+// As above, but a value the field cannot carry is refused, not wrapped:
+// vms::link::RangeError naming `field` and its range.
+std::int32_t integerOf(const QLineEdit* edit, std::int32_t lowest, std::int32_t highest,
+                       const QString& field);
+std::int32_t fixedPointOf(const QLineEdit* edit, const QString& field);
+
 // A fixed-point value from the device as "0.0000" with the locale's separator.
 QString fixedPointText(std::int32_t scaled);
 

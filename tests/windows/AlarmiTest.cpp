@@ -92,8 +92,8 @@ private slots:
     void chainWithWrongIndicesChangesNothingButEnds();
     void replyOutsideAChainOnlyFillsItsText();
     void writeBlockOfThreeLetters();
-    void writeCutsToThirtyCharacters_data();
-    void writeCutsToThirtyCharacters();
+    void writeTakesAtMostThirtyCharacters_data();
+    void writeTakesAtMostThirtyCharacters();
     void writeWithAllTextsEmptySendsNothing();
     void silentDeviceGivesOneMessagePerText();
     void writesStopWhenTheUnitGoesAway();
@@ -143,11 +143,11 @@ void AlarmiTest::analogAlarmWriteBytes_data()
         << "-3.5"
         << "300"
         << "255" << false << true << QByteArray::fromHex("00000000FFFF7748012CFF0001");
-    QTest::newRow("widths wrap: repeat 65836, count 256")
-        << "1"
-        << "-1"
-        << "65836"
-        << "256" << true << true << QByteArray::fromHex("00002710FFFFD8F0012C000101");
+    QTest::newRow("widest values: repeat 65535, count 255, limits +-214748.3647")
+        << "214748.3647"
+        << "-214748.3647"
+        << "65535"
+        << "255" << true << true << QByteArray::fromHex("7FFFFFFF80000001FFFFFF0101");
 }
 
 void AlarmiTest::analogAlarmWriteBytes()
@@ -221,6 +221,32 @@ void AlarmiTest::analogAlarmWriteRefused_data()
                                    << "5"
                                    << "1"
                                    << "3.0" << error << "''3.0'' is not a valid integer value";
+    // Values wider than their field are refused, not sent as their low bits.
+    const QString warning = QStringLiteral("warning");
+    const QString limits = QStringLiteral("u granicama od -214748.3647 do 214748.3647!");
+    QTest::newRow("repeat 70000") << "1"
+                                  << "0"
+                                  << "70000"
+                                  << "1" << warning
+                                  << "Vreme ponavljanja mora biti u granicama od 0 do 65535!";
+    QTest::newRow("count 256") << "1"
+                               << "0"
+                               << "1"
+                               << "256" << warning
+                               << "Ukupno SMS-ova mora biti u granicama od 0 do 255!";
+    QTest::newRow("negative count")
+        << "1"
+        << "0"
+        << "1"
+        << "-1" << warning << "Ukupno SMS-ova mora biti u granicama od 0 do 255!";
+    QTest::newRow("maximum 1e309") << "1e309"
+                                   << "0"
+                                   << "1"
+                                   << "1" << warning << "Opseg Maximum mora biti " + limits;
+    QTest::newRow("minimum just beyond") << "1"
+                                         << "-214748.3648"
+                                         << "1"
+                                         << "1" << warning << "Opseg Minimum mora biti " + limits;
 }
 
 void AlarmiTest::analogAlarmWriteRefused()
@@ -373,6 +399,16 @@ void AlarmiTest::digitalTriggersWriteAndReadBack()
     w->edDebounceDelayDIN2->setText(QStringLiteral("256"));
     w->edDebounceDelayDIN3->setText(QStringLiteral("7"));
 
+    // 256 would go out as 0: refused, nothing sent.
+    const std::uint32_t tx = form->TxCnt;
+    QTest::mouseClick(w->btnSetDINTrigers, Qt::LeftButton);
+    QCOMPARE(form->TxCnt, tx);
+    QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
+    QCOMPARE(tool.dialogs.messages.front().kind, QStringLiteral("warning"));
+    QCOMPARE(tool.dialogs.messages.front().text,
+             QStringLiteral("Kašnjenje detekcije DIN2 mora biti u granicama od 0 do 255!"));
+
+    w->edDebounceDelayDIN2->setText(QStringLiteral("0"));
     QTest::mouseClick(w->btnSetDINTrigers, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(reportsOf(*tool.device, 'S', 'A').size(), std::size_t{1}, 5000);
     const Report report = reportsOf(*tool.device, 'S', 'A').front();
@@ -599,14 +635,14 @@ void AlarmiTest::writeBlockOfThreeLetters()
     QCOMPARE(w->edSMSDIN1_DN->text(), QStringLiteral("abc"));
 }
 
-void AlarmiTest::writeCutsToThirtyCharacters_data()
+void AlarmiTest::writeTakesAtMostThirtyCharacters_data()
 {
     QTest::addColumn<int>("length");
     QTest::newRow("30 characters") << 30;
     QTest::newRow("31 characters") << 31;
 }
 
-void AlarmiTest::writeCutsToThirtyCharacters()
+void AlarmiTest::writeTakesAtMostThirtyCharacters()
 {
     QFETCH(int, length);
 
@@ -618,16 +654,26 @@ void AlarmiTest::writeCutsToThirtyCharacters()
     for (int i = 0; i < length; ++i)
         text.append(QChar(u'A' + i % 26));
     w->edSMSAlarmMax->setText(text);
+    w->edSMSAlarmMin->setText(QStringLiteral("dole"));
 
     QTest::mouseClick(w->btSMSUpisi, Qt::LeftButton);
 
     QVERIFY(w->gaSMSGauge2->isHidden());
+    const auto writes = reportsOf(*tool.device, 'S', 'P');
+    if (length > 30) {
+        // Cut, the unit would send a text nobody wrote: refused, nothing sent.
+        QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
+        QCOMPARE(tool.dialogs.messages.front().kind, QStringLiteral("warning"));
+        QCOMPARE(tool.dialogs.messages.front().text,
+                 QStringLiteral("SMS za Maximum može imati najviše 30 znakova."));
+        QVERIFY(writes.empty());
+        return;
+    }
     QCOMPARE(w->gaSMSGauge2->maximum(), 3);
     QVERIFY(tool.dialogs.messages.empty());
-    const auto writes = reportsOf(*tool.device, 'S', 'P');
-    QCOMPARE(writes.size(), std::size_t{1}); // the empty minimum text is not sent
+    QCOMPARE(writes.size(), std::size_t{2});
     QCOMPARE(writes[0][3], std::uint8_t{7});
-    QCOMPARE(bytes(writes[0], 4, 33), text.left(30).toLatin1());
+    QCOMPARE(bytes(writes[0], 4, 33), text.toLatin1());
     QCOMPARE(writes[0][34], std::uint8_t{0});
 }
 
