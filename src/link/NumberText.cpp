@@ -31,15 +31,26 @@ std::u16string_view trimmed(std::u16string_view text)
 
 [[noreturn]] void failDecimal(std::u16string_view text)
 {
-    throw ConvertError(u"'" + std::u16string(text) + u"' is not a valid floating point value");
+    throw ConvertError(u"'" + quotedEntry(text) + u"' is not a valid floating point value");
 }
 
 [[noreturn]] void failInteger(std::u16string_view text)
 {
-    throw ConvertError(u"''" + std::u16string(text) + u"'' is not a valid integer value");
+    throw ConvertError(u"''" + quotedEntry(text) + u"'' is not a valid integer value");
 }
 
 } // namespace
+
+std::u16string quotedEntry(std::u16string_view text)
+{
+    if (text.size() <= kQuotedEntryMax)
+        return std::u16string(text);
+    std::size_t keep = kQuotedEntryMax;
+    // Never half of a surrogate pair.
+    if (text[keep - 1] >= 0xD800 && text[keep - 1] <= 0xDBFF)
+        --keep;
+    return std::u16string(text.substr(0, keep)) + u"…";
+}
 
 ConvertError::ConvertError(std::u16string message)
     : std::runtime_error(toUtf8(message)), m_text(std::move(message))

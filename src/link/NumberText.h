@@ -39,15 +39,23 @@ std::u16string rangeText(std::u16string_view field, std::u16string_view lowest,
 // "<field> može imati najviše <maxChars> znakova."
 std::u16string tooLongText(std::u16string_view field, std::size_t maxChars);
 
+// What a message quotes of an entry: the entry itself, or its first
+// kQuotedEntryMax characters and "…" when longer, so that a pasted page of
+// text does not make a message box larger than the screen.
+inline constexpr std::size_t kQuotedEntryMax = 40;
+std::u16string quotedEntry(std::u16string_view text);
+
 // A decimal number: optional sign, digits with at most one decimalSeparator
 // (digits on at least one side of it), optional exponent (e or E, optional
 // sign, digits). Blanks around the number are tolerated. Only the given
-// separator is accepted. Fails with "'%s' is not a valid floating point value",
+// separator is accepted. Fails with "'%s' is not a valid floating point value"
+// (%s the quotedEntry of the text),
 // also for a value too large for a long double.
 long double parseDecimal(std::u16string_view text, char16_t decimalSeparator);
 
 // A whole number in the signed 32-bit range: optional sign and decimal digits,
-// blanks around it tolerated. Fails with "''%s'' is not a valid integer value".
+// blanks around it tolerated. Fails with "''%s'' is not a valid integer value"
+// (%s the quotedEntry of the text).
 std::int32_t parseInteger(std::u16string_view text);
 
 // parseInteger, and then a RangeError naming `field` outside lowest..highest.

@@ -146,6 +146,28 @@ TEST(ParseIntegerIn, RefusesWhatTheFieldCannotCarryNamingFieldAndRange)
     EXPECT_EQ(tooLongText(u"GSM Broj 1", 15), u"GSM Broj 1 može imati najviše 15 znakova.");
 }
 
+TEST(ConvertError, QuotesAtMostFortyCharactersOfAnEntry)
+{
+    const std::u16string huge(10000, u'9');
+    const std::u16string head(40, u'9');
+    try {
+        parseInteger(huge + u"x");
+        ADD_FAILURE();
+    } catch (const ConvertError& e) {
+        EXPECT_EQ(e.text(), u"''" + head + u"…'' is not a valid integer value");
+    }
+    try {
+        parseDecimal(huge + u"x", u'.');
+        ADD_FAILURE();
+    } catch (const ConvertError& e) {
+        EXPECT_EQ(e.text(), u"'" + head + u"…' is not a valid floating point value");
+    }
+    // Up to forty characters are quoted whole; a pair is never split.
+    EXPECT_EQ(quotedEntry(head), head);
+    const std::u16string pairAt40 = std::u16string(39, u'a') + u"\U0001F600";
+    EXPECT_EQ(quotedEntry(pairAt40 + u"b"), std::u16string(39, u'a') + u"…");
+}
+
 TEST(ConvertError, WhatIsUtf8OfTheMessage)
 {
     try {
