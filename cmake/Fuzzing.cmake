@@ -26,8 +26,23 @@ if(VMS_WITH_FUZZ AND NOT CMAKE_CROSSCOMPILING)
             set(VMS_FUZZ_CLANGXX ${VMS_FUZZ_CLANGXX_PROGRAM})
         endif()
     endif()
-    if(NOT VMS_FUZZ_CLANGXX)
-        message(STATUS "clang++ not found: the fuzzers are left out")
+    # clang without its runtime (libclang-rt) cannot link a fuzzer.
+    if(VMS_FUZZ_CLANGXX AND NOT DEFINED VMS_FUZZ_CLANG_LINKS)
+        set(check ${CMAKE_BINARY_DIR}/CMakeFiles/libfuzzer-check)
+        file(WRITE ${check}.cpp "#include <cstddef>\n#include <cstdint>\n"
+             "extern \"C\" int LLVMFuzzerTestOneInput(const std::uint8_t*, std::size_t) "
+             "{ return 0; }\n")
+        execute_process(COMMAND ${VMS_FUZZ_CLANGXX} -fsanitize=fuzzer ${check}.cpp -o ${check}
+                        RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET)
+        if(result EQUAL 0)
+            set(VMS_FUZZ_CLANG_LINKS ON CACHE INTERNAL "")
+        else()
+            set(VMS_FUZZ_CLANG_LINKS OFF CACHE INTERNAL "")
+        endif()
+    endif()
+    if(NOT VMS_FUZZ_CLANGXX OR NOT VMS_FUZZ_CLANG_LINKS)
+        set(VMS_FUZZ_CLANGXX "")
+        message(STATUS "No clang++ with libFuzzer: the fuzzers are left out")
     endif()
 endif()
 
