@@ -257,8 +257,10 @@ void TfrmADSettings::sBitBtn2Click()
     if (!frmAlarmi->SmsTextsFit(this, {edSMSAnalog1}))
         return;
     // The "SP" answer clears the alarm window's flag, so that is the one to wait on.
-    if (frmAlarmi->SendSmsText(kAnalogSmsText, edSMSAnalog1->text()))
+    if (frmAlarmi->SendSmsText(kAnalogSmsText, edSMSAnalog1->text())) {
+        const BusyControls busy{sBitBtn1, sBitBtn2};
         frmAlarmi->WaitForSmsAcknowledge();
+    }
 }
 
 } // namespace windows

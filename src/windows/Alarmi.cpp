@@ -6,6 +6,7 @@
 #include "windows/Dialogs.h"
 #include "windows/Forms.h"
 #include "windows/widgets/Gauge.h"
+#include "windows/widgets/ScrollPage.h"
 
 #include "link/FixedPoint.h"
 #include "link/NumberText.h"
@@ -58,16 +59,21 @@ TfrmAlarmi::TfrmAlarmi(QWidget* parent) : QWidget(parent, Qt::Window)
     setObjectName(QStringLiteral("frmAlarmi"));
     setWindowTitle(QStringLiteral("Podešavanje alarmnih parametara"));
 
-    sPanel2 = named(new QFrame(this), "sPanel2");
-    sPanel1 = named(new QFrame(this), "sPanel1");
+    // Taller than a scaled laptop screen: the panels scroll there.
+    auto* content = new QWidget;
+    sPanel2 = named(new QFrame(content), "sPanel2");
+    sPanel1 = named(new QFrame(content), "sPanel1");
     for (QFrame* panel : {sPanel2, sPanel1})
         panel->setFrameShape(QFrame::StyledPanel);
     buildAnalogPanel();
     buildDigitalPanel();
 
+    auto* panels = new QVBoxLayout(content);
+    panels->addWidget(sPanel2);
+    panels->addWidget(sPanel1);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(sPanel2);
-    layout->addWidget(sPanel1);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new ScrollPage(content, this));
 }
 
 void TfrmAlarmi::buildAnalogPanel()
@@ -470,14 +476,15 @@ bool TfrmAlarmi::SmsTextsFit(QWidget* parent, std::initializer_list<const QLineE
         if (static_cast<std::size_t>(text.size()) > vms::link::kSmsTextMaxChars) {
             dialogs().warning(
                 parent, QString::fromStdU16String(vms::link::tooLongText(
-                            smsTextName(edit).toStdU16String(), vms::link::kSmsTextMaxChars)));
+                            smsTextName(edit).toStdU16String(), vms::link::kSmsTextMaxChars)) +
+                            QStringLiteral(" Poruke nisu upisane."));
             return false;
         }
         if (const QChar c = firstUnsendable(text); !c.isNull()) {
-            dialogs().error(parent,
-                            QStringLiteral("SMS poruka \"%1\" sadrzi znak '%2' koji uredjaj ne "
-                                           "podrzava. Poruke nisu upisane.")
-                                .arg(edit->text(), QString(c)));
+            dialogs().warning(parent,
+                              QStringLiteral("SMS poruka „%1” sadrži znak „%2” koji uređaj ne "
+                                             "podržava. Poruke nisu upisane.")
+                                  .arg(edit->text(), QString(c)));
             return false;
         }
     }
@@ -526,6 +533,7 @@ void TfrmAlarmi::SetSMSsClick()
     if (!SmsTextsFit(this, {edSMSDIN1_UP, edSMSDIN2_UP, edSMSDIN3_UP, edSMSDIN1_DN, edSMSDIN2_DN,
                             edSMSDIN3_DN}))
         return;
+    const BusyControls busy{GetSMSs, SetSMSs};
     gaSMSGauge1->show();
     writeSmsTexts({{0, edSMSDIN1_UP},
                    {1, edSMSDIN2_UP},
@@ -543,6 +551,7 @@ void TfrmAlarmi::btSMSUpisiClick()
         return;
     if (!SmsTextsFit(this, {edSMSAlarmMax, edSMSAlarmMin}))
         return;
+    const BusyControls busy{btSMSProcitaj, btSMSUpisi};
     gaSMSGauge2->show();
     gaSMSGauge2->setMaximum(3);
     gaSMSGauge2->setProgress(1);

@@ -82,9 +82,37 @@ bool saveFile(QWidget* parent, const QString& fileName, QByteArrayView data)
     if (!failure)
         return true;
     dialogs().error(parent,
-                    QStringLiteral("Datoteka „%1“ nije snimljena: %2")
+                    QStringLiteral("Datoteka „%1” nije snimljena: %2")
                         .arg(QDir::toNativeSeparators(fileName), QString::fromStdString(*failure)));
     return false;
+}
+
+BusyControls::BusyControls(std::initializer_list<QWidget*> controls)
+{
+    for (QWidget* control : controls) {
+        m_controls.emplace_back(control);
+        QWidget* window = control->window();
+        if (window->focusWidget() == control) {
+            m_focused = control;
+            window->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    for (QWidget* control : controls)
+        control->setEnabled(false);
+}
+
+BusyControls::~BusyControls()
+{
+    for (const QPointer<QWidget>& control : m_controls)
+        if (control)
+            control->setEnabled(true);
+    if (!m_focused)
+        return;
+    // Only where the focus stayed with the window: a control the user
+    // clicked meanwhile keeps it.
+    QWidget* window = m_focused->window();
+    if (window->focusWidget() == nullptr || window->focusWidget() == window)
+        m_focused->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace windows

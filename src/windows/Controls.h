@@ -4,13 +4,16 @@
 
 #include <QByteArrayView>
 #include <QChar>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 class QLineEdit;
-class QWidget;
 
 namespace windows
 {
@@ -49,5 +52,23 @@ QChar firstUnsendable(const QString& text);
 // Writes the file whole, or not at all, through the tool's one file writer;
 // on failure tells the user why and returns false, the earlier file kept.
 bool saveFile(QWidget* parent, const QString& fileName, QByteArrayView data);
+
+// Keeps controls disabled while it lives, such as the buttons of a write
+// that waits for its acknowledgement. Disabling the focused button would pass
+// the focus on to the next control, often an edit with its text selected,
+// where a stray key replaces a setting: the window holds the focus meanwhile
+// and the button gets it back.
+class BusyControls
+{
+public:
+    explicit BusyControls(std::initializer_list<QWidget*> controls);
+    ~BusyControls();
+    BusyControls(const BusyControls&) = delete;
+    BusyControls& operator=(const BusyControls&) = delete;
+
+private:
+    std::vector<QPointer<QWidget>> m_controls;
+    QPointer<QWidget> m_focused;
+};
 
 } // namespace windows

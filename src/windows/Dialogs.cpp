@@ -47,11 +47,13 @@ public:
         show(QMessageBox::Critical, parent, caption(), text, QMessageBox::Ok);
     }
 
-    bool confirm(QWidget* parent, const QString& text, const QString& title, Icon icon) override
+    bool confirm(QWidget* parent, const QString& text, const QString& title, Icon icon,
+                 Button defaultButton) override
     {
+        const auto preset = defaultButton == Button::No ? QMessageBox::No : QMessageBox::Yes;
         const auto answer =
             show(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::Question, parent,
-                 title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+                 title, text, QMessageBox::Yes | QMessageBox::No, preset);
         return answer == QMessageBox::Yes;
     }
 

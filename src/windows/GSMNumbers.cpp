@@ -138,14 +138,15 @@ void TfrmGSMNumbers::btGSMNWriteClick()
         if (static_cast<std::size_t>(sent.size()) > vms::link::kGsmNumberMaxChars) {
             dialogs().warning(this, QString::fromStdU16String(vms::link::tooLongText(
                                         QStringLiteral("GSM Broj %1").arg(i + 1).toStdU16String(),
-                                        vms::link::kGsmNumberMaxChars)));
+                                        vms::link::kGsmNumberMaxChars)) +
+                                        QStringLiteral(" Brojevi nisu upisani."));
             return;
         }
         if (const QChar c = firstUnsendable(sent); !c.isNull()) {
-            dialogs().error(this, QStringLiteral("GSM broj %1 sadrzi znak '%2' koji uredjaj ne "
-                                                 "podrzava. Brojevi nisu upisani.")
-                                      .arg(i + 1)
-                                      .arg(c));
+            dialogs().warning(this, QStringLiteral("GSM broj %1 sadrži znak „%2” koji uređaj ne "
+                                                   "podržava. Brojevi nisu upisani.")
+                                        .arg(i + 1)
+                                        .arg(c));
             return;
         }
     }
@@ -154,8 +155,7 @@ void TfrmGSMNumbers::btGSMNWriteClick()
     // from inside them would interleave with this one and could overwrite
     // numbers the user has not sent yet.
     m_writing = true;
-    btGSMNRead->setEnabled(false);
-    btGSMNWrite->setEnabled(false);
+    const BusyControls busy{btGSMNRead, btGSMNWrite};
     sGauge1->show();
 
     for (std::uint8_t i = 0; i < vms::link::kGsmNumberCount; ++i) {
@@ -171,8 +171,6 @@ void TfrmGSMNumbers::btGSMNWriteClick()
     }
 
     sGauge1->hide();
-    btGSMNRead->setEnabled(true);
-    btGSMNWrite->setEnabled(true);
     m_writing = false;
 }
 
