@@ -1,7 +1,7 @@
 #pragma once
 
 // A Dialogs stand-in for tests: records every message, answers confirmations
-// and save dialogs as scripted, and never blocks.
+// and file dialogs as scripted, and never blocks.
 
 #include "windows/Dialogs.h"
 
@@ -30,6 +30,8 @@ public:
     std::deque<bool> confirmAnswers; // empty: answers No
     std::deque<QString> saveNames;   // empty: cancels
     std::vector<SaveOptions> saveRequests;
+    std::deque<QString> openNames; // empty: cancels
+    std::vector<OpenOptions> openRequests;
     // Runs while a message is "open", as a modal box would run its own loop.
     std::function<void(const Message&)> whileShown;
 
@@ -81,6 +83,15 @@ public:
             return {};
         QString name = saveNames.front();
         saveNames.pop_front();
+        return name;
+    }
+    QString openFileName(QWidget*, const OpenOptions& options) override
+    {
+        openRequests.push_back(options);
+        if (openNames.empty())
+            return {};
+        QString name = openNames.front();
+        openNames.pop_front();
         return name;
     }
 };
