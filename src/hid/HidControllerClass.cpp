@@ -96,7 +96,7 @@ THidDeviceReadThread::THidDeviceReadThread()
 }
 
 THidDeviceReadThread::THidDeviceReadThread(THidDevice* Dev, std::size_t ReportLength)
-    : Device(Dev), Report(ReportLength), FHandoff(Dev->FHandoff)
+    : Device(Dev), Report(ReportLength), FHandoff(Dev->FHandoff), FSleepTime(Dev->FThreadSleepTime)
 {
 }
 
@@ -112,7 +112,11 @@ void THidDeviceReadThread::Start(std::shared_ptr<THidDeviceReadThread> Self)
 
 void THidDeviceReadThread::Stop()
 {
-    FTerminated = true;
+    {
+        std::lock_guard lock(FPauseLock);
+        FTerminated = true;
+    }
+    FPauseWake.notify_all();
     {
         std::lock_guard lock(Device->FReadLock);
         Device->FReadRefused = true;
@@ -144,12 +148,17 @@ void THidDeviceReadThread::Execute()
             if (FTerminated)
                 break;
             FErr = err;
+            FGone = false;
             FHandoff->invoke([this] { SyncHandleError(); });
+            FFailing = true;
+            PauseAfterFailure();
             continue;
         }
         std::size_t bytesRead = 0;
-        switch (handle->read(Report, bytesRead, err)) {
+        const platform::ReadResult result = handle->read(Report, bytesRead, err);
+        switch (result) {
         case platform::ReadResult::Report:
+            FFailing = false;
             NumBytesRead = std::min(bytesRead, Report.size());
             if (NumBytesRead > 0)
                 FHandoff->invoke([this] { SyncHandleData(); });
@@ -157,8 +166,12 @@ void THidDeviceReadThread::Execute()
         case platform::ReadResult::Empty:
             break;
         case platform::ReadResult::Error:
+        case platform::ReadResult::Gone:
             FErr = err;
+            FGone = result == platform::ReadResult::Gone;
             FHandoff->invoke([this] { SyncHandleError(); });
+            FFailing = true;
+            PauseAfterFailure();
             break;
         case platform::ReadResult::Cancelled:
             if (!FTerminated)
@@ -171,6 +184,12 @@ void THidDeviceReadThread::Execute()
         return;
     FFinished = true;
     FHandoff->notifyFinished();
+}
+
+void THidDeviceReadThread::PauseAfterFailure()
+{
+    std::unique_lock lock(FPauseLock);
+    FPauseWake.wait_for(lock, FSleepTime, [this] { return FTerminated.load(); });
 }
 
 void THidDeviceReadThread::SyncHandleData()
@@ -186,6 +205,10 @@ void THidDeviceReadThread::SyncHandleData()
 
 void THidDeviceReadThread::SyncHandleError()
 {
+    // The system may never announce a device that hung up (or only late):
+    // look for ourselves, once per run of failures.
+    if (FGone && !FFailing && Device->FMyController != nullptr)
+        Device->FMyController->PostDeviceChange();
     THidDataErrorEvent handler = Device->FDataError;
     if (!handler)
         return;
@@ -213,10 +236,7 @@ THidDevice::THidDevice(std::unique_ptr<THidPnPInfo> PnPInfo, THidDeviceControlle
         FThreadSleepTime = Controller->FDevThreadSleepTime;
     }
     platform::ErrorCode err = platform::NoError;
-    auto handle = FPlatform->open(FPnPInfo->DevicePath(), platform::OpenMode::ReadWrite, err);
-    FHasReadWriteAccess = handle != nullptr;
-    if (!handle)
-        handle = FPlatform->open(FPnPInfo->DevicePath(), platform::OpenMode::QueryOnly, err);
+    auto handle = OpenHandle(err);
     if (!handle)
         throw EControllerError("device cannot be opened");
     platform::Attributes attributes;
@@ -245,6 +265,16 @@ bool THidDevice::IsAccessible() const
     return FIsPluggedIn && (FIsCheckedOut || FIsEnumerated);
 }
 
+std::unique_ptr<platform::DeviceHandle> THidDevice::OpenHandle(platform::ErrorCode& Err)
+{
+    auto handle = FPlatform->open(FPnPInfo->DevicePath(), platform::OpenMode::ReadWrite, Err);
+    FHasReadWriteAccess = handle != nullptr;
+    FAccessError = handle ? platform::NoError : Err;
+    if (!handle)
+        handle = FPlatform->open(FPnPInfo->DevicePath(), platform::OpenMode::QueryOnly, Err);
+    return handle;
+}
+
 bool THidDevice::OpenFile()
 {
     if (FHidFileHandle)
@@ -254,10 +284,7 @@ bool THidDevice::OpenFile()
         return false;
     }
     platform::ErrorCode err = platform::NoError;
-    auto handle = FPlatform->open(FPnPInfo->DevicePath(), platform::OpenMode::ReadWrite, err);
-    FHasReadWriteAccess = handle != nullptr;
-    if (!handle)
-        handle = FPlatform->open(FPnPInfo->DevicePath(), platform::OpenMode::QueryOnly, err);
+    auto handle = OpenHandle(err);
     if (!handle) {
         SetLastError(err);
         return false;
@@ -441,6 +468,12 @@ bool THidDevice::WriteFile(const std::uint8_t* Report, std::uint32_t ToWrite,
     }
     if (!OpenFile())
         return false;
+    // A handle for queries cannot write: the reason is the refused open
+    // (EACCES for a node the user may not open), not the handle.
+    if (FHidFileHandle->mode() != platform::OpenMode::ReadWrite) {
+        SetLastError(FAccessError != platform::NoError ? FAccessError : EACCES);
+        return false;
+    }
     platform::ErrorCode err = platform::NoError;
     if (!FHidFileHandle->write(std::span<const std::uint8_t>(Report, ToWrite), err)) {
         SetLastError(err);
@@ -559,6 +592,15 @@ void THidDeviceController::SetOnDeviceChange(TNotifyEvent Handler)
     FDeviceChangeEvent = std::move(Handler);
     if (changed)
         GuardedDeviceChange();
+}
+
+void THidDeviceController::PostDeviceChange()
+{
+    std::weak_ptr<THidDeviceController*> alive = FAlive;
+    FHandoff.post([alive] {
+        if (auto self = alive.lock())
+            (*self)->DeviceChangeMessage(0);
+    });
 }
 
 void THidDeviceController::DeviceChangeMessage(std::intptr_t LParam)

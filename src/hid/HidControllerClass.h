@@ -21,6 +21,8 @@
 #include "hid/platform/HidPlatform.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -112,12 +114,20 @@ private:
     // soon as that delivery returns, without touching the device again.
     void Stop();
     void Execute();
+    // After a failure: waits FThreadSleepTime, or less if asked to end, so
+    // a read side that keeps failing neither spins nor floods the handler.
+    void PauseAfterFailure();
     void SyncHandleData();
     void SyncHandleError();
 
     MainThreadHandoff* FHandoff = nullptr;
     std::thread FThread;
     std::atomic<bool> FTerminated{false};
+    std::mutex FPauseLock; // with FPauseWake, wakes PauseAfterFailure on Stop
+    std::condition_variable FPauseWake;
+    std::chrono::milliseconds FSleepTime{100};
+    bool FGone = false;    // the last failure was a hang-up
+    bool FFailing = false; // read thread: in a run of failures
     std::atomic<bool> FFinished{false};
     bool FInDelivery = false; // main thread only
     bool FDetached = false;   // set before the thread's delivery returns
@@ -167,6 +177,9 @@ public:
     bool IsCheckedOut() const { return FIsCheckedOut; }
     bool IsEnumerated() const { return FIsEnumerated; }
     bool HasReadWriteAccess() const { return FHasReadWriteAccess; }
+    // Why the interface could not be opened for reading and writing (EACCES
+    // for a node the user may not open); 0 while it can be.
+    std::uint32_t AccessError() const { return FAccessError; }
     bool IsReading() const { return FDataThread != nullptr; }
     THidDeviceController* MyController() const { return FMyController; }
     const THidPnPInfo& PnPInfo() const { return *FPnPInfo; }
@@ -196,6 +209,8 @@ private:
                platform::Platform& Platform, MainThreadHandoff& Handoff);
 
     bool IsAccessible() const;
+    // Read and write if the system allows, else queries only; notes which.
+    std::unique_ptr<platform::DeviceHandle> OpenHandle(platform::ErrorCode& Err);
     void StartThread();
     void StopThread();
     void CloseAll();
@@ -227,6 +242,7 @@ private:
     THidDataErrorEvent FDataError;
     THidPlugEvent FUnplug;
     bool FHasReadWriteAccess = false;
+    platform::ErrorCode FAccessError = platform::NoError;
     std::shared_ptr<THidDeviceReadThread> FDataThread;
     const std::uint64_t FSerial;
 };
@@ -278,8 +294,11 @@ public:
 
 private:
     friend class THidDevice;
+    friend class THidDeviceReadThread;
 
     void DeviceChangeMessage(std::intptr_t LParam);
+    // Main thread: a scan once the current call has returned.
+    void PostDeviceChange();
     void GuardedDeviceChange();
     void DeviceChange();
     std::vector<std::unique_ptr<THidDevice>> InterfaceScan();

@@ -40,6 +40,15 @@ std::int32_t toFixedPoint(long double value)
     return static_cast<std::int32_t>(bits);
 }
 
+std::optional<std::int32_t> toFixedPointIn(long double value)
+{
+    const long double scaled = roundHalfEven(value * static_cast<long double>(kFixedPointScale));
+    constexpr auto limit = static_cast<long double>(kFixedPointLimit);
+    if (!std::isfinite(scaled) || scaled > limit || scaled < -limit)
+        return std::nullopt;
+    return static_cast<std::int32_t>(scaled);
+}
+
 std::u16string formatFixedPoint(std::int32_t scaled, char16_t decimalSeparator)
 {
     const std::int64_t wide = scaled;

@@ -4,6 +4,7 @@
 // value times 10000.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace vms::link
@@ -15,6 +16,13 @@ inline constexpr std::int32_t kFixedPointScale = 10000;
 // taken as its low 32 bits (so values beyond ±214748.3647 wrap, as the device
 // expects). Not-a-number and infinities give 0; parseDecimal never yields them.
 std::int32_t toFixedPoint(long double value);
+
+// The largest magnitude a field takes, scaled: ±214748.3647.
+inline constexpr std::int32_t kFixedPointLimit = 2147483647;
+
+// As toFixedPoint, or nothing when the rounded value is beyond
+// ±kFixedPointLimit and would wrap.
+std::optional<std::int32_t> toFixedPointIn(long double value);
 
 // "0.0000": at least one digit before the separator, exactly four after it,
 // a leading minus for negative values.

@@ -31,19 +31,57 @@ std::u16string_view trimmed(std::u16string_view text)
 
 [[noreturn]] void failDecimal(std::u16string_view text)
 {
-    throw ConvertError(u"'" + std::u16string(text) + u"' is not a valid floating point value");
+    throw ConvertError(u"'" + quotedEntry(text) + u"' is not a valid floating point value");
 }
 
 [[noreturn]] void failInteger(std::u16string_view text)
 {
-    throw ConvertError(u"''" + std::u16string(text) + u"'' is not a valid integer value");
+    throw ConvertError(u"''" + quotedEntry(text) + u"'' is not a valid integer value");
 }
 
 } // namespace
 
+std::u16string quotedEntry(std::u16string_view text)
+{
+    if (text.size() <= kQuotedEntryMax)
+        return std::u16string(text);
+    std::size_t keep = kQuotedEntryMax;
+    // Never half of a surrogate pair.
+    if (text[keep - 1] >= 0xD800 && text[keep - 1] <= 0xDBFF)
+        --keep;
+    return std::u16string(text.substr(0, keep)) + u"…";
+}
+
 ConvertError::ConvertError(std::u16string message)
     : std::runtime_error(toUtf8(message)), m_text(std::move(message))
 {
+}
+
+std::u16string rangeText(std::u16string_view field, std::u16string_view lowest,
+                         std::u16string_view highest)
+{
+    return std::u16string(field) + u" mora biti u granicama od " + std::u16string(lowest) +
+           u" do " + std::u16string(highest) + u"!";
+}
+
+std::u16string tooLongText(std::u16string_view field, std::size_t maxChars)
+{
+    const std::string n = std::to_string(maxChars);
+    return std::u16string(field) + u" može imati najviše " + std::u16string(n.begin(), n.end()) +
+           u" znakova.";
+}
+
+std::int32_t parseIntegerIn(std::u16string_view text, std::int32_t lowest, std::int32_t highest,
+                            std::u16string_view field)
+{
+    const std::int32_t value = parseInteger(text);
+    if (value < lowest || value > highest) {
+        const std::string lo = std::to_string(lowest);
+        const std::string hi = std::to_string(highest);
+        throw RangeError(rangeText(field, std::u16string(lo.begin(), lo.end()),
+                                   std::u16string(hi.begin(), hi.end())));
+    }
+    return value;
 }
 
 long double parseDecimal(std::u16string_view text, char16_t decimalSeparator)

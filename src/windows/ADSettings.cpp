@@ -181,13 +181,19 @@ void TfrmADSettings::btSetKoefClick()
     if (MainForm->CurrentDevice() == nullptr)
         return;
     vms::link::Coefficients c;
+    // A value wider than its field is refused: sent, it would wrap.
     try {
-        c.k1 = fixedPointOf(edKoefKCh1);
-        c.n1 = fixedPointOf(edKoefNCh1);
-        c.k2 = fixedPointOf(edKoefKCh2);
-        c.n2 = fixedPointOf(edKoefNCh2);
-        c.offset1 = static_cast<std::int16_t>(integerOf(edADRawOffsetCh1));
-        c.offset2 = static_cast<std::int16_t>(integerOf(edADRawOffsetCh2));
+        c.k1 = fixedPointOf(edKoefKCh1, QStringLiteral("Koeficijent K"));
+        c.n1 = fixedPointOf(edKoefNCh1, QStringLiteral("Koeficijent N"));
+        c.k2 = fixedPointOf(edKoefKCh2, QStringLiteral("Koeficijent K (kanal 2)"));
+        c.n2 = fixedPointOf(edKoefNCh2, QStringLiteral("Koeficijent N (kanal 2)"));
+        c.offset1 = static_cast<std::int16_t>(
+            integerOf(edADRawOffsetCh1, -32768, 32767, QStringLiteral("AD Offset")));
+        c.offset2 = static_cast<std::int16_t>(
+            integerOf(edADRawOffsetCh2, -32768, 32767, QStringLiteral("AD Offset (kanal 2)")));
+    } catch (const vms::link::RangeError& e) {
+        dialogs().warning(this, QString::fromStdU16String(e.text()));
+        return;
     } catch (const vms::link::ConvertError& e) {
         dialogs().error(this, QString::fromStdU16String(e.text()));
         return;
@@ -246,13 +252,15 @@ void TfrmADSettings::sBitBtn1Click()
 
 void TfrmADSettings::sBitBtn2Click()
 {
-    if (MainForm->CurrentDevice() == nullptr)
+    if (MainForm->CurrentDevice() == nullptr || frmAlarmi->SmsWriteRunning())
         return;
     if (!frmAlarmi->SmsTextsFit(this, {edSMSAnalog1}))
         return;
     // The "SP" answer clears the alarm window's flag, so that is the one to wait on.
-    if (frmAlarmi->SendSmsText(kAnalogSmsText, edSMSAnalog1->text()))
-        MainForm->WaitForAcknowledge(frmAlarmi->WaitForOk);
+    if (frmAlarmi->SendSmsText(kAnalogSmsText, edSMSAnalog1->text())) {
+        const BusyControls busy{sBitBtn1, sBitBtn2};
+        frmAlarmi->WaitForSmsAcknowledge();
+    }
 }
 
 } // namespace windows

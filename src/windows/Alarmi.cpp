@@ -293,11 +293,17 @@ void TfrmAlarmi::btSetAnalogAlarmSettingsClick()
     vms::link::AnalogAlarm alarm;
     try {
         // Every field converts before the limits are compared, so a bad entry
-        // is reported even when the limits are also in the wrong order.
-        alarm.maximum = vms::link::toFixedPoint(decimalOf(edANAlarmMaxVal));
-        alarm.minimum = vms::link::toFixedPoint(decimalOf(edANAlarmMinVal));
-        alarm.repeatMinutes = static_cast<std::uint16_t>(integerOf(edANVremePonavljanja));
-        alarm.smsCount = static_cast<std::uint8_t>(integerOf(edMaxSMSForSendind));
+        // is reported even when the limits are also in the wrong order. A
+        // value wider than its field is refused: sent, it would wrap.
+        alarm.maximum = fixedPointOf(edANAlarmMaxVal, QStringLiteral("Opseg Maximum"));
+        alarm.minimum = fixedPointOf(edANAlarmMinVal, QStringLiteral("Opseg Minimum"));
+        alarm.repeatMinutes = static_cast<std::uint16_t>(
+            integerOf(edANVremePonavljanja, 0, 0xFFFF, QStringLiteral("Vreme ponavljanja")));
+        alarm.smsCount = static_cast<std::uint8_t>(
+            integerOf(edMaxSMSForSendind, 0, 0xFF, QStringLiteral("Ukupno SMS-ova")));
+    } catch (const vms::link::RangeError& e) {
+        dialogs().warning(this, QString::fromStdU16String(e.text()));
+        return;
     } catch (const vms::link::ConvertError& e) {
         dialogs().error(this, QString::fromStdU16String(e.text()));
         return;
@@ -325,9 +331,13 @@ void TfrmAlarmi::btnSetDINTrigersClick()
         return;
     vms::link::DigitalTriggers triggers;
     try {
-        triggers.delay = {static_cast<std::uint8_t>(integerOf(edDebounceDelayDIN1)),
-                          static_cast<std::uint8_t>(integerOf(edDebounceDelayDIN2)),
-                          static_cast<std::uint8_t>(integerOf(edDebounceDelayDIN3))};
+        const std::array edits{edDebounceDelayDIN1, edDebounceDelayDIN2, edDebounceDelayDIN3};
+        for (std::size_t i = 0; i < edits.size(); ++i)
+            triggers.delay[i] = static_cast<std::uint8_t>(integerOf(
+                edits[i], 0, 0xFF, QStringLiteral("Kašnjenje detekcije DIN%1").arg(i + 1)));
+    } catch (const vms::link::RangeError& e) {
+        dialogs().warning(this, QString::fromStdU16String(e.text()));
+        return;
     } catch (const vms::link::ConvertError& e) {
         dialogs().error(this, QString::fromStdU16String(e.text()));
         return;
@@ -433,13 +443,43 @@ void TfrmAlarmi::ReadSingleSmsText(std::uint8_t index)
 {
     if (MainForm->CurrentDevice() == nullptr || index > kLastSmsText)
         return;
+    // A chain whose reply never came would otherwise take this answer for
+    // its own and read on from it: a single read ends any chain.
+    m_chainActive = false;
+    gaSMSGauge1->hide();
+    gaSMSGauge2->hide();
     MainForm->SendRequest(requests::getSmsText(index));
+}
+
+QString TfrmAlarmi::smsTextName(const QLineEdit* edit) const
+{
+    static const char* const names[] = {"Digitalni ulaz 1 UZLAZNA IVICA",
+                                        "Digitalni ulaz 2 UZLAZNA IVICA",
+                                        "Digitalni ulaz 3 UZLAZNA IVICA",
+                                        "Digitalni ulaz 1 SILAZNA IVICA",
+                                        "Digitalni ulaz 2 SILAZNA IVICA",
+                                        "Digitalni ulaz 3 SILAZNA IVICA",
+                                        "SMS za analogni ulaz",
+                                        "SMS za Maximum",
+                                        "SMS za Minimum"};
+    for (std::uint8_t i = 0; i <= kLastSmsText; ++i)
+        if (smsTextEdit(i) == edit)
+            return QString::fromUtf8(names[i]);
+    return QStringLiteral("SMS poruka");
 }
 
 bool TfrmAlarmi::SmsTextsFit(QWidget* parent, std::initializer_list<const QLineEdit*> edits)
 {
     for (const QLineEdit* edit : edits) {
-        const QString text = edit->text().left(static_cast<qsizetype>(vms::link::kSmsTextMaxChars));
+        const QString text = edit->text();
+        // Cut, the device would send an SMS the user never wrote.
+        if (static_cast<std::size_t>(text.size()) > vms::link::kSmsTextMaxChars) {
+            dialogs().warning(
+                parent, QString::fromStdU16String(vms::link::tooLongText(
+                            smsTextName(edit).toStdU16String(), vms::link::kSmsTextMaxChars)) +
+                            QStringLiteral(" Poruke nisu upisane."));
+            return false;
+        }
         if (const QChar c = firstUnsendable(text); !c.isNull()) {
             dialogs().warning(parent,
                               QStringLiteral("SMS poruka „%1” sadrži znak „%2” koji uređaj ne "
@@ -461,42 +501,62 @@ bool TfrmAlarmi::SendSmsText(std::uint8_t index, const QString& text)
     return true;
 }
 
+bool TfrmAlarmi::WaitForSmsAcknowledge()
+{
+    const bool outer = std::exchange(m_smsWriting, true);
+    const bool acknowledged = MainForm->WaitForAcknowledge(WaitForOk);
+    m_smsWriting = outer;
+    return acknowledged;
+}
+
+void TfrmAlarmi::writeSmsTexts(
+    std::initializer_list<std::pair<std::uint8_t, const QLineEdit*>> texts,
+    const std::function<void(std::uint8_t)>& progress)
+{
+    m_smsWriting = true;
+    for (const auto& [index, edit] : texts) {
+        // Gone during a wait: what is left is not sent, and not waited for.
+        if (MainForm->CurrentDevice() == nullptr)
+            break;
+        const bool sent = SendSmsText(index, edit->text());
+        progress(index);
+        if (sent)
+            WaitForSmsAcknowledge();
+    }
+    m_smsWriting = false;
+}
+
 void TfrmAlarmi::SetSMSsClick()
 {
-    if (MainForm->CurrentDevice() == nullptr)
+    if (MainForm->CurrentDevice() == nullptr || m_smsWriting)
         return;
-    const std::array<const QLineEdit*, 6> edits{edSMSDIN1_UP, edSMSDIN2_UP, edSMSDIN3_UP,
-                                                edSMSDIN1_DN, edSMSDIN2_DN, edSMSDIN3_DN};
-    if (!SmsTextsFit(this, {edits[0], edits[1], edits[2], edits[3], edits[4], edits[5]}))
+    if (!SmsTextsFit(this, {edSMSDIN1_UP, edSMSDIN2_UP, edSMSDIN3_UP, edSMSDIN1_DN, edSMSDIN2_DN,
+                            edSMSDIN3_DN}))
         return;
+    const BusyControls busy{GetSMSs, SetSMSs};
     gaSMSGauge1->show();
-    for (std::uint8_t index = 0; index < edits.size(); ++index) {
-        const bool sent = SendSmsText(index, edits[index]->text());
-        gaSMSGauge1->setProgress(index + 1);
-        if (sent)
-            MainForm->WaitForAcknowledge(WaitForOk);
-    }
+    writeSmsTexts({{0, edSMSDIN1_UP},
+                   {1, edSMSDIN2_UP},
+                   {2, edSMSDIN3_UP},
+                   {3, edSMSDIN1_DN},
+                   {4, edSMSDIN2_DN},
+                   {5, edSMSDIN3_DN}},
+                  [this](std::uint8_t index) { gaSMSGauge1->setProgress(index + 1); });
     gaSMSGauge1->hide();
 }
 
 void TfrmAlarmi::btSMSUpisiClick()
 {
-    if (MainForm->CurrentDevice() == nullptr)
+    if (MainForm->CurrentDevice() == nullptr || m_smsWriting)
         return;
     if (!SmsTextsFit(this, {edSMSAlarmMax, edSMSAlarmMin}))
         return;
+    const BusyControls busy{btSMSProcitaj, btSMSUpisi};
     gaSMSGauge2->show();
     gaSMSGauge2->setMaximum(3);
     gaSMSGauge2->setProgress(1);
-    const std::array texts{std::pair<std::uint8_t, const QLineEdit*>{7, edSMSAlarmMax},
-                           std::pair<std::uint8_t, const QLineEdit*>{8, edSMSAlarmMin}};
-    int progress = 1;
-    for (const auto& [index, edit] : texts) {
-        const bool sent = SendSmsText(index, edit->text());
-        gaSMSGauge2->setProgress(progress++);
-        if (sent)
-            MainForm->WaitForAcknowledge(WaitForOk);
-    }
+    writeSmsTexts({{7, edSMSAlarmMax}, {8, edSMSAlarmMin}},
+                  [this](std::uint8_t index) { gaSMSGauge2->setProgress(index == 7 ? 1 : 2); });
     gaSMSGauge2->hide();
 }
 

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 #include <cstdint>
 #include <initializer_list>
 
@@ -39,16 +41,24 @@ public:
     // "GA" reply with the digital-input group.
     void HandleDigitalTriggers(const vms::link::DigitalTriggers& reply);
 
-    // Asks for one text on its own: unless a chain is running, its answer
-    // fills its control and asks for nothing more.
+    // Asks for one text on its own, ending any chain: its answer fills its
+    // control and asks for nothing more.
     void ReadSingleSmsText(std::uint8_t index);
 
     // Sets WaitForOk and sends one "SP"; the caller waits for the answer. An
     // empty text is not sent and gives false: there is nothing to wait for.
     bool SendSmsText(std::uint8_t index, const QString& text);
 
-    // False, after telling the user, when a text holds a character the device
-    // cannot store (it keeps one byte per character, codes 0..255).
+    // True while an SMS write (of this window or the analog input window)
+    // waits for its answer: another one started then would take that answer
+    // for its own, so it does nothing.
+    bool SmsWriteRunning() const { return m_smsWriting; }
+    // Waits for the answer to the "SP" just sent, SmsWriteRunning() meanwhile.
+    bool WaitForSmsAcknowledge();
+
+    // False, after telling the user, when a text is longer than the device
+    // keeps or holds a character it cannot store (one byte per character,
+    // codes 0..255).
     bool SmsTextsFit(QWidget* parent, std::initializer_list<const QLineEdit*> edits);
 
     // Upper panel: the analog alarm.
@@ -140,6 +150,13 @@ private:
     // A chain runs from its starter until the reply that moves the pointer
     // past the last text.
     bool m_chainActive = false;
+    bool m_smsWriting = false;
+    // The name the user knows a text by, for messages.
+    QString smsTextName(const QLineEdit* edit) const;
+    // Sends the texts in turn, each an acknowledged write; stops when the
+    // unit goes away. `progress` runs after each text is sent.
+    void writeSmsTexts(std::initializer_list<std::pair<std::uint8_t, const QLineEdit*>> texts,
+                       const std::function<void(std::uint8_t)>& progress);
 };
 
 } // namespace windows

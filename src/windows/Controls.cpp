@@ -1,12 +1,18 @@
 #include "windows/Controls.h"
 
+#include "windows/Dialogs.h"
+
+#include "files/AtomicFile.h"
 #include "link/FixedPoint.h"
 #include "link/NumberText.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QLocale>
 
 #include <algorithm>
+#include <filesystem>
+#include <span>
 
 namespace windows
 {
@@ -32,6 +38,24 @@ std::int32_t fixedPointOf(const QLineEdit* edit)
     return vms::link::toFixedPoint(decimalOf(edit));
 }
 
+std::int32_t integerOf(const QLineEdit* edit, std::int32_t lowest, std::int32_t highest,
+                       const QString& field)
+{
+    return vms::link::parseIntegerIn(edit->text().toStdU16String(), lowest, highest,
+                                     field.toStdU16String());
+}
+
+std::int32_t fixedPointOf(const QLineEdit* edit, const QString& field)
+{
+    if (const auto scaled = vms::link::toFixedPointIn(decimalOf(edit)))
+        return *scaled;
+    const char16_t separator = decimalSeparator();
+    throw vms::link::RangeError(
+        vms::link::rangeText(field.toStdU16String(),
+                             vms::link::formatFixedPoint(-vms::link::kFixedPointLimit, separator),
+                             vms::link::formatFixedPoint(vms::link::kFixedPointLimit, separator)));
+}
+
 QString fixedPointText(std::int32_t scaled)
 {
     return toQString(vms::link::formatFixedPoint(scaled, decimalSeparator()));
@@ -47,6 +71,20 @@ QChar firstUnsendable(const QString& text)
     const auto it =
         std::find_if(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() > 0xFF; });
     return it == text.cend() ? QChar() : *it;
+}
+
+bool saveFile(QWidget* parent, const QString& fileName, QByteArrayView data)
+{
+    const auto failure = vms::files::writeFileAtomically(
+        std::filesystem::path(fileName.toStdU16String()),
+        std::span(reinterpret_cast<const std::uint8_t*>(data.data()),
+                  static_cast<std::size_t>(data.size())));
+    if (!failure)
+        return true;
+    dialogs().error(parent,
+                    QStringLiteral("Datoteka „%1” nije snimljena: %2")
+                        .arg(QDir::toNativeSeparators(fileName), QString::fromStdString(*failure)));
+    return false;
 }
 
 BusyControls::BusyControls(std::initializer_list<QWidget*> controls)

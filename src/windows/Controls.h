@@ -2,6 +2,7 @@
 
 // Small helpers every window builds its controls and reads its fields with.
 
+#include <QByteArrayView>
 #include <QChar>
 #include <QPointer>
 #include <QString>
@@ -33,6 +34,12 @@ std::int32_t integerOf(const QLineEdit* edit);
 // value × 10000 as the device takes it.
 std::int32_t fixedPointOf(const QLineEdit* edit);
 
+// As above, but a value the field cannot carry is refused, not wrapped:
+// vms::link::RangeError naming `field` and its range.
+std::int32_t integerOf(const QLineEdit* edit, std::int32_t lowest, std::int32_t highest,
+                       const QString& field);
+std::int32_t fixedPointOf(const QLineEdit* edit, const QString& field);
+
 // A fixed-point value from the device as "0.0000" with the locale's separator.
 QString fixedPointText(std::int32_t scaled);
 
@@ -41,6 +48,10 @@ QString toQString(const std::u16string& text);
 // The first character the device cannot take (it keeps one byte per
 // character), or a null QChar when every one fits.
 QChar firstUnsendable(const QString& text);
+
+// Writes the file whole, or not at all, through the tool's one file writer;
+// on failure tells the user why and returns false, the earlier file kept.
+bool saveFile(QWidget* parent, const QString& fileName, QByteArrayView data);
 
 // Keeps controls disabled while it lives, such as the buttons of a write
 // that waits for its acknowledgement. Disabling the focused button would pass

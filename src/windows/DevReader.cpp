@@ -32,7 +32,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -200,6 +199,9 @@ TMainForm::TMainForm(hid::platform::Platform& platform, hid::MainThreadHandoff& 
     hooks.listClear = [this] { DevListBox->clear(); };
     hooks.setAutomatic = [this](bool on) { cbGetStatusAuto->setChecked(on); };
     hooks.requestFirmware = [this] { btFirmwareInfo->click(); };
+    hooks.accessDenied = [this](const std::u16string& name, std::uint32_t error) {
+        reportAccessDenied(toQString(name), error);
+    };
     hooks.data = [this](hid::THidDevice* HidDev, std::uint8_t ReportID, const std::uint8_t* Data,
                         std::uint16_t Size) { ShowRead(HidDev, ReportID, Data, Size); };
     m_connection = std::make_unique<vms::link::DeviceConnection>(*HidCtl, std::move(hooks));
@@ -255,6 +257,29 @@ void TMainForm::HoldDevice(bool held)
 bool TMainForm::VeltranoPresent() const
 {
     return m_connection && m_connection->VeltranoPresent();
+}
+
+bool TMainForm::VeltranoNoAccess() const
+{
+    return m_connection && m_connection->VeltranoNoAccess();
+}
+
+void TMainForm::reportAccessDenied(const QString& name, std::uint32_t error)
+{
+    const QString reason =
+        toQString(vms::link::SystemErrorText(HidCtl ? HidCtl->SysErrorMessage(error) : ""));
+    const QString text =
+        QStringLiteral("Uređaj „%1” je priključen, ali ga ovaj korisnik ne može otvoriti (%2).\n\n"
+                       "Da bi alat mogao da ga koristi:\n"
+                       "1. instalirajte udev pravilo iz README-a "
+                       "(packaging/70-veltrano-mini.rules) i ponovo učitajte udev;\n"
+                       "2. izvucite uređaj i ponovo ga priključite;\n"
+                       "3. pokrenite alat iz sesije prijavljene za ovim računarom, "
+                       "ne preko udaljene veze.")
+            .arg(name, reason);
+    // Shown once the device scan that found it is over: a message box runs
+    // an event loop of its own.
+    QTimer::singleShot(0, this, [this, text] { dialogs().warning(this, text); });
 }
 
 void TMainForm::showEvent(QShowEvent* event)
@@ -342,6 +367,7 @@ void TMainForm::ShowRead(hid::THidDevice* /*HidDev*/, std::uint8_t /*ReportID*/,
                          const std::uint8_t* Data, std::uint16_t Size)
 {
     ++RxCnt;
+    m_unanswered.invalidate();
     const vms::link::Reply reply =
         vms::link::decodeReply(std::span<const std::uint8_t>(Data, Data != nullptr ? Size : 0));
 
@@ -463,8 +489,12 @@ bool TMainForm::WaitForAcknowledge(const bool& waitForOk)
 void TMainForm::buildDashboard()
 {
     QFrame* p = sPanel1;
+    // Texts from the device (firmware, phone number) are shown as they are:
+    // never as markup, which could fake the display or load files.
     auto label = [p](const char* name, const QString& text) {
-        return named(new QLabel(text, p), name);
+        QLabel* l = named(new QLabel(text, p), name);
+        l->setTextFormat(Qt::PlainText);
+        return l;
     };
     auto heading = [&label](const char* name, const char* text, int spaces) {
         QLabel* l = label(name, QString::fromUtf8(text) + QString(spaces, QLatin1Char(' ')));
@@ -620,17 +650,35 @@ void TMainForm::buildButtonColumn(QWidget* c)
 
 void TMainForm::AddHistoryLine(const QString& line)
 {
+    // The newest lines are the ones that matter; a device that keeps failing
+    // must not fill the memory.
+    constexpr int kHistoryLimit = 10000;
+    while (HistoryListBox->count() >= kHistoryLimit)
+        delete HistoryListBox->takeItem(0);
     HistoryListBox->addItem(line);
     HistoryListBox->setCurrentRow(HistoryListBox->count() - 1);
 }
 
-void TMainForm::showPresence(bool present)
+void TMainForm::showPresence(Presence presence)
 {
-    if (m_shownPresence == int{present})
+    if (m_shownPresence == presence)
         return;
-    m_shownPresence = int{present};
-    StatusBar1->setPanelText(1, present ? QStringLiteral("Uredjaj prisutan")
-                                        : QStringLiteral("Uredjaj NIJE prisutan"));
+    m_shownPresence = presence;
+    const bool present = presence == Presence::Present || presence == Presence::NotAnswering;
+    switch (presence) {
+    case Presence::Present:
+        StatusBar1->setPanelText(1, QStringLiteral("Uredjaj prisutan"));
+        break;
+    case Presence::NotAnswering:
+        StatusBar1->setPanelText(1, QStringLiteral("Uredjaj ne odgovara"));
+        break;
+    case Presence::NoAccess:
+        StatusBar1->setPanelText(1, QStringLiteral("Uređaj prisutan, ali nedostupan"));
+        break;
+    case Presence::Absent:
+        StatusBar1->setPanelText(1, QStringLiteral("Uredjaj NIJE prisutan"));
+        break;
+    }
     if (present) {
         sPanel1->setPalette(m_panelPalette);
     } else {
@@ -649,10 +697,23 @@ void TMainForm::Timer1Timer()
     if (TimeOut > 0)
         --TimeOut;
 
-    showPresence(VeltranoPresent());
+    // A unit that takes requests but has said nothing for this long has
+    // stopped answering, though it is still there.
+    constexpr qint64 kSilenceMs = 2000;
+    if (VeltranoPresent())
+        showPresence(m_unanswered.isValid() && m_unanswered.elapsed() >= kSilenceMs
+                         ? Presence::NotAnswering
+                         : Presence::Present);
+    else
+        showPresence(VeltranoNoAccess() ? Presence::NoAccess : Presence::Absent);
 
-    if (cbGetStatusAuto->isChecked())
+    if (cbGetStatusAuto->isChecked() && DeviceInUse() != nullptr) {
+        if (!m_unanswered.isValid())
+            m_unanswered.start();
         btGetStatusClick();
+    } else {
+        m_unanswered.invalidate();
+    }
 
     StatusBar1->setPanelText(2, QStringLiteral("Tx/Rx: %1/%2").arg(TxCnt).arg(RxCnt));
 
@@ -662,9 +723,14 @@ void TMainForm::Timer1Timer()
             frmMemory->btReadMemory->setEnabled(true);
             frmMemory->btSaveBin->setEnabled(true);
             frmMemory->sGauge1->hide();
-            dialogs().information(frmMemory, QStringLiteral("Doslo je do greske pri citanju "
-                                                            "memorije, molimo da citanje "
-                                                            "pokrenete ponovo."));
+            // Shown once this tick is over: while a box is open inside the
+            // handler, the timer cannot fire, and polling and every
+            // acknowledged write's TimeOut would stand still.
+            QTimer::singleShot(0, frmMemory, [] {
+                dialogs().information(frmMemory, QStringLiteral("Doslo je do greske pri citanju "
+                                                                "memorije, molimo da citanje "
+                                                                "pokrenete ponovo."));
+            });
         }
     }
     emit ticked();
@@ -745,13 +811,7 @@ void TMainForm::SaveBtnClick()
         text += HistoryListBox->item(i)->text().toLocal8Bit();
         text += "\r\n";
     }
-    // Written beside the target and renamed over it only when complete, so a
-    // failed save never leaves a half-written history in place of a good one.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        dialogs().error(this, QStringLiteral("Cannot create file \"%1\". %2")
-                                  .arg(QDir::toNativeSeparators(fileName), file.errorString()));
-    }
+    saveFile(this, fileName, text);
 }
 
 void TMainForm::sBitBtn1Click()

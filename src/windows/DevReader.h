@@ -6,11 +6,13 @@
 #include "link/CommandFrame.h"
 #include "link/Replies.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 
 class QCheckBox;
@@ -62,6 +64,8 @@ public:
     bool DeviceHeld() const { return m_deviceHeld; }
     // The tool's device was found and is in use.
     bool VeltranoPresent() const;
+    // The tool's device is there, but the user may not open it.
+    bool VeltranoNoAccess() const;
 
     // Shared state of the tool, read and written by every window.
     std::uint32_t TxCnt = 0;
@@ -205,14 +209,18 @@ private:
     void writeReport(const vms::link::CommandReport& report);
     void buildDashboard();
     void buildButtonColumn(QWidget* parent);
-    void showPresence(bool present);
+    enum class Presence { Absent, Present, NoAccess, NotAnswering };
+    void showPresence(Presence presence);
+    void reportAccessDenied(const QString& name, std::uint32_t error);
 
     hid::MainThreadHandoff& m_handoff;
     std::unique_ptr<vms::link::DeviceConnection> m_connection;
     bool m_deviceChangeAttached = false;
     bool m_deviceHeld = false;
     QPalette m_panelPalette;
-    int m_shownPresence = -1; // -1 before the first tick, else 0 or 1
+    std::optional<Presence> m_shownPresence; // none before the first tick
+    // Runs from the first status request after the last reply of any kind.
+    QElapsedTimer m_unanswered;
 };
 
 } // namespace windows

@@ -15,33 +15,45 @@ QString caption()
     return name.isEmpty() ? QApplication::applicationName() : name;
 }
 
+// Messages quote names and texts from the device and the user: shown as
+// they are, never as markup.
+QMessageBox::StandardButton show(QMessageBox::Icon icon, QWidget* parent, const QString& title,
+                                 const QString& text, QMessageBox::StandardButtons buttons,
+                                 QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
+{
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
 class QtDialogs final : public Dialogs
 {
 public:
     void information(QWidget* parent, const QString& text) override
     {
-        QMessageBox::information(parent, caption(), text, QMessageBox::Ok);
+        show(QMessageBox::Information, parent, caption(), text, QMessageBox::Ok);
     }
 
     void warning(QWidget* parent, const QString& text, bool withCancel) override
     {
-        QMessageBox::warning(parent, caption(), text,
-                             withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok);
+        show(QMessageBox::Warning, parent, caption(), text,
+             withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok);
     }
 
     void error(QWidget* parent, const QString& text) override
     {
-        QMessageBox::critical(parent, caption(), text, QMessageBox::Ok);
+        show(QMessageBox::Critical, parent, caption(), text, QMessageBox::Ok);
     }
 
     bool confirm(QWidget* parent, const QString& text, const QString& title, Icon icon,
                  Button defaultButton) override
     {
-        const auto buttons = QMessageBox::Yes | QMessageBox::No;
         const auto preset = defaultButton == Button::No ? QMessageBox::No : QMessageBox::Yes;
-        const auto answer = icon == Icon::Warning
-                                ? QMessageBox::warning(parent, title, text, buttons, preset)
-                                : QMessageBox::question(parent, title, text, buttons, preset);
+        const auto answer =
+            show(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::Question, parent,
+                 title, text, QMessageBox::Yes | QMessageBox::No, preset);
         return answer == QMessageBox::Yes;
     }
 

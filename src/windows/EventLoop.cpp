@@ -12,11 +12,7 @@ HandoffPump::HandoffPump(hid::MainThreadHandoff& handoff, hid::platform::Platfor
                          QObject* parent)
     : QObject(parent), m_handoff(handoff), m_platform(platform)
 {
-    m_handoff.setWakeup([this] {
-        // Queued on this object: dropped, not run, once the pump is gone.
-        QMetaObject::invokeMethod(
-            this, [this] { m_handoff.drain(); }, Qt::QueuedConnection);
-    });
+    m_handoff.setWakeup([this] { wake(); });
     if (const int fd = m_platform.changeFd(); fd >= 0) {
         m_changes = new QSocketNotifier(fd, QSocketNotifier::Read, this);
         connect(m_changes, &QSocketNotifier::activated, this,
@@ -27,6 +23,17 @@ HandoffPump::HandoffPump(hid::MainThreadHandoff& handoff, hid::platform::Platfor
 HandoffPump::~HandoffPump()
 {
     m_handoff.setWakeup({});
+}
+
+void HandoffPump::wake()
+{
+    // Queued on this object: dropped, not run, once the pump is gone.
+    QMetaObject::invokeMethod(this, &HandoffPump::drainNow, Qt::QueuedConnection);
+}
+
+void HandoffPump::drainNow()
+{
+    m_handoff.drain();
 }
 
 } // namespace windows

@@ -30,6 +30,12 @@ public:
     ~HandoffPump() override;
 
 private:
+    // Any thread: queues drainNow() on the main thread. Qt's queue is the one
+    // hand-over ThreadSanitizer cannot see (Qt is not built for it); its
+    // suppression names this function and nothing else.
+    void wake();
+    void drainNow();
+
     hid::MainThreadHandoff& m_handoff;
     hid::platform::Platform& m_platform;
     QSocketNotifier* m_changes = nullptr;

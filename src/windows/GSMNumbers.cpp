@@ -6,6 +6,7 @@
 #include "windows/Forms.h"
 #include "windows/widgets/Gauge.h"
 
+#include "link/NumberText.h"
 #include "link/Requests.h"
 #include "link/Settings.h"
 
@@ -132,7 +133,15 @@ void TfrmGSMNumbers::btGSMNWriteClick()
     // stored as another byte, so nothing is sent rather than a wrong number.
     const auto fields = edits();
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        const QString sent = fields[i]->text().left(vms::link::kGsmNumberMaxChars);
+        const QString sent = fields[i]->text();
+        // Cut, it would be another number: SMS alarms would go astray.
+        if (static_cast<std::size_t>(sent.size()) > vms::link::kGsmNumberMaxChars) {
+            dialogs().warning(this, QString::fromStdU16String(vms::link::tooLongText(
+                                        QStringLiteral("GSM Broj %1").arg(i + 1).toStdU16String(),
+                                        vms::link::kGsmNumberMaxChars)) +
+                                        QStringLiteral(" Brojevi nisu upisani."));
+            return;
+        }
         if (const QChar c = firstUnsendable(sent); !c.isNull()) {
             dialogs().warning(this, QStringLiteral("GSM broj %1 sadrži znak „%2” koji uređaj ne "
                                                    "podržava. Brojevi nisu upisani.")

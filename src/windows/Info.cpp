@@ -39,9 +39,11 @@ TInfoForm::TInfoForm(QWidget* owner)
     setObjectName(QStringLiteral("InfoForm"));
     setWindowTitle(QStringLiteral("HID Device Info"));
 
+    // The device's strings are shown as they are, never as markup.
     auto label = [this](const char* name, const char* text) {
         auto* l = new QLabel(QString::fromUtf8(text), this);
         l->setObjectName(QString::fromLatin1(name));
+        l->setTextFormat(Qt::PlainText);
         return l;
     };
     auto list = [this](const char* name) {

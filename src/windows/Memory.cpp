@@ -1,5 +1,6 @@
 #include "windows/Memory.h"
 
+#include "windows/Controls.h"
 #include "windows/DevReader.h"
 #include "windows/Dialogs.h"
 #include "windows/Forms.h"
@@ -13,13 +14,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cerrno>
 #include <span>
 
 namespace windows
@@ -48,25 +47,6 @@ QString hexByte(std::uint8_t byte)
     static constexpr char16_t digits[] = u"0123456789ABCDEF";
     const char16_t text[] = {digits[byte >> 4], digits[byte & 0x0F]};
     return QString::fromUtf16(text, 2);
-}
-
-// The runtime's text for a failed file operation, by the system's error code.
-QString fileErrorText(int error)
-{
-    switch (error) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return QStringLiteral("File access denied");
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("Disk full");
-    case EMFILE:
-    case ENFILE:
-        return QStringLiteral("Too many open files");
-    default:
-        return QStringLiteral("I/O error %1").arg(error);
-    }
 }
 
 } // namespace
@@ -205,20 +185,9 @@ void TfrmMemory::btSaveBinClick()
     if (fileName.isEmpty())
         return;
 
-    const QByteArray image(reinterpret_cast<const char*>(MainForm->MemSaveBuffer.data()),
-                           static_cast<qsizetype>(MainForm->MemSaveBuffer.size()));
-    // Written beside the target and renamed over it only when complete, so a
-    // failed save never leaves a half-written image in place of a good one.
-    QSaveFile file(fileName);
-    errno = 0;
-    bool saved = file.open(QIODevice::WriteOnly);
-    int error = errno;
-    if (saved) {
-        saved = file.write(image) == image.size() && file.commit();
-        error = errno;
-    }
-    if (!saved)
-        dialogs().error(this, fileErrorText(error != 0 ? error : EIO));
+    saveFile(this, fileName,
+             QByteArrayView(MainForm->MemSaveBuffer.data(),
+                            static_cast<qsizetype>(MainForm->MemSaveBuffer.size())));
 }
 
 void TfrmMemory::btFormatMemoryClick()

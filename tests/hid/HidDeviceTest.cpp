@@ -142,8 +142,11 @@ TEST_F(HidDeviceTest, WriteFailures)
     const Case cases[] = {
         {"write refused by the system", [](InterfaceProfile& s) { s.writeError = EIO; }, false,
          EIO},
+        // The reason the node could not be opened, not the query handle's.
         {"query-only access", [](InterfaceProfile& s) { s.readWriteOpenError = EACCES; }, false,
-         EBADF},
+         EACCES},
+        {"query-only, refused otherwise", [](InterfaceProfile& s) { s.readWriteOpenError = EPERM; },
+         false, EPERM},
         {"device unplugged", [](InterfaceProfile&) {}, true, ENODEV},
     };
     for (const Case& c : cases) {
@@ -164,6 +167,7 @@ TEST_F(HidDeviceTest, WriteFailures)
         EXPECT_EQ(written, 0u);
         EXPECT_EQ(GetLastError(), c.error);
         EXPECT_FALSE(dev->SysErrorMessage(GetLastError()).empty());
+        EXPECT_EQ(dev->HasReadWriteAccess(), dev->AccessError() == 0);
         dev.reset();
         if (!c.unplug)
             bus.unplug(identity);
@@ -260,18 +264,23 @@ TEST_F(HidDeviceTest, ReportsOfTheWrongLengthAreCutOrPassedAsTheyCame)
     EXPECT_EQ(received[4].reportId, 3);
 }
 
-TEST_F(HidDeviceTest, AReadThatCannotStartIsReportedAndRetriedPacedByTheMainThread)
+TEST_F(HidDeviceTest, AReadThatCannotStartIsRetriedAtMostEverySleepTime)
 {
     InterfaceProfile profile = Veltrano();
     profile.openReadError = EACCES;
     auto dev = checkOut(profile);
     std::vector<std::uint32_t> errors;
     dev->SetOnDataError([&](THidDevice*, std::uint32_t e) { errors.push_back(e); });
+    const auto start = std::chrono::steady_clock::now();
     dev->SetOnData(recorder());
-    ASSERT_TRUE(drainUntil([&] { return errors.size() >= 3; }));
+    drainUntil([] { return false; }, 1000ms);
+    const auto spent = std::chrono::steady_clock::now() - start;
+    ASSERT_GE(errors.size(), 3u);
+    // One at once, then one per 100 ms: not a flood.
+    EXPECT_LE(errors.size(), static_cast<std::size_t>(spent / 100ms) + 2);
+    dev->SetOnData(nullptr);
     for (std::uint32_t e : errors)
         EXPECT_EQ(e, static_cast<std::uint32_t>(EACCES));
-    dev->SetOnData(nullptr);
     EXPECT_FALSE(dev->IsReading());
     const std::size_t seen = errors.size();
     handoff.drain();

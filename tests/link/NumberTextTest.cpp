@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 using namespace vms::link;
@@ -97,6 +98,74 @@ TEST(ParseInteger, RejectsWithTheExactMessage)
             EXPECT_EQ(e.text(), u"''" + text + u"'' is not a valid integer value");
         }
     }
+}
+
+TEST(ParseIntegerIn, RefusesWhatTheFieldCannotCarryNamingFieldAndRange)
+{
+    struct Case {
+        const char16_t* text;
+        std::int32_t lowest, highest;
+        std::optional<std::int32_t> value; // nullopt: refused
+    };
+    const Case cases[] = {
+        {u"1", 1, 250, 1},
+        {u"250", 1, 250, 250},
+        {u"0", 1, 250, std::nullopt},
+        {u"251", 1, 250, std::nullopt},
+        {u"65535", 0, 65535, 65535},
+        {u"70000", 0, 65535, std::nullopt},
+        {u"255", 0, 255, 255},
+        {u"256", 0, 255, std::nullopt},
+        {u"-1", 0, 255, std::nullopt},
+        {u"-32768", -32768, 32767, -32768},
+        {u"40000", -32768, 32767, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(toUtf8(c.text));
+        try {
+            EXPECT_EQ(parseIntegerIn(c.text, c.lowest, c.highest, u"Period"), c.value);
+        } catch (const RangeError& e) {
+            EXPECT_FALSE(c.value.has_value());
+            const std::string lo = std::to_string(c.lowest), hi = std::to_string(c.highest);
+            EXPECT_EQ(e.text(), u"Period mora biti u granicama od " +
+                                    std::u16string(lo.begin(), lo.end()) + u" do " +
+                                    std::u16string(hi.begin(), hi.end()) + u"!");
+        }
+    }
+    // Not a number at all stays a conversion error, not a range error.
+    EXPECT_THROW(
+        {
+            try {
+                parseIntegerIn(u"x", 0, 1, u"Period");
+            } catch (const RangeError&) {
+                FAIL() << "a range error";
+            }
+        },
+        ConvertError);
+    EXPECT_EQ(rangeText(u"Period", u"1", u"250"), u"Period mora biti u granicama od 1 do 250!");
+    EXPECT_EQ(tooLongText(u"GSM Broj 1", 15), u"GSM Broj 1 može imati najviše 15 znakova.");
+}
+
+TEST(ConvertError, QuotesAtMostFortyCharactersOfAnEntry)
+{
+    const std::u16string huge(10000, u'9');
+    const std::u16string head(40, u'9');
+    try {
+        parseInteger(huge + u"x");
+        ADD_FAILURE();
+    } catch (const ConvertError& e) {
+        EXPECT_EQ(e.text(), u"''" + head + u"…'' is not a valid integer value");
+    }
+    try {
+        parseDecimal(huge + u"x", u'.');
+        ADD_FAILURE();
+    } catch (const ConvertError& e) {
+        EXPECT_EQ(e.text(), u"'" + head + u"…' is not a valid floating point value");
+    }
+    // Up to forty characters are quoted whole; a pair is never split.
+    EXPECT_EQ(quotedEntry(head), head);
+    const std::u16string pairAt40 = std::u16string(39, u'a') + u"\U0001F600";
+    EXPECT_EQ(quotedEntry(pairAt40 + u"b"), std::u16string(39, u'a') + u"…");
 }
 
 TEST(ConvertError, WhatIsUtf8OfTheMessage)

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 using namespace vms::link;
@@ -84,6 +85,28 @@ TEST(FixedPoint, NonFiniteGivesZero)
     EXPECT_EQ(toFixedPoint(std::numeric_limits<long double>::infinity()), 0);
     EXPECT_EQ(toFixedPoint(std::numeric_limits<long double>::quiet_NaN()), 0);
     EXPECT_EQ(toFixedPoint(LDBL_MAX), 0); // the scaling overflows
+}
+
+TEST(FixedPoint, InRangeOnlyWithinWhatTheFieldCarries)
+{
+    struct Case {
+        long double value;
+        std::optional<std::int32_t> scaled;
+    };
+    const Case cases[] = {
+        {214748.3647L, 2147483647},
+        {-214748.3647L, -2147483647},
+        {214748.36474L, 2147483647}, // rounds into the range
+        {214748.3648L, std::nullopt},
+        {-214748.3648L, std::nullopt},
+        {1e309L, std::nullopt},
+        {-3.5L, -35000},
+        {0.00005L, 0}, // half to even
+        {std::numeric_limits<long double>::infinity(), std::nullopt},
+        {std::numeric_limits<long double>::quiet_NaN(), std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(toFixedPointIn(c.value), c.scaled) << static_cast<double>(c.value);
 }
 
 struct FormatCase {

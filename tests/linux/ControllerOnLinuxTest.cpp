@@ -105,4 +105,126 @@ TEST(LinuxController, ImitationDeviceAnswersGFAndItsUnplugReachesTheController)
     }
 }
 
+TEST(LinuxController, ANodeTheUserMayNotOpenIsListedButNeverWrittenOrRead)
+{
+    vms::test::FakeBed bed;
+    vms::test::FakeNodeProfile profile;
+    profile.productName = "Veltrano 8";
+    profile.descriptor = VendorDescriptor;
+    profile.accessible = false;
+    auto& node = bed.add(profile);
+    vms::test::NoDacOverride asUser;
+
+    hid::platform::ErrorCode err = 0;
+    auto platform = hid::platform::linux_backend::makeLinuxPlatform(err);
+    ASSERT_NE(platform, nullptr);
+    hid::MainThreadHandoff handoff;
+    std::vector<std::uint32_t> readErrors;
+    hid::THidDeviceController controller(*platform, handoff);
+    controller.SetOnDeviceDataError(
+        [&](hid::THidDevice*, std::uint32_t e) { readErrors.push_back(e); });
+    controller.SetOnDeviceChange([] {});
+    ASSERT_EQ(controller.Count(), 1);
+
+    auto device = controller.CheckOutByIndex(0);
+    ASSERT_NE(device, nullptr);
+    EXPECT_FALSE(device->HasReadWriteAccess());
+    EXPECT_EQ(device->AccessError(), static_cast<std::uint32_t>(EACCES));
+    EXPECT_EQ(device->ProductName(), u"Veltrano 8") << "still open to queries";
+    device->SetOnData([](hid::THidDevice*, std::uint8_t, const std::uint8_t*, std::uint16_t) {});
+    EXPECT_FALSE(device->IsReading());
+
+    Bytes request(65, 0);
+    request[1] = 'G';
+    request[2] = 'S';
+    std::uint32_t written = 0;
+    hid::SetLastError(0);
+    EXPECT_FALSE(device->WriteFile(request, written));
+    EXPECT_EQ(hid::GetLastError(), static_cast<std::uint32_t>(EACCES)) << "never EBADF";
+    EXPECT_TRUE(node.written(1, 100ms).empty());
+    handoff.drain();
+    EXPECT_TRUE(readErrors.empty());
+}
+
+// A Veltrano node checked out with a data handler, its read errors recorded.
+struct ReadingController {
+    explicit ReadingController(hid::platform::Platform& platform) : controller(platform, handoff)
+    {
+        controller.SetOnDeviceDataError(
+            [this](hid::THidDevice*, std::uint32_t e) { readErrors.push_back(e); });
+        controller.SetOnRemoval([this](hid::THidDevice*) { ++removals; });
+        controller.SetOnDeviceChange([] {});
+        device = controller.CheckOutByIndex(0);
+        if (device)
+            device->SetOnData(
+                [](hid::THidDevice*, std::uint8_t, const std::uint8_t*, std::uint16_t) {});
+    }
+
+    // Drains the hand-off for `span`, however much or little comes.
+    void drainFor(std::chrono::milliseconds span)
+    {
+        const auto end = std::chrono::steady_clock::now() + span;
+        for (auto now = std::chrono::steady_clock::now(); now < end;
+             now = std::chrono::steady_clock::now())
+            handoff.waitAndDrain(std::chrono::duration_cast<std::chrono::milliseconds>(end - now));
+    }
+
+    hid::MainThreadHandoff handoff;
+    hid::THidDeviceController controller;
+    std::unique_ptr<hid::THidDevice> device;
+    std::vector<std::uint32_t> readErrors;
+    int removals = 0;
+};
+
+vms::test::FakeNodeProfile veltranoNode()
+{
+    vms::test::FakeNodeProfile profile;
+    profile.productName = "Veltrano 8";
+    profile.descriptor = VendorDescriptor;
+    return profile;
+}
+
+TEST(LinuxController, AHungUpNodeFailsAtMostOnceEverySleepTime)
+{
+    vms::test::FakeBed bed;
+    auto& node = bed.add(veltranoNode());
+    hid::platform::ErrorCode err = 0;
+    auto platform = hid::platform::linux_backend::makeLinuxPlatform(err);
+    ASSERT_NE(platform, nullptr);
+    ReadingController reading(*platform);
+    ASSERT_NE(reading.device, nullptr);
+    ASSERT_TRUE(reading.device->IsReading());
+
+    // Hung up, but still listed: udev never says it is gone.
+    node.hangUp();
+    reading.drainFor(1000ms);
+    ASSERT_FALSE(reading.readErrors.empty());
+    EXPECT_LE(reading.readErrors.size(), 11u) << "at most one every 100 ms";
+    for (const std::uint32_t e : reading.readErrors)
+        EXPECT_EQ(e, static_cast<std::uint32_t>(ENODEV));
+    reading.device.reset();
+}
+
+TEST(LinuxController, AHangUpIsTakenForTheUnitGoneEvenUnannounced)
+{
+    vms::test::FakeBed bed;
+    auto& node = bed.add(veltranoNode());
+    hid::platform::ErrorCode err = 0;
+    auto platform = hid::platform::linux_backend::makeLinuxPlatform(err);
+    ASSERT_NE(platform, nullptr);
+    ReadingController reading(*platform);
+    ASSERT_NE(reading.device, nullptr);
+
+    // Gone from sysfs without a uevent; the change fd is never read here.
+    bed.unplug(node, /*announce=*/false);
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (reading.removals == 0 && std::chrono::steady_clock::now() < deadline)
+        reading.handoff.waitAndDrain(100ms);
+    EXPECT_EQ(reading.removals, 1);
+    EXPECT_FALSE(reading.device->IsPluggedIn());
+    EXPECT_LE(reading.readErrors.size(), 3u);
+    reading.device.reset();
+    EXPECT_EQ(reading.controller.Count(), 0);
+}
+
 } // namespace

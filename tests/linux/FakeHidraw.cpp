@@ -313,16 +313,20 @@ FakeHidraw& FakeBed::add(const FakeNodeProfile& profile, bool announce)
     return n;
 }
 
-void FakeBed::unplug(FakeHidraw& node)
+void FakeBed::unplug(FakeHidraw& node, bool announce)
 {
-    node.hangUp();
+    if (announce)
+        node.hangUp();
     onLoop([&] {
-        umockdev_testbed_uevent(m_bed, node.syspath().c_str(), "remove");
+        if (announce)
+            umockdev_testbed_uevent(m_bed, node.syspath().c_str(), "remove");
         umockdev_testbed_remove_device(m_bed, node.syspath().c_str());
         const std::string link = std::string(umockdev_testbed_get_root_dir(m_bed)) + "/dev/hidraw" +
                                  std::to_string(node.profile().number);
         ::unlink(link.c_str());
     });
+    if (!announce)
+        node.hangUp();
 }
 
 NoDacOverride::NoDacOverride()

@@ -87,7 +87,8 @@ public:
 
     FakeHidraw& add(const FakeNodeProfile& profile, bool announce = false);
     // Sends the remove uevent, hangs the node up and takes it out of sysfs.
-    void unplug(FakeHidraw& node);
+    // Without `announce`, no uevent: the node leaves sysfs, then hangs up.
+    void unplug(FakeHidraw& node, bool announce = true);
 
     // Runs `fn` on the GLib thread and waits for it.
     void onLoop(const std::function<void()>& fn);

@@ -312,7 +312,7 @@ TEST_F(LinuxBackend, CancelWakesABlockedReadAndStaysCancelled)
     EXPECT_EQ(got, 0u);
 }
 
-TEST_F(LinuxBackend, UnplugMidReadEndsTheReadWithAnErrorAndAnnouncesTheChange)
+TEST_F(LinuxBackend, UnplugMidReadEndsTheReadAsGoneAndAnnouncesTheChange)
 {
     auto& node = bed.add(veltrano());
     int changes = 0;
@@ -327,7 +327,7 @@ TEST_F(LinuxBackend, UnplugMidReadEndsTheReadWithAnErrorAndAnnouncesTheChange)
 
     ASSERT_EQ(pending.wait_for(10s), std::future_status::ready);
     const auto out = pending.get();
-    EXPECT_EQ(out.result, ReadResult::Error);
+    EXPECT_EQ(out.result, ReadResult::Gone);
     EXPECT_EQ(out.err, static_cast<ErrorCode>(ENODEV));
     ASSERT_TRUE(changeArrives());
     EXPECT_EQ(changes, 1);
@@ -379,7 +379,9 @@ TEST_F(LinuxBackend, NodeTheUserMayNotOpenIsStillQueryable)
     ASSERT_TRUE(q->reportLengths(l, err));
     EXPECT_EQ(l.InputReportByteLength, 65);
     Bytes request(65, 0);
+    err = NoError;
     EXPECT_FALSE(q->write(request, err));
+    EXPECT_EQ(err, static_cast<ErrorCode>(EACCES)) << "the real cause, not EBADF";
 }
 
 TEST_F(LinuxBackend, NodeThatVanishedAfterEnumerationFailsToOpen)

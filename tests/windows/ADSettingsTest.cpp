@@ -61,6 +61,8 @@ private slots:
     void writeBytes();
     void writeStopsAtFirstBadField_data();
     void writeStopsAtFirstBadField();
+    void writeRefusesValuesTheUnitCannotHold_data();
+    void writeRefusesValuesTheUnitCannotHold();
     void hiddenChannelTwoBlocksWriteUntilRead();
     void readShowsCoefficientsInLocale_data();
     void readShowsCoefficientsInLocale();
@@ -68,6 +70,7 @@ private slots:
     void calculate_data();
     void calculate();
     void readTextSixOnly();
+    void readTextSixOnlyAfterAStalledChain();
     void writeTextSixWaitsOnAlarmWindowFlag();
     void noDeviceSendsNothingButCalibrates();
 };
@@ -99,9 +102,9 @@ void ADSettingsTest::writeBytes_data()
     QTest::newRow("K1 1.5, N1 -2, offset -512")
         << QStringList{"1.5", "-2", "1", "0", "-512", "0"} << true << false
         << QByteArray::fromHex("00003A98FFFFB1E00000271000000000FE000000010000");
-    QTest::newRow("computed K to four places, offsets wrap to 16 bits")
-        << QStringList{"0.0244200244200244", "0.00005", "-0.00015", "214748.3648", "40000", "-1"}
-        << false << true << QByteArray::fromHex("000000F400000000FFFFFFFE800000009C40FFFF000100");
+    QTest::newRow("computed K to four places, widest values")
+        << QStringList{"0.0244200244200244", "0.00005", "-0.00015", "214748.3647", "-32768", "-1"}
+        << false << true << QByteArray::fromHex("000000F400000000FFFFFFFE7FFFFFFF8000FFFF000100");
 }
 
 void ADSettingsTest::writeBytes()
@@ -160,6 +163,39 @@ void ADSettingsTest::writeStopsAtFirstBadField()
     QCOMPARE(form->TxCnt, sent);
     QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
     QCOMPARE(tool.dialogs.messages.front().kind, QStringLiteral("error"));
+    QCOMPARE(tool.dialogs.messages.front().text, message);
+}
+
+void ADSettingsTest::writeRefusesValuesTheUnitCannotHold_data()
+{
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QString>("message");
+    const QString limits = QStringLiteral(" mora biti u granicama od -214748.3647 do 214748.3647!");
+    QTest::newRow("K 214748.3648")
+        << QStringList{"214748.3648", "0", "1", "0", "0", "0"} << "Koeficijent K" + limits;
+    QTest::newRow("N -1e309") << QStringList{"1", "-1e309", "1", "0", "0", "0"}
+                              << "Koeficijent N" + limits;
+    QTest::newRow("offset 40000") << QStringList{"1", "0", "1", "0", "40000", "0"}
+                                  << "AD Offset mora biti u granicama od -32768 do 32767!";
+    QTest::newRow("offset 2 -32769")
+        << QStringList{"1", "0", "1", "0", "0", "-32769"}
+        << "AD Offset (kanal 2) mora biti u granicama od -32768 do 32767!";
+}
+
+void ADSettingsTest::writeRefusesValuesTheUnitCannotHold()
+{
+    QFETCH(QStringList, fields);
+    QFETCH(QString, message);
+
+    Tool tool;
+    TMainForm* form = tool.startSettled();
+    QVERIFY(form != nullptr);
+    setCoefficients(windows::frmADSettings, fields);
+    const std::uint32_t sent = form->TxCnt;
+    QTest::mouseClick(windows::frmADSettings->btSetKoef, Qt::LeftButton);
+    QCOMPARE(form->TxCnt, sent);
+    QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
+    QCOMPARE(tool.dialogs.messages.front().kind, QStringLiteral("warning"));
     QCOMPARE(tool.dialogs.messages.front().text, message);
 }
 
@@ -379,6 +415,35 @@ void ADSettingsTest::readTextSixOnly()
     QCOMPARE(reportsOf(*tool.device, 'G', 'P').size(), std::size_t{10});
     QCOMPARE(w->edSMSAnalog1->text(), QStringLiteral("Analogni ulaz"));
     QCOMPARE(alarmi->edSMSAlarmMin->text(), QStringLiteral("Alarm: ispod minimuma"));
+}
+
+void ADSettingsTest::readTextSixOnlyAfterAStalledChain()
+{
+    Tool tool;
+    TMainForm* form = tool.startSettled();
+    QVERIFY(form != nullptr);
+    TfrmADSettings* w = windows::frmADSettings;
+    windows::TfrmAlarmi* alarmi = windows::frmAlarmi;
+
+    // A chain whose first reply never comes.
+    device::Faults silent;
+    silent.silent = true;
+    silent.onlyFor = device::Code{'G', 'P'};
+    tool.device->setFaults(silent);
+    QTest::mouseClick(alarmi->GetSMSs, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(reportsOf(*tool.device, 'G', 'P').size(), std::size_t{1}, 5000);
+    QTest::qWait(200);
+    tool.device->setFaults({});
+
+    QTest::mouseClick(w->sBitBtn1, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(w->edSMSAnalog1->text(), QStringLiteral("Analogni ulaz"), 5000);
+    QTest::qWait(300);
+    const auto requests = reportsOf(*tool.device, 'G', 'P');
+    QCOMPARE(requests.size(), std::size_t{2});
+    QCOMPARE(requests.back()[3], std::uint8_t{6});
+    QVERIFY(alarmi->edSMSAlarmMax->text().isEmpty());
+    QVERIFY(alarmi->edSMSAlarmMin->text().isEmpty());
+    QVERIFY(alarmi->gaSMSGauge1->isHidden());
 }
 
 void ADSettingsTest::writeTextSixWaitsOnAlarmWindowFlag()

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <array>
 #include <vector>
@@ -91,10 +92,12 @@ private slots:
     void chainWithWrongIndicesChangesNothingButEnds();
     void replyOutsideAChainOnlyFillsItsText();
     void writeBlockOfThreeLetters();
-    void writeCutsToThirtyCharacters_data();
-    void writeCutsToThirtyCharacters();
+    void writeTakesAtMostThirtyCharacters_data();
+    void writeTakesAtMostThirtyCharacters();
     void writeWithAllTextsEmptySendsNothing();
     void silentDeviceGivesOneMessagePerText();
+    void writesStopWhenTheUnitGoesAway();
+    void aSecondClickDuringAnSmsWriteIsIgnored();
     void textsOutsideTheDeviceCharacterSetAreRefused();
     void lengthColouring_data();
     void lengthColouring();
@@ -140,11 +143,11 @@ void AlarmiTest::analogAlarmWriteBytes_data()
         << "-3.5"
         << "300"
         << "255" << false << true << QByteArray::fromHex("00000000FFFF7748012CFF0001");
-    QTest::newRow("widths wrap: repeat 65836, count 256")
-        << "1"
-        << "-1"
-        << "65836"
-        << "256" << true << true << QByteArray::fromHex("00002710FFFFD8F0012C000101");
+    QTest::newRow("widest values: repeat 65535, count 255, limits +-214748.3647")
+        << "214748.3647"
+        << "-214748.3647"
+        << "65535"
+        << "255" << true << true << QByteArray::fromHex("7FFFFFFF80000001FFFFFF0101");
 }
 
 void AlarmiTest::analogAlarmWriteBytes()
@@ -218,6 +221,32 @@ void AlarmiTest::analogAlarmWriteRefused_data()
                                    << "5"
                                    << "1"
                                    << "3.0" << error << "''3.0'' is not a valid integer value";
+    // Values wider than their field are refused, not sent as their low bits.
+    const QString warning = QStringLiteral("warning");
+    const QString limits = QStringLiteral("u granicama od -214748.3647 do 214748.3647!");
+    QTest::newRow("repeat 70000") << "1"
+                                  << "0"
+                                  << "70000"
+                                  << "1" << warning
+                                  << "Vreme ponavljanja mora biti u granicama od 0 do 65535!";
+    QTest::newRow("count 256") << "1"
+                               << "0"
+                               << "1"
+                               << "256" << warning
+                               << "Ukupno SMS-ova mora biti u granicama od 0 do 255!";
+    QTest::newRow("negative count")
+        << "1"
+        << "0"
+        << "1"
+        << "-1" << warning << "Ukupno SMS-ova mora biti u granicama od 0 do 255!";
+    QTest::newRow("maximum 1e309") << "1e309"
+                                   << "0"
+                                   << "1"
+                                   << "1" << warning << "Opseg Maximum mora biti " + limits;
+    QTest::newRow("minimum just beyond") << "1"
+                                         << "-214748.3648"
+                                         << "1"
+                                         << "1" << warning << "Opseg Minimum mora biti " + limits;
 }
 
 void AlarmiTest::analogAlarmWriteRefused()
@@ -370,6 +399,16 @@ void AlarmiTest::digitalTriggersWriteAndReadBack()
     w->edDebounceDelayDIN2->setText(QStringLiteral("256"));
     w->edDebounceDelayDIN3->setText(QStringLiteral("7"));
 
+    // 256 would go out as 0: refused, nothing sent.
+    const std::uint32_t tx = form->TxCnt;
+    QTest::mouseClick(w->btnSetDINTrigers, Qt::LeftButton);
+    QCOMPARE(form->TxCnt, tx);
+    QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
+    QCOMPARE(tool.dialogs.messages.front().kind, QStringLiteral("warning"));
+    QCOMPARE(tool.dialogs.messages.front().text,
+             QStringLiteral("Kašnjenje detekcije DIN2 mora biti u granicama od 0 do 255!"));
+
+    w->edDebounceDelayDIN2->setText(QStringLiteral("0"));
     QTest::mouseClick(w->btnSetDINTrigers, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(reportsOf(*tool.device, 'S', 'A').size(), std::size_t{1}, 5000);
     const Report report = reportsOf(*tool.device, 'S', 'A').front();
@@ -596,14 +635,14 @@ void AlarmiTest::writeBlockOfThreeLetters()
     QCOMPARE(w->edSMSDIN1_DN->text(), QStringLiteral("abc"));
 }
 
-void AlarmiTest::writeCutsToThirtyCharacters_data()
+void AlarmiTest::writeTakesAtMostThirtyCharacters_data()
 {
     QTest::addColumn<int>("length");
     QTest::newRow("30 characters") << 30;
     QTest::newRow("31 characters") << 31;
 }
 
-void AlarmiTest::writeCutsToThirtyCharacters()
+void AlarmiTest::writeTakesAtMostThirtyCharacters()
 {
     QFETCH(int, length);
 
@@ -615,16 +654,27 @@ void AlarmiTest::writeCutsToThirtyCharacters()
     for (int i = 0; i < length; ++i)
         text.append(QChar(u'A' + i % 26));
     w->edSMSAlarmMax->setText(text);
+    w->edSMSAlarmMin->setText(QStringLiteral("dole"));
 
     QTest::mouseClick(w->btSMSUpisi, Qt::LeftButton);
 
     QVERIFY(w->gaSMSGauge2->isHidden());
+    const auto writes = reportsOf(*tool.device, 'S', 'P');
+    if (length > 30) {
+        // Cut, the unit would send a text nobody wrote: refused, nothing sent.
+        QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
+        QCOMPARE(tool.dialogs.messages.front().kind, QStringLiteral("warning"));
+        QCOMPARE(
+            tool.dialogs.messages.front().text,
+            QStringLiteral("SMS za Maximum može imati najviše 30 znakova. Poruke nisu upisane."));
+        QVERIFY(writes.empty());
+        return;
+    }
     QCOMPARE(w->gaSMSGauge2->maximum(), 3);
     QVERIFY(tool.dialogs.messages.empty());
-    const auto writes = reportsOf(*tool.device, 'S', 'P');
-    QCOMPARE(writes.size(), std::size_t{1}); // the empty minimum text is not sent
+    QCOMPARE(writes.size(), std::size_t{2});
     QCOMPARE(writes[0][3], std::uint8_t{7});
-    QCOMPARE(bytes(writes[0], 4, 33), text.left(30).toLatin1());
+    QCOMPARE(bytes(writes[0], 4, 33), text.toLatin1());
     QCOMPARE(writes[0][34], std::uint8_t{0});
 }
 
@@ -642,6 +692,71 @@ void AlarmiTest::writeWithAllTextsEmptySendsNothing()
     QVERIFY(tool.dialogs.messages.empty());
     QVERIFY(w->gaSMSGauge1->isHidden());
     QVERIFY(!w->WaitForOk);
+}
+
+void AlarmiTest::writesStopWhenTheUnitGoesAway()
+{
+    Tool tool;
+    TMainForm* form = tool.startSettled();
+    QVERIFY(form != nullptr);
+    TfrmAlarmi* w = windows::frmAlarmi;
+    for (QLineEdit* edit : {w->edSMSDIN1_UP, w->edSMSDIN2_UP, w->edSMSDIN3_UP, w->edSMSDIN1_DN,
+                            w->edSMSDIN2_DN, w->edSMSDIN3_DN})
+        edit->setText(QStringLiteral("tekst"));
+    w->edSMSAlarmMax->setText(QStringLiteral("gore"));
+    w->edSMSAlarmMin->setText(QStringLiteral("dole"));
+    device::Faults silent;
+    silent.silent = true;
+    silent.onlyFor = device::Code{'S', 'P'};
+    tool.device->setFaults(silent);
+
+    // Unplugged while the first text waits: one message for it, nothing more.
+    for (QPushButton* button : {w->SetSMSs, w->btSMSUpisi}) {
+        tool.device->clearLog();
+        tool.dialogs.messages.clear();
+        if (form->CurrentDevice() == nullptr) {
+            tool.deviceId = tool.bus.plug(harness::veltranoProfile(tool.device));
+            QTRY_VERIFY_WITH_TIMEOUT(form->CurrentDevice() != nullptr, 5000);
+        }
+        const std::string id = tool.deviceId;
+        QTimer::singleShot(200, [&tool, id] { tool.bus.unplug(id); });
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(tool.dialogs.count(QStringLiteral("information"), kNoAnswer), 1);
+        QCOMPARE(reportsOf(*tool.device, 'S', 'P').size(), std::size_t{1});
+    }
+    QVERIFY(w->gaSMSGauge1->isHidden());
+    QVERIFY(w->gaSMSGauge2->isHidden());
+}
+
+void AlarmiTest::aSecondClickDuringAnSmsWriteIsIgnored()
+{
+    Tool tool;
+    TMainForm* form = tool.startSettled();
+    QVERIFY(form != nullptr);
+    TfrmAlarmi* w = windows::frmAlarmi;
+    w->edSMSDIN1_UP->setText(QStringLiteral("prvi"));
+    w->edSMSDIN2_UP->setText(QStringLiteral("drugi"));
+    w->edSMSAlarmMax->setText(QStringLiteral("gore"));
+    windows::frmADSettings->edSMSAnalog1->setText(QStringLiteral("analog"));
+    tool.device->setLatency(std::chrono::milliseconds(300));
+    tool.device->clearLog();
+
+    // Clicked again, and the other two writes clicked, while the first waits.
+    QTimer::singleShot(100, [w] {
+        QTest::mouseClick(w->SetSMSs, Qt::LeftButton);
+        QTest::mouseClick(w->btSMSUpisi, Qt::LeftButton);
+        QTest::mouseClick(windows::frmADSettings->sBitBtn2, Qt::LeftButton);
+    });
+    QTest::mouseClick(w->SetSMSs, Qt::LeftButton);
+    const auto written = reportsOf(*tool.device, 'S', 'P');
+    QCOMPARE(written.size(), std::size_t{2});
+    QCOMPARE(written[0][3], std::uint8_t{0});
+    QCOMPARE(written[1][3], std::uint8_t{1});
+    QVERIFY(tool.dialogs.messages.empty());
+
+    // Once it is over, the others work again.
+    QTest::mouseClick(w->btSMSUpisi, Qt::LeftButton);
+    QCOMPARE(reportsOf(*tool.device, 'S', 'P').size(), std::size_t{3});
 }
 
 void AlarmiTest::silentDeviceGivesOneMessagePerText()

@@ -17,12 +17,16 @@
 
 #include "link/connection/DeviceConnection.h"
 
+#include "../files/FileSizeLimit.h"
+
+#include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -101,6 +105,13 @@ private slots:
     void saveHistoryWritesCrLfLines();
     void saveHistoryFailureKeepsOldFile();
     void gaugeClampsToItsRange();
+    void deviceTheUserMayNotOpenHasAStateOfItsOwn();
+    void silentUnitIsShownAsNotAnsweringUntilItAnswers();
+    void unplugMidReadLeavesFewReadErrors();
+    void historyKeepsItsNewestLines();
+    void textFromTheUnitIsPlainText();
+    void messageBoxesShowPlainText();
+    void memoryReadMessageLeavesTheTimerRunning();
 };
 
 void DevReaderTest::startupFindsDeviceSendsFirmwareRequestAndPolls()
@@ -725,7 +736,7 @@ void DevReaderTest::timerCountsDownAndWatchesMemoryRead()
     form->Timer1Timer();
     const QString text = QStringLiteral(
         "Doslo je do greske pri citanju memorije, molimo da citanje pokrenete ponovo.");
-    QCOMPARE(tool.dialogs.count(QStringLiteral("information"), text), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(tool.dialogs.count(QStringLiteral("information"), text), 1, 1000);
     QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
     QVERIFY(windows::frmMemory->btReadMemory->isEnabled());
     QVERIFY(windows::frmMemory->btSaveBin->isEnabled());
@@ -790,6 +801,27 @@ void DevReaderTest::saveHistoryFailureKeepsOldFile()
     QCOMPARE(tool.dialogs.messages.size(), std::size_t{1});
     QCOMPARE(tool.dialogs.messages.front().kind, QStringLiteral("error"));
     QVERIFY(!QFileInfo::exists(missing));
+
+    // A full disk: the earlier history stays, and the user is told why.
+    const QString path = dir.filePath(QStringLiteral("history.txt"));
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("earlier\r\n");
+    }
+    for (int i = 0; i < 100; ++i)
+        form->AddHistoryLine(QStringLiteral("Arrival of Veltrano 8 (Serial=VM8-SIM-0001)"));
+    tool.dialogs.saveNames = {path};
+    {
+        const vms::test::FileSizeLimit full(1000);
+        form->SaveBtnClick();
+    }
+    QCOMPARE(tool.dialogs.messages.size(), std::size_t{2});
+    QVERIFY2(tool.dialogs.messages.back().text.endsWith(QStringLiteral("File too large")),
+             qPrintable(tool.dialogs.messages.back().text));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("earlier\r\n"));
 }
 
 void DevReaderTest::gaugeClampsToItsRange()
@@ -803,6 +835,187 @@ void DevReaderTest::gaugeClampsToItsRange()
     }
     gauge.setProgress(9);
     QCOMPARE(gauge.text(), QStringLiteral("100%"));
+}
+
+void DevReaderTest::deviceTheUserMayNotOpenHasAStateOfItsOwn()
+{
+    Tool tool(false);
+    tool.mouseId = tool.bus.plug(harness::mouseProfile());
+    auto profile = harness::veltranoProfile(tool.device);
+    profile.readWriteOpenError = EACCES;
+    tool.deviceId = tool.bus.plug(profile);
+    TMainForm* form = tool.start();
+    auto toldHowToFix = [&] {
+        int n = 0;
+        for (const auto& m : tool.dialogs.messages)
+            n += (m.kind == QStringLiteral("warning") &&
+                  m.text.contains(QStringLiteral("70-veltrano-mini.rules")))
+                     ? 1
+                     : 0;
+        return n;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(toldHowToFix(), 1, 5000);
+    const QString told = tool.dialogs.messages.back().text;
+    QVERIFY(told.contains(QStringLiteral("Permission denied")));
+    QVERIFY(told.contains(QStringLiteral("priključite")));
+
+    QTRY_COMPARE_WITH_TIMEOUT(form->StatusBar1->panelText(1),
+                              QStringLiteral("Uređaj prisutan, ali nedostupan"), 5000);
+    QVERIFY(form->VeltranoNoAccess());
+    QVERIFY(!form->VeltranoPresent());
+    QCOMPARE(form->CurrentDevice(), nullptr);
+    QVERIFY(!form->sPanel1->isEnabled());
+    QVERIFY(isRed(form->sPanel1));
+    // Nothing is sent to it, so nothing fails ten times a second.
+    QTest::qWait(350);
+    QCOMPARE(form->TxCnt, 0u);
+    QCOMPARE(tool.device->receivedCount(), std::size_t{0});
+    for (const QString& line : lines(form->HistoryListBox))
+        QVERIFY2(!line.startsWith(QStringLiteral("WRITE ERROR")), qPrintable(line));
+
+    // Another interface coming and going rebuilds the list: told only once.
+    tool.bus.unplug(tool.mouseId);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        lines(form->HistoryListBox).contains(QStringLiteral("Removal of USB Optical Mouse")), 5000);
+    QTest::qWait(200);
+    QCOMPARE(toldHowToFix(), 1);
+    QCOMPARE(form->StatusBar1->panelText(1), QStringLiteral("Uređaj prisutan, ali nedostupan"));
+
+    // Unplugged, it is simply absent; plugged in again, it is told about again.
+    tool.bus.unplug(tool.deviceId);
+    QTRY_COMPARE_WITH_TIMEOUT(form->StatusBar1->panelText(1),
+                              QStringLiteral("Uredjaj NIJE prisutan"), 5000);
+    tool.deviceId = tool.bus.plug(profile);
+    QTRY_COMPARE_WITH_TIMEOUT(toldHowToFix(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(form->StatusBar1->panelText(1),
+                              QStringLiteral("Uređaj prisutan, ali nedostupan"), 5000);
+}
+
+void DevReaderTest::silentUnitIsShownAsNotAnsweringUntilItAnswers()
+{
+    Tool tool;
+    TMainForm* form = tool.startSettled();
+    QVERIFY(form != nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(form->StatusBar1->panelText(1), QStringLiteral("Uredjaj prisutan"),
+                              5000);
+
+    device::Faults silent;
+    silent.silent = true;
+    tool.device->setFaults(silent);
+    QElapsedTimer since;
+    since.start();
+    QTRY_COMPARE_WITH_TIMEOUT(form->StatusBar1->panelText(1), QStringLiteral("Uredjaj ne odgovara"),
+                              5000);
+    QVERIFY2(since.elapsed() >= 1800, qPrintable(QString::number(since.elapsed())));
+    // Nothing else changes: the unit is still in use and polled.
+    QVERIFY(form->sPanel1->isEnabled());
+    QVERIFY(!isRed(form->sPanel1));
+    QVERIFY(form->CurrentDevice() != nullptr);
+    const int gs = countCode(*tool.device, 'G', 'S');
+    QTRY_VERIFY_WITH_TIMEOUT(countCode(*tool.device, 'G', 'S') > gs, 5000);
+
+    tool.device->setFaults({});
+    QTRY_COMPARE_WITH_TIMEOUT(form->StatusBar1->panelText(1), QStringLiteral("Uredjaj prisutan"),
+                              5000);
+
+    // Without requests going out, silence says nothing about the unit.
+    tool.device->setFaults(silent);
+    form->cbGetStatusAuto->setChecked(false);
+    QTest::qWait(2500);
+    QCOMPARE(form->StatusBar1->panelText(1), QStringLiteral("Uredjaj prisutan"));
+}
+
+void DevReaderTest::unplugMidReadLeavesFewReadErrors()
+{
+    Tool tool;
+    TMainForm* form = tool.startSettled();
+    QVERIFY(form != nullptr);
+    tool.bus.unplug(tool.deviceId);
+    QTRY_VERIFY_WITH_TIMEOUT(form->CurrentDevice() == nullptr, 5000);
+    QTest::qWait(500);
+    const QStringList history = lines(form->HistoryListBox);
+    const auto readErrors = std::count_if(history.begin(), history.end(), [](const QString& l) {
+        return l.startsWith(QStringLiteral("READ ERROR"));
+    });
+    QVERIFY2(readErrors <= 3, qPrintable(QString::number(readErrors)));
+}
+
+void DevReaderTest::historyKeepsItsNewestLines()
+{
+    Tool tool(false);
+    TMainForm* form = tool.start();
+    form->HistoryListBox->clear();
+    for (int i = 0; i < 10005; ++i)
+        form->AddHistoryLine(QStringLiteral("line %1").arg(i));
+    QCOMPARE(form->HistoryListBox->count(), 10000);
+    QCOMPARE(form->HistoryListBox->item(0)->text(), QStringLiteral("line 5"));
+    QCOMPARE(form->HistoryListBox->currentItem()->text(), QStringLiteral("line 10004"));
+}
+
+void DevReaderTest::textFromTheUnitIsPlainText()
+{
+    Tool tool(false);
+    TMainForm* form = tool.start();
+    const std::string firmware = "<b>Fw</b><img src=\"/etc/hostname\">";
+    Reply r{};
+    r[0] = 'G';
+    r[1] = 'F';
+    std::copy(firmware.begin(), firmware.end(), r.begin() + 2);
+    showRead(form, r);
+    Reply status = statusReply();
+    const std::string phone = "<i>+381</i>";
+    std::copy(phone.begin(), phone.end(), status.begin() + 24);
+    showRead(form, status);
+
+    QCOMPARE(form->lbFirmwareInfo->text(), QString::fromStdString(firmware));
+    QCOMPARE(form->sLabel6->text(), QString::fromStdString(phone));
+    for (const QLabel* label : form->sPanel1->findChildren<QLabel*>())
+        QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName()));
+}
+
+void DevReaderTest::messageBoxesShowPlainText()
+{
+    // The real boxes, not the scripted ones: a message quoting a device name
+    // must not render it.
+    Qt::TextFormat seen = Qt::RichText;
+    QString text;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box != nullptr);
+        seen = box->textFormat();
+        text = box->text();
+        box->accept();
+    });
+    windows::dialogs().warning(nullptr, QStringLiteral("<b>Veltrano 8</b> <img src=\"x\">"));
+    QCOMPARE(seen, Qt::PlainText);
+    QCOMPARE(text, QStringLiteral("<b>Veltrano 8</b> <img src=\"x\">"));
+}
+
+void DevReaderTest::memoryReadMessageLeavesTheTimerRunning()
+{
+    Tool tool;
+    TMainForm* form = tool.startSettled();
+    QVERIFY(form != nullptr);
+    const QString text = QStringLiteral(
+        "Doslo je do greske pri citanju memorije, molimo da citanje pokrenete ponovo.");
+    std::uint32_t txWhileOpen = 0;
+    std::uint16_t timeOutWhileOpen = 0;
+    tool.dialogs.whileShown = [&](const ScriptedDialogs::Message& m) {
+        if (m.text != text)
+            return;
+        form->TimeOut = 10;
+        const std::uint32_t tx = form->TxCnt;
+        QTest::qWait(500); // the box is open this long
+        txWhileOpen = form->TxCnt - tx;
+        timeOutWhileOpen = form->TimeOut;
+    };
+    form->ReceiveMemoryPacketTimeOut = 1;
+    QTRY_COMPARE_WITH_TIMEOUT(tool.dialogs.count(QStringLiteral("information"), text), 1, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(txWhileOpen > 0, 2000);
+    // Polling and the acknowledged-write count-down went on meanwhile.
+    QVERIFY2(txWhileOpen >= 2, qPrintable(QString::number(txWhileOpen)));
+    QVERIFY2(timeOutWhileOpen <= 8, qPrintable(QString::number(timeOutWhileOpen)));
+    tool.dialogs.whileShown = {};
 }
 
 QTEST_MAIN(DevReaderTest)

@@ -246,7 +246,7 @@ void GSMNumbersTest::writeSendsSixNumbersInOrder()
     const Case cases[] = {
         {QStringLiteral("+381641234567"), "+381641234567"},
         {QStringLiteral("123456789012345"), "123456789012345"},
-        {QStringLiteral("12345678901234567890"), "123456789012345"},
+        {QStringLiteral("+38111222333444"), "+38111222333444"},
         {QString(), ""},
         {QStringLiteral("0"), "0"},
         {QStringLiteral("+3816é"), "+3816\xE9"},
@@ -353,6 +353,16 @@ void GSMNumbersTest::numberTheDeviceCannotKeepIsRefused()
                             "upisani."));
     QCOMPARE(main->TxCnt, before);
     QVERIFY(form->sGauge1->isHidden());
+
+    // Sixteen characters: cut, it would be another number.
+    tool.dialogs.messages.clear();
+    edits(form)[2]->setText(QStringLiteral("+381641234567890"));
+    QTest::mouseClick(form->btGSMNWrite, Qt::LeftButton);
+    QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
+    QCOMPARE(tool.dialogs.messages.front().kind, QStringLiteral("warning"));
+    QCOMPARE(tool.dialogs.messages.front().text,
+             QStringLiteral("GSM Broj 3 može imati najviše 15 znakova. Brojevi nisu upisani."));
+    QCOMPARE(main->TxCnt, before);
 }
 
 void GSMNumbersTest::focusStaysOffTheNumbersDuringAWrite_data()

@@ -109,6 +109,19 @@ void InfoTest::showsTheDevice_data()
                            "unknown Locale ID $1234"};
     }
     {
+        // Strings are the device's word: markup in them is shown, not obeyed.
+        InterfaceProfile profile = deviceProfile();
+        profile.manufacturer = u"<b>Brannisol</b>";
+        profile.product = u"Veltrano 8<img src=\"/etc/hostname\">";
+        profile.serial = u"<a href=\"x\">1</a>";
+        QTest::newRow("markup in the strings")
+            << profile
+            << QStringList{"<b>Brannisol</b>", "Veltrano 8<img src=\"/etc/hostname\">",
+                           "<a href=\"x\">1</a>"}
+            << QStringList{"0001", "ABCD", "0100"} << QStringList{"40", "40", "0"} << QStringList{}
+            << QStringList{"English (United States)"};
+    }
+    {
         InterfaceProfile profile = deviceProfile();
         profile.lengths = {0x0001, 0xFF00, 256, 17, 1000};
         profile.indexedStrings = {};
@@ -145,6 +158,8 @@ void InfoTest::showsTheDevice()
              lengths);
     QCOMPARE(lines(form.DevStrings), strings);
     QCOMPARE(lines(form.LangStrings), languages);
+    for (const QLabel* label : form.findChildren<QLabel*>())
+        QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName()));
 }
 
 void InfoTest::showingAgainListsOnce()

@@ -89,6 +89,10 @@ void IzlaziTest::write_data()
                            << QStringLiteral("'''' is not a valid integer value");
     QTest::newRow("too large") << true << "99999999999" << -1 << error
                                << QStringLiteral("''99999999999'' is not a valid integer value");
+    // A pasted page is quoted by its head only: the box stays a box.
+    QTest::newRow("10,000 digits") << true << QString(10000, QLatin1Char('9')) << -1 << error
+                                   << QStringLiteral("''%1…'' is not a valid integer value")
+                                          .arg(QString(40, QLatin1Char('9')));
     QTest::newRow("no device, in range") << false << "100" << -1 << none << none;
     QTest::newRow("no device, out of range") << false << "251" << -1 << warning << kRangeWarning;
     QTest::newRow("no device, empty")

@@ -6,6 +6,8 @@
 #include "windows/Memory.h"
 #include "windows/widgets/Gauge.h"
 
+#include "../files/FileSizeLimit.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -127,6 +129,7 @@ private slots:
     void saveWritesTheWholeImage();
     void failedSaveIsReported_data();
     void failedSaveIsReported();
+    void fullDiskKeepsTheEarlierImage();
     void format_data();
     void format();
     void noDeviceReadAndFormatDoNothing();
@@ -370,13 +373,17 @@ void MemoryTest::saveWritesTheWholeImage()
 void MemoryTest::failedSaveIsReported_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("missing folder") << QStringLiteral("missing/image.bin");
-    QTest::newRow("name of a folder") << QStringLiteral("folder");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing folder")
+        << QStringLiteral("missing/image.bin") << QStringLiteral("No such file or directory");
+    QTest::newRow("name of a folder")
+        << QStringLiteral("folder") << QStringLiteral("Is a directory");
 }
 
 void MemoryTest::failedSaveIsReported()
 {
     QFETCH(QString, name);
+    QFETCH(QString, reason);
 
     Tool tool(false);
     tool.start();
@@ -390,13 +397,38 @@ void MemoryTest::failedSaveIsReported()
 
     QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
     QCOMPARE(tool.dialogs.messages.front().kind, QStringLiteral("error"));
-    // The runtime's own text, with the system's code for a missing path or
-    // a folder in the way.
+    // The real cause, with the file it concerns.
     const QString text = tool.dialogs.messages.front().text;
-    QVERIFY2(text.startsWith(QStringLiteral("I/O error ")) && text.size() > 10, qPrintable(text));
+    QVERIFY2(text.endsWith(reason) && text.contains(QDir::toNativeSeparators(path)),
+             qPrintable(text));
     // Nothing half-written is left behind.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("folder"))).isDir());
+}
+
+void MemoryTest::fullDiskKeepsTheEarlierImage()
+{
+    Tool tool(false);
+    tool.start();
+    TfrmMemory* form = shownWindow();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("image.bin"));
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an image saved before");
+    }
+    tool.dialogs.saveNames.push_back(path);
+    {
+        const vms::test::FileSizeLimit full(1000);
+        QTest::mouseClick(form->btSaveBin, Qt::LeftButton);
+    }
+    QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
+    QCOMPARE(tool.dialogs.messages.front().kind, QStringLiteral("error"));
+    QVERIFY2(tool.dialogs.messages.front().text.endsWith(QStringLiteral("File too large")),
+             qPrintable(tool.dialogs.messages.front().text));
+    QCOMPARE(fileContent(path), QByteArray("an image saved before"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("image.bin")});
 }
 
 void MemoryTest::format_data()

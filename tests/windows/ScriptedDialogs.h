@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 
 class ScriptedDialogs final : public windows::Dialogs
 {
@@ -31,6 +32,14 @@ public:
     std::vector<SaveOptions> saveRequests;
     std::deque<QString> openNames; // empty: cancels
     std::vector<OpenOptions> openRequests;
+    // Runs while a message is "open", as a modal box would run its own loop.
+    std::function<void(const Message&)> whileShown;
+
+    void shown()
+    {
+        if (whileShown)
+            whileShown(messages.back());
+    }
 
     int count(const QString& kind, const QString& text) const
     {
@@ -43,14 +52,17 @@ public:
     void information(QWidget*, const QString& text) override
     {
         messages.push_back({QStringLiteral("information"), text, {}});
+        shown();
     }
     void warning(QWidget*, const QString& text, bool) override
     {
         messages.push_back({QStringLiteral("warning"), text, {}});
+        shown();
     }
     void error(QWidget*, const QString& text) override
     {
         messages.push_back({QStringLiteral("error"), text, {}});
+        shown();
     }
     bool confirm(QWidget*, const QString& text, const QString& title, Icon icon,
                  Button defaultButton) override

@@ -74,6 +74,8 @@ enum class ReadResult {
     Report,   // one input report in the buffer, report ID first
     Empty,    // the read finished without data or with a failure: dropped silently
     Error,    // the read could not be done; err tells why (reported to the application)
+    Gone,     // the interface hung up: its device is gone, whatever the system
+              // has announced so far; err tells the code to report
     Cancelled // cancel() was called
 };
 

@@ -139,8 +139,17 @@ bool DeviceConnection::Enumerate(hid::THidDevice* HidDev, int Idx)
     const bool match = IsToolDevice(line.name) && device != nullptr;
     if (FHooks.listAdd)
         FHooks.listAdd(line.name);
+    const std::u16string name = line.name;
     FLines.push_back(std::move(line));
 
+    // Present, but every write would fail: not a device to use.
+    if (match && !device->HasReadWriteAccess()) {
+        FVeltranoNoAccess = true;
+        const bool first = FAccessReported.insert(device->PnPInfo().DeviceID()).second;
+        if (first && FHooks.accessDenied)
+            FHooks.accessDenied(name, device->AccessError());
+        return true;
+    }
     if (match) {
         FCurrentDevice = device;
         device->SetOnData(FHooks.data);
@@ -171,6 +180,7 @@ void DeviceConnection::HandBackAll()
     // that sends must not reach a device that is going away.
     FCurrentDevice = nullptr;
     FVeltranoPresent = false;
+    FVeltranoNoAccess = false;
     std::vector<Line> lines = std::move(FLines);
     FLines.clear();
     lines.clear();
@@ -184,6 +194,8 @@ void DeviceConnection::Arrival(hid::THidDevice* HidDev)
 
 void DeviceConnection::Removal(hid::THidDevice* HidDev)
 {
+    // Plugged in again, it is told about again.
+    FAccessReported.erase(HidDev->PnPInfo().DeviceID());
     if (FHooks.log)
         FHooks.log(u"Removal of " + DeviceName(*HidDev));
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,9 @@ public:
         std::function<void(bool)> setAutomatic;
         std::function<void()> requestFirmware;
         hid::THidDataEvent data; // the reply handler of the device in use
+        // The tool's device is present but the user may not open it: called
+        // once per plug, with its name and the reason (an errno value).
+        std::function<void(const std::u16string&, std::uint32_t)> accessDenied;
     };
 
     DeviceConnection(hid::THidDeviceController& controller, Hooks hooks);
@@ -59,6 +63,9 @@ public:
 
     hid::THidDevice* CurrentDevice() const { return FCurrentDevice; }
     bool VeltranoPresent() const { return FVeltranoPresent; }
+    // The tool's device is there, but only for queries (no udev rule, or a
+    // session away from the local seat): nothing is sent to it.
+    bool VeltranoNoAccess() const { return FVeltranoNoAccess; }
 
     struct Line {
         std::u16string name;
@@ -83,6 +90,9 @@ private:
     std::vector<Line> FLines;
     hid::THidDevice* FCurrentDevice = nullptr;
     bool FVeltranoPresent = false;
+    bool FVeltranoNoAccess = false;
+    // Interfaces whose refused access has been reported; forgotten on removal.
+    std::set<std::string> FAccessReported;
 };
 
 } // namespace vms::link

@@ -5,6 +5,7 @@
 #include "link/NumberText.h"
 #include "link/Replies.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -23,13 +24,27 @@ void check(bool condition)
         std::abort();
 }
 
+// The list items whose cut-short replies are ignored on purpose: read as
+// zeros past their end, they would be stored as the device's data.
+bool isListItem(const Reply& reply)
+{
+    return std::holds_alternative<MemoryPage>(reply) || std::holds_alternative<GsmNumber>(reply) ||
+           std::holds_alternative<SmsText>(reply) || std::holds_alternative<PhonebookRecord>(reply);
+}
+
 void fuzzReply(std::span<const std::uint8_t> data)
 {
     const Reply reply = decodeReply(data);
-    if (data.size() < 2)
+    if (data.size() < 2) {
         check(std::holds_alternative<Ignored>(reply));
-    else
-        check(reply == decodeReply(toReplyBuffer(data)));
+    } else {
+        // A short reply reads as if zero-padded, except that a cut-short list
+        // item may be dropped; a full one is never dropped.
+        const Reply padded = decodeReply(toReplyBuffer(data));
+        if (reply != padded)
+            check(data.size() < kReplySize && std::holds_alternative<Ignored>(reply) &&
+                  isListItem(padded));
+    }
     if (const auto* s = std::get_if<StatusReport>(&reply))
         check(s->phoneNumber.size() <= 16);
     if (const auto* t = std::get_if<SmsText>(&reply))
@@ -50,7 +65,10 @@ void fuzzText(std::span<const std::uint8_t> data)
         check(!formatFixedPoint(scaled, u',').empty());
         check(!formatGeneral(value, u'.').empty());
     } catch (const ConvertError& e) {
-        check(e.text().size() >= text.size());
+        // The entry is quoted, but never more than a line of it.
+        check(e.text().find(text.substr(0, std::min(text.size(), kQuotedEntryMax - 1))) !=
+              std::u16string::npos);
+        check(e.text().size() <= kQuotedEntryMax + 40);
     }
     try {
         const std::int32_t value = parseInteger(text);

@@ -307,7 +307,7 @@ public:
     bool write(std::span<const std::uint8_t> report, ErrorCode& err) override
     {
         if (!m_fd.valid()) {
-            err = EBADF;
+            err = EACCES; // a query-only handle: the node was not ours to open
             return false;
         }
         for (;;) {
@@ -408,9 +408,10 @@ public:
                 return ReadResult::Error;
             }
             if (fds[0].revents & (POLLERR | POLLHUP)) {
-                // The node is gone or broken; a gone device reads as ENODEV.
+                // The node hung up: its device is gone, even if udev has not
+                // said so (yet). A gone device reads as ENODEV.
                 err = ENODEV;
-                return ReadResult::Error;
+                return ReadResult::Gone;
             }
             if (!(fds[0].revents & POLLIN))
                 continue;
@@ -419,7 +420,7 @@ public:
                 if (errno == EINTR || errno == EAGAIN)
                     continue;
                 err = lastError();
-                return ReadResult::Error;
+                return errno == ENODEV ? ReadResult::Gone : ReadResult::Error;
             }
             if (n == 0)
                 return ReadResult::Empty;

@@ -270,7 +270,7 @@ public:
             if (!usable(err) || failed(FIface->profile.writeError, err))
                 return false;
             if (FMode != OpenMode::ReadWrite) {
-                err = EBADF;
+                err = EACCES;
                 return false;
             }
             if (report.empty()) {
@@ -352,7 +352,7 @@ public:
                 return ReadResult::Cancelled;
             if (!FReader.iface->plugged) {
                 err = ENODEV;
-                return ReadResult::Error;
+                return ReadResult::Gone;
             }
             if (!FReader.queue.empty()) {
                 std::vector<std::uint8_t> report = std::move(FReader.queue.front());
