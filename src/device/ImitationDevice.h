@@ -78,6 +78,9 @@ struct Faults {
     std::optional<Code> wrongCode;          // answer with this code instead
     std::optional<std::size_t> replyLength; // cut the reply to this many bytes, report ID included
     int indexShift = 0;                     // list replies (GN GP GC GM) carry index + shift
+    // Writes (S..) are answered as usual but leave the memory as it was: a
+    // unit that takes a write and keeps its old value.
+    bool keepOldValues = false;
     std::optional<Code> onlyFor;
 };
 

@@ -590,6 +590,40 @@ TEST_F(ImitationDeviceTest, SilenceCanBeLimitedToOneCode)
     EXPECT_TRUE(send(request("SN", {0})).has_value());
 }
 
+TEST_F(ImitationDeviceTest, KeepOldValuesKnobAnswersWritesButStoresNothing)
+{
+    auto sc = request("SC", {0, 41});
+    put(sc, 5, "+381600000041");
+    auto sn = request("SN", {1});
+    put(sn, 4, "+381999");
+
+    dev.setFaults(faults([](device::Faults& f) {
+        f.keepOldValues = true;
+        f.onlyFor = device::Code{'S', 'C'};
+    }));
+    const device::Memory before = dev.memory();
+    const auto ack = send(sc);
+    ASSERT_TRUE(ack.has_value());
+    EXPECT_EQ((*ack)[1], 'S');
+    EXPECT_EQ((*ack)[2], 'C');
+    EXPECT_EQ(dev.memory(), before);
+    EXPECT_EQ(textAt(data(request("GC", {0, 41})), 4, 16), "");
+
+    // Other codes still store.
+    send(sn);
+    EXPECT_EQ(textAt(data(request("GN", {1})), 4, 16), "+381999");
+
+    dev.setFaults(faults([](device::Faults& f) { f.keepOldValues = true; }));
+    ASSERT_TRUE(send(request("SO", {'P', 77})).has_value());
+    ASSERT_TRUE(send(request("SD", {'E', 0})).has_value());
+    EXPECT_EQ(data(request("GO"))[3], 5);
+    EXPECT_TRUE(dev.callFunctionOn());
+
+    dev.setFaults({});
+    send(sc);
+    EXPECT_EQ(textAt(data(request("GC", {0, 41})), 4, 16), "+381600000041");
+}
+
 TEST_F(ImitationDeviceTest, WrongCodeAndShortReplyKnobs)
 {
     dev.setFaults(faults([](device::Faults& f) { f.wrongCode = device::Code{'G', 'O'}; }));
