@@ -10,6 +10,7 @@ packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev libgl-dev libxcb1-dev
     nlohmann-json3-dev
+    libcli11-dev help2man
     libudev-dev libusb-1.0-0-dev libicu-dev udev
 )
 

@@ -577,6 +577,12 @@ bool ImitationDevice::waitForReports(std::size_t count, std::chrono::millisecond
     return logged_.wait_for(lock, timeout, [&] { return log_.size() >= count; });
 }
 
+void ImitationDevice::setMemory(const Memory& memory)
+{
+    std::lock_guard lock(mutex_);
+    memory_ = memory;
+}
+
 Memory ImitationDevice::memory() const
 {
     std::lock_guard lock(mutex_);

@@ -103,6 +103,8 @@ public:
     void setFormatDownTime(std::chrono::milliseconds downTime);
     void setBootDownTime(std::chrono::milliseconds downTime);
     void setFirmwareText(const std::string& text); // at most 61 bytes are kept
+    // Replaces the whole memory, settings included: a unit that kept this image.
+    void setMemory(const Memory& memory);
 
     // Every output report received, in order, as received.
     std::vector<std::vector<std::uint8_t>> receivedReports() const;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <initializer_list>
@@ -391,6 +392,22 @@ TEST_F(ImitationDeviceTest, SettingsLandAtTheAddressesOfTheMemoryMap)
     EXPECT_EQ(textAt(Bytes(image.begin(), image.end()), 0x1E0, 31), "Min");
     EXPECT_EQ(be16(at(0xFE0, 2), 0), 99);
     EXPECT_EQ(textAt(Bytes(image.begin(), image.end()), 0xFE0 + 2, 15), "999");
+}
+
+TEST_F(ImitationDeviceTest, AMemoryImageGivenWholeIsWhatTheUnitKeepsAndAnswers)
+{
+    device::Memory image{};
+    image[0x000] = 42; // relay period
+    const std::string number = "0601234567";
+    std::copy(number.begin(), number.end(), image.begin() + 0x080 + 3 * 16);
+    image[0xFFF] = 0xA5;
+    dev.setMemory(image);
+
+    EXPECT_EQ(dev.memory(), image);
+    EXPECT_EQ(data(request("GO"))[3], 42);
+    EXPECT_EQ(textAt(data(request("GN", {3})), 4, 16), number);
+    EXPECT_EQ(textAt(data(request("GN", {0})), 4, 16), "") << "the sample settings are gone";
+    EXPECT_EQ(data(request("GM", {0, 127}))[4 + 31], 0xA5);
 }
 
 TEST_F(ImitationDeviceTest, FormatErasesTheMemoryAndDropsTheConnection)
