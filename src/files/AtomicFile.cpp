@@ -54,6 +54,10 @@ std::optional<std::string> checkTarget(const std::filesystem::path& path)
         return std::nullopt; // absent, or unreachable: the rename will tell
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
         return std::string("Is a directory");
+    // Windows refuses to replace a read-only file; not every
+    // implementation of the call does, so ask first.
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+        return systemText(ERROR_ACCESS_DENIED);
     HANDLE existing =
         CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, 0, nullptr);
