@@ -11,6 +11,7 @@
 #include "windows/Info.h"
 #include "windows/Izlazi.h"
 #include "windows/Memory.h"
+#include "windows/SettingsFile.h"
 #include "windows/WindowPlacement.h"
 #include "windows/widgets/Gauge.h"
 #include "windows/widgets/Shape.h"
@@ -150,9 +151,10 @@ TMainForm::TMainForm(hid::platform::Platform& platform, hid::MainThreadHandoff& 
          {static_cast<QWidget*>(sBitBtn3), static_cast<QWidget*>(btOuts),
           static_cast<QWidget*>(btShowMemory), static_cast<QWidget*>(sBitBtn1),
           static_cast<QWidget*>(sBitBtn2), static_cast<QWidget*>(btAlarmi),
-          static_cast<QWidget*>(btResetToBoot), static_cast<QWidget*>(btDebug),
-          static_cast<QWidget*>(btHIDInfo), static_cast<QWidget*>(btFirmwareInfo),
-          static_cast<QWidget*>(btGetStatus), static_cast<QWidget*>(cbGetStatusAuto)})
+          static_cast<QWidget*>(btSettingsFile), static_cast<QWidget*>(btResetToBoot),
+          static_cast<QWidget*>(btDebug), static_cast<QWidget*>(btHIDInfo),
+          static_cast<QWidget*>(btFirmwareInfo), static_cast<QWidget*>(btGetStatus),
+          static_cast<QWidget*>(cbGetStatusAuto)})
         right->addWidget(button);
     right->addStretch(1);
     setCentralWidget(central);
@@ -171,6 +173,7 @@ TMainForm::TMainForm(hid::platform::Platform& platform, hid::MainThreadHandoff& 
     connect(sBitBtn1, &QPushButton::clicked, this, &TMainForm::sBitBtn1Click);
     connect(sBitBtn2, &QPushButton::clicked, this, &TMainForm::sBitBtn2Click);
     connect(btAlarmi, &QPushButton::clicked, this, &TMainForm::btAlarmiClick);
+    connect(btSettingsFile, &QPushButton::clicked, this, &TMainForm::btSettingsFileClick);
     connect(btResetToBoot, &QPushButton::clicked, this, &TMainForm::btResetToBootClick);
     connect(btDebug, &QPushButton::clicked, this, &TMainForm::btDebugClick);
     connect(btHIDInfo, &QPushButton::clicked, this, &TMainForm::btHIDInfoClick);
@@ -218,6 +221,11 @@ TMainForm::~TMainForm()
 {
     // Devices first, while the windows their last replies write into exist.
     Timer1->stop();
+    // The last replies go to the windows' branches only: the holder of the
+    // device must not send to a device being handed back.
+    disconnect(this, &TMainForm::replyDecoded, nullptr, nullptr);
+    disconnect(this, &TMainForm::ticked, nullptr, nullptr);
+    disconnect(this, &TMainForm::deviceChanging, nullptr, nullptr);
     HidCtl->SetOnDeviceChange({});
     // Handing back runs the last queued replies and errors of each device,
     // which still reach the connection and this window.
@@ -228,7 +236,17 @@ TMainForm::~TMainForm()
 
 hid::THidDevice* TMainForm::CurrentDevice() const
 {
+    return m_deviceHeld ? nullptr : DeviceInUse();
+}
+
+hid::THidDevice* TMainForm::DeviceInUse() const
+{
     return m_connection ? m_connection->CurrentDevice() : nullptr;
+}
+
+void TMainForm::HoldDevice(bool held)
+{
+    m_deviceHeld = held;
 }
 
 bool TMainForm::VeltranoPresent() const
@@ -258,6 +276,7 @@ bool TMainForm::HidCtlEnumerate(hid::THidDevice* HidDev, int Idx)
 
 void TMainForm::HidCtlDeviceChange()
 {
+    emit deviceChanging();
     m_connection->DeviceChange();
 }
 
@@ -296,7 +315,7 @@ void TMainForm::SendRequest(const vms::link::Request& request)
 
 void TMainForm::writeReport(const vms::link::CommandReport& report)
 {
-    hid::THidDevice* device = CurrentDevice();
+    hid::THidDevice* device = DeviceInUse();
     if (device == nullptr)
         return;
 
@@ -367,6 +386,7 @@ void TMainForm::ShowRead(hid::THidDevice* /*HidDev*/, std::uint8_t /*ReportID*/,
             break;
         }
     }
+    emit replyDecoded(reply);
 }
 
 void TMainForm::ApplyStatus(const vms::link::StatusReport& status)
@@ -580,6 +600,7 @@ void TMainForm::buildButtonColumn(QWidget* c)
     sBitBtn1 = button("sBitBtn1", "GSM Brojevi");
     sBitBtn2 = button("sBitBtn2", "AD Ulazi");
     btAlarmi = button("btAlarmi", "Alarmi");
+    btSettingsFile = button("btSettingsFile", "Podešavanja u fajl");
     btResetToBoot = button("btResetToBoot", "Go Bootloader");
     btDebug = button("btDebug", "Debug", false);
     btHIDInfo = button("btHIDInfo", "HID Info");
@@ -640,6 +661,7 @@ void TMainForm::Timer1Timer()
                                                             "pokrenete ponovo."));
         }
     }
+    emit ticked();
 }
 
 void TMainForm::StatusBar1DblClick()
@@ -652,13 +674,15 @@ void TMainForm::StatusBar1DblClick()
 
 void TMainForm::btGetStatusClick()
 {
-    if (CurrentDevice() != nullptr)
+    // Polling goes on while the device is held.
+    if (DeviceInUse() != nullptr)
         SendRequest(vms::link::requests::getStatus());
 }
 
 void TMainForm::btFirmwareInfoClick()
 {
-    if (CurrentDevice() != nullptr)
+    // Also asked by the connection when the device is found again.
+    if (DeviceInUse() != nullptr)
         SendRequest(vms::link::requests::getFirmware());
 }
 
@@ -752,6 +776,11 @@ void TMainForm::btShowMemoryClick()
 void TMainForm::btAlarmiClick()
 {
     showWindow(frmAlarmi);
+}
+
+void TMainForm::btSettingsFileClick()
+{
+    showWindow(frmSettingsFile);
 }
 
 void TMainForm::btDebugClick()

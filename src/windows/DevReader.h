@@ -53,7 +53,13 @@ public:
     ~TMainForm() override;
 
     // The device in use, or none: every action that sends tests it first.
+    // None while the device is held, so that the other windows' device
+    // buttons do nothing while a settings-file action runs.
     hid::THidDevice* CurrentDevice() const;
+    // The device in use even while held: polling and the holder send to it.
+    hid::THidDevice* DeviceInUse() const;
+    void HoldDevice(bool held);
+    bool DeviceHeld() const { return m_deviceHeld; }
     // The tool's device was found and is in use.
     bool VeltranoPresent() const;
 
@@ -112,6 +118,7 @@ public:
     QPushButton* sBitBtn1 = nullptr;
     QPushButton* sBitBtn2 = nullptr;
     QPushButton* btAlarmi = nullptr;
+    QPushButton* btSettingsFile = nullptr;
     QPushButton* btResetToBoot = nullptr;
     QPushButton* btDebug = nullptr;
     QPushButton* btHIDInfo = nullptr;
@@ -174,7 +181,16 @@ public:
     void btOutsClick();
     void btShowMemoryClick();
     void btAlarmiClick();
+    void btSettingsFileClick();
     void btDebugClick();
+
+signals:
+    // Every decoded reply, after the windows' own branches have seen it.
+    void replyDecoded(const vms::link::Reply& reply);
+    // Every 100 ms tick of Timer1, after polling.
+    void ticked();
+    // The set of devices changed: the device in use is about to be handed back.
+    void deviceChanging();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -188,6 +204,7 @@ private:
     hid::MainThreadHandoff& m_handoff;
     std::unique_ptr<vms::link::DeviceConnection> m_connection;
     bool m_deviceChangeAttached = false;
+    bool m_deviceHeld = false;
     QPalette m_panelPalette;
     int m_shownPresence = -1; // -1 before the first tick, else 0 or 1
 };

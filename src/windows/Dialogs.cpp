@@ -56,6 +56,16 @@ public:
             return {};
         return dialog.selectedFiles().constFirst();
     }
+
+    QString openFileName(QWidget* parent, const OpenOptions& options) override
+    {
+        QFileDialog dialog(parent, options.title, options.directory, options.filter);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        return dialog.selectedFiles().constFirst();
+    }
 };
 
 QtDialogs qtDialogs;

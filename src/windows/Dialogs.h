@@ -38,6 +38,14 @@ public:
     };
     // The chosen file name, or an empty string when the user cancels.
     virtual QString saveFileName(QWidget* parent, const SaveOptions& options) = 0;
+
+    struct OpenOptions {
+        QString title;
+        QString directory;
+        QString filter;
+    };
+    // An existing file the user chose, or an empty string when the user cancels.
+    virtual QString openFileName(QWidget* parent, const OpenOptions& options) = 0;
 };
 
 // The dialogs in force: the Qt ones unless a test installed its own.

@@ -8,6 +8,7 @@
 #include "windows/GSMNumbers.h"
 #include "windows/Izlazi.h"
 #include "windows/Memory.h"
+#include "windows/SettingsFile.h"
 
 namespace windows
 {
@@ -20,6 +21,7 @@ TfrmAlarmi* frmAlarmi = nullptr;
 TfrmDebug* frmDebug = nullptr;
 TfrmCallPhonebook* frmCallPhonebook = nullptr;
 TfrmIzlazi* frmIzlazi = nullptr;
+TfrmSettingsFile* frmSettingsFile = nullptr;
 
 Forms::Forms(hid::platform::Platform& platform, hid::MainThreadHandoff& handoff)
 {
@@ -31,6 +33,7 @@ Forms::Forms(hid::platform::Platform& platform, hid::MainThreadHandoff& handoff)
     frmDebug = (m_debug = std::make_unique<TfrmDebug>()).get();
     frmCallPhonebook = (m_callPhonebook = std::make_unique<TfrmCallPhonebook>()).get();
     frmIzlazi = (m_izlazi = std::make_unique<TfrmIzlazi>()).get();
+    frmSettingsFile = (m_settingsFile = std::make_unique<TfrmSettingsFile>()).get();
 }
 
 Forms::~Forms()
@@ -39,6 +42,8 @@ Forms::~Forms()
     // windows they write into disappear.
     m_main.reset();
     MainForm = nullptr;
+    m_settingsFile.reset();
+    frmSettingsFile = nullptr;
     m_izlazi.reset();
     frmIzlazi = nullptr;
     m_callPhonebook.reset();

@@ -1,6 +1,6 @@
 #pragma once
 
-// The tool's eight lasting windows, one instance each, reachable by name from
+// The tool's lasting windows, one instance each, reachable by name from
 // every window and from the reply handler.
 
 #include <memory>
@@ -25,6 +25,7 @@ class TfrmAlarmi;
 class TfrmDebug;
 class TfrmCallPhonebook;
 class TfrmIzlazi;
+class TfrmSettingsFile;
 
 extern TMainForm* MainForm;
 extern TfrmMemory* frmMemory;
@@ -34,8 +35,9 @@ extern TfrmAlarmi* frmAlarmi;
 extern TfrmDebug* frmDebug;
 extern TfrmCallPhonebook* frmCallPhonebook;
 extern TfrmIzlazi* frmIzlazi;
+extern TfrmSettingsFile* frmSettingsFile;
 
-// Creates the eight windows hidden, main window first, and publishes their
+// Creates the windows hidden, main window first, and publishes their
 // names; destroying it destroys them in reverse order and clears the names.
 class Forms
 {
@@ -55,6 +57,7 @@ private:
     std::unique_ptr<TfrmDebug> m_debug;
     std::unique_ptr<TfrmCallPhonebook> m_callPhonebook;
     std::unique_ptr<TfrmIzlazi> m_izlazi;
+    std::unique_ptr<TfrmSettingsFile> m_settingsFile;
 };
 
 } // namespace windows

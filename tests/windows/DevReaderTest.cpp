@@ -10,6 +10,7 @@
 #include "windows/GSMNumbers.h"
 #include "windows/Izlazi.h"
 #include "windows/Memory.h"
+#include "windows/SettingsFile.h"
 #include "windows/widgets/Gauge.h"
 #include "windows/widgets/Shape.h"
 #include "windows/widgets/StatusBar.h"
@@ -160,6 +161,7 @@ void DevReaderTest::windowsAreCreatedHiddenAndShownModelessly()
         {form->sBitBtn2, windows::frmADSettings, "AD Podešavanja"},
         {form->btAlarmi, windows::frmAlarmi, "Podešavanje alarmnih parametara"},
         {form->btDebug, windows::frmDebug, "Debug"},
+        {form->btSettingsFile, windows::frmSettingsFile, "Podešavanja u fajl"},
     };
     QCOMPARE(form->windowTitle(), QStringLiteral("Veltrano Mini Setup"));
     for (const Case& c : cases) {

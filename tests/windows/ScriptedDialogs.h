@@ -1,7 +1,7 @@
 #pragma once
 
 // A Dialogs stand-in for tests: records every message, answers confirmations
-// and save dialogs as scripted, and never blocks.
+// and file dialogs as scripted, and never blocks.
 
 #include "windows/Dialogs.h"
 
@@ -29,6 +29,8 @@ public:
     std::deque<bool> confirmAnswers; // empty: answers No
     std::deque<QString> saveNames;   // empty: cancels
     std::vector<SaveOptions> saveRequests;
+    std::deque<QString> openNames; // empty: cancels
+    std::vector<OpenOptions> openRequests;
 
     int count(const QString& kind, const QString& text) const
     {
@@ -69,6 +71,15 @@ public:
             return {};
         QString name = saveNames.front();
         saveNames.pop_front();
+        return name;
+    }
+    QString openFileName(QWidget*, const OpenOptions& options) override
+    {
+        openRequests.push_back(options);
+        if (openNames.empty())
+            return {};
+        QString name = openNames.front();
+        openNames.pop_front();
         return name;
     }
 };

@@ -10,6 +10,7 @@
 #include "windows/GSMNumbers.h"
 #include "windows/Izlazi.h"
 #include "windows/Memory.h"
+#include "windows/SettingsFile.h"
 #include "windows/WindowPlacement.h"
 #include "windows/widgets/Gauge.h"
 
@@ -50,6 +51,8 @@ std::vector<Opener> openers()
         {"AD Ulazi", [] { MainForm->sBitBtn2Click(); }, [] { return frmADSettings; }},
         {"Alarmi", [] { MainForm->btAlarmiClick(); }, [] { return frmAlarmi; }},
         {"Debug", [] { MainForm->btDebugClick(); }, [] { return frmDebug; }},
+        {"Podešavanja u fajl", [] { MainForm->btSettingsFileClick(); },
+         [] { return frmSettingsFile; }},
     };
 }
 

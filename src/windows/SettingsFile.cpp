@@ -1,0 +1,752 @@
+#include "windows/SettingsFile.h"
+
+#include "windows/Controls.h"
+#include "windows/DevReader.h"
+#include "windows/Dialogs.h"
+#include "windows/Forms.h"
+#include "windows/widgets/Gauge.h"
+
+#include "hid/HidControllerClass.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <set>
+#include <string_view>
+
+namespace windows
+{
+namespace
+{
+
+using vms::settings::Difference;
+using vms::settings::Group;
+using vms::settings::Item;
+using Session = vms::settings::SettingsSession;
+
+const QString kFilter = QStringLiteral("Veltrano podešavanja (*.vmset.json)");
+const QString kSuffix = QStringLiteral("vmset.json");
+
+// Texts from a device or a file in one list line: no line breaks or other
+// control characters.
+QString oneLine(QString text)
+{
+    for (QChar& c : text)
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char(' ');
+    return text;
+}
+
+QString fromUtf8(std::string_view text)
+{
+    return oneLine(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+std::string toUtf8(const QString& text)
+{
+    return text.toStdString();
+}
+
+QString smsTextName(std::uint16_t index)
+{
+    // The device's text index table.
+    static const char* const names[] = {
+        "ulaz 1, uzlazna ivica", "ulaz 2, uzlazna ivica", "ulaz 3, uzlazna ivica",
+        "ulaz 1, silazna ivica", "ulaz 2, silazna ivica", "ulaz 3, silazna ivica",
+        "analogni ulaz",         "alarm maksimum",        "alarm minimum",
+    };
+    if (index < std::size(names))
+        return QStringLiteral("SMS tekst: %1").arg(QString::fromUtf8(names[index]));
+    return QStringLiteral("SMS tekst %1").arg(index);
+}
+
+QString itemName(Item item)
+{
+    switch (item.group) {
+    case Group::GsmNumbers:
+        return QStringLiteral("GSM broj %1").arg(item.index + 1);
+    case Group::Phonebook:
+        return QStringLiteral("Imenik %1").arg(item.index + 1);
+    case Group::SmsTexts:
+        return smsTextName(item.index);
+    case Group::AnalogAlarm:
+        return QStringLiteral("Analogni alarm");
+    case Group::DigitalInputs:
+        return QStringLiteral("Digitalni ulazi");
+    case Group::AnalogInputs:
+        return QStringLiteral("Analogni ulazi");
+    case Group::RelayPeriod:
+        return QStringLiteral("Period releja");
+    case Group::CallFunction:
+        return QStringLiteral("Call funkcija");
+    }
+    return fromUtf8(vms::settings::itemPath(item));
+}
+
+QString fieldName(std::string_view field)
+{
+    // The captions the settings windows give these fields.
+    static const std::pair<std::string_view, const char*> names[] = {
+        {"number", "broj"},
+        {"note", "napomena"},
+        {"active", "aktivan"},
+        {"maximum", "opseg maksimum"},
+        {"minimum", "opseg minimum"},
+        {"repeatMinutes", "vreme ponavljanja [minuta]"},
+        {"smsCount", "ukupno SMS-ova"},
+        {"alarmOn", "alarm uključen"},
+        {"customTexts", "korisnički SMS"},
+        {"trigger", "triger"},
+        {"delay", "kašnjenje detekcije [x100ms]"},
+        {"k", "koeficijent K"},
+        {"n", "koeficijent N"},
+        {"offset", "AD offset"},
+        {"voltageOut", "Use Voltage OUT"},
+    };
+    for (const auto& [key, name] : names)
+        if (key == field)
+            return QString::fromUtf8(name);
+    return fromUtf8(field);
+}
+
+// "Imenik 42: napomena", "Digitalni ulaz 2: triger", "GSM broj 1".
+QString differenceName(const Difference& difference)
+{
+    const std::string base = vms::settings::itemPath(difference.item);
+    std::string_view rest(difference.path);
+    if (!rest.starts_with(base))
+        return fromUtf8(difference.path);
+    rest.remove_prefix(base.size());
+
+    QString name = itemName(difference.item);
+    if (rest.starts_with('[')) {
+        // An input or channel inside a group that travels whole.
+        const std::size_t close = rest.find(']');
+        unsigned index = 0;
+        if (close == std::string_view::npos ||
+            std::from_chars(rest.data() + 1, rest.data() + close, index).ptr != rest.data() + close)
+            return fromUtf8(difference.path);
+        name = (difference.item.group == Group::DigitalInputs ? QStringLiteral("Digitalni ulaz %1")
+                                                              : QStringLiteral("Analogni ulaz %1"))
+                   .arg(index + 1);
+        rest.remove_prefix(close + 1);
+    }
+    if (rest.empty())
+        return name;
+    if (!rest.starts_with('.'))
+        return fromUtf8(difference.path);
+    rest.remove_prefix(1);
+    return name + QStringLiteral(": ") + fieldName(rest);
+}
+
+// A switch as the windows' check boxes would say it.
+QString valueText(const std::string& value)
+{
+    if (value == "true")
+        return QStringLiteral("da");
+    if (value == "false")
+        return QStringLiteral("ne");
+    return fromUtf8(value);
+}
+
+QString differenceLine(const Difference& difference)
+{
+    QString line = QStringLiteral("%1 — uređaj %2, fajl %3")
+                       .arg(differenceName(difference), valueText(difference.unit),
+                            valueText(difference.file));
+    if (!difference.writable)
+        line += QStringLiteral(" (prazan SMS tekst se ne može upisati)");
+    return line;
+}
+
+// The last line of an action that found the unit and the file apart.
+QString mismatchVerdict(std::size_t differences, std::size_t unwritable)
+{
+    if (unwritable == 0)
+        return QStringLiteral("Uređaj ne odgovara fajlu (razlika: %1).").arg(differences);
+    return QStringLiteral("Uređaj ne odgovara fajlu (razlika: %1; prazni SMS tekstovi koji se "
+                          "ne mogu upisati: %2).")
+        .arg(differences)
+        .arg(unwritable);
+}
+
+std::size_t unwritableCount(const std::vector<Difference>& differences)
+{
+    return static_cast<std::size_t>(std::count_if(differences.begin(), differences.end(),
+                                                  [](const Difference& d) { return !d.writable; }));
+}
+
+QString orDash(const std::string& text)
+{
+    return text.empty() ? QStringLiteral("—") : fromUtf8(text);
+}
+
+} // namespace
+
+TfrmSettingsFile::TfrmSettingsFile(QWidget* parent)
+    : QWidget(parent, Qt::Window), m_directory(QDir::homePath())
+{
+    setObjectName(QStringLiteral("frmSettingsFile"));
+    setWindowTitle(QStringLiteral("Podešavanja u fajl"));
+
+    btSaveToFile = named(new QPushButton(QStringLiteral("Sačuvaj u fajl…"), this), "btSaveToFile");
+    btWriteFromFile =
+        named(new QPushButton(QStringLiteral("Upiši iz fajla…"), this), "btWriteFromFile");
+    btCompareWithFile =
+        named(new QPushButton(QStringLiteral("Uporedi sa fajlom…"), this), "btCompareWithFile");
+    cbWriteAll = named(new QCheckBox(QStringLiteral("Upiši sve"), this), "cbWriteAll");
+    cbWriteAll->setToolTip(QStringLiteral("Upisuje sve stavke iz fajla, ne samo razlike."));
+    btCancel = named(new QPushButton(QStringLiteral("Prekini"), this), "btCancel");
+    btCancel->setEnabled(false);
+    gaProgress = named(new Gauge(this), "gaProgress");
+    gaProgress->setRange(0, 100);
+    gaProgress->setProgress(0);
+    lstResult = named(new QListWidget(this), "lstResult");
+    // Long lines scroll rather than lose their end.
+    lstResult->setTextElideMode(Qt::ElideNone);
+    lstResult->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    lstResult->setSelectionMode(QAbstractItemView::ExtendedSelection);
+
+    auto* column = new QVBoxLayout(this);
+    auto* actions = new QHBoxLayout;
+    actions->addWidget(btSaveToFile);
+    actions->addWidget(btWriteFromFile);
+    actions->addWidget(btCompareWithFile);
+    actions->addSpacing(12);
+    actions->addWidget(cbWriteAll);
+    actions->addStretch(1);
+    column->addLayout(actions);
+    auto* progress = new QHBoxLayout;
+    progress->addWidget(gaProgress, 1);
+    progress->addWidget(btCancel);
+    column->addLayout(progress);
+    column->addWidget(lstResult, 1);
+    resize(760, 460);
+
+    connect(btSaveToFile, &QPushButton::clicked, this, &TfrmSettingsFile::btSaveToFileClick);
+    connect(btWriteFromFile, &QPushButton::clicked, this, &TfrmSettingsFile::btWriteFromFileClick);
+    connect(btCompareWithFile, &QPushButton::clicked, this,
+            &TfrmSettingsFile::btCompareWithFileClick);
+    connect(btCancel, &QPushButton::clicked, this, &TfrmSettingsFile::btCancelClick);
+    if (MainForm != nullptr) {
+        connect(MainForm, &TMainForm::replyDecoded, this, &TfrmSettingsFile::HandleReply);
+        connect(MainForm, &TMainForm::ticked, this, &TfrmSettingsFile::HandleTick);
+        connect(MainForm, &TMainForm::deviceChanging, this, &TfrmSettingsFile::HandleDeviceChange);
+    }
+}
+
+TfrmSettingsFile::~TfrmSettingsFile()
+{
+    if (Running() && MainForm != nullptr)
+        MainForm->HoldDevice(false);
+}
+
+void TfrmSettingsFile::btSaveToFileClick()
+{
+    if (Running())
+        return;
+    lstResult->clear();
+    if (!deviceReady() || !begin(Action::Save))
+        return;
+    startSession(Session::readAll(), Phase::Reading);
+}
+
+void TfrmSettingsFile::btWriteFromFileClick()
+{
+    if (Running())
+        return;
+    lstResult->clear();
+    if (!deviceReady())
+        return;
+    auto file = chooseFile(QStringLiteral("Upiši iz fajla"));
+    // The file is checked whole before anything is sent.
+    if (!file || !deviceReady() || !begin(Action::Write))
+        return;
+    m_file = std::move(file);
+    startSession(Session::readAll(), Phase::Reading);
+}
+
+void TfrmSettingsFile::btCompareWithFileClick()
+{
+    if (Running())
+        return;
+    lstResult->clear();
+    if (!deviceReady())
+        return;
+    auto file = chooseFile(QStringLiteral("Uporedi sa fajlom"));
+    if (!file || !deviceReady() || !begin(Action::Compare))
+        return;
+    m_file = std::move(file);
+    startSession(Session::readAll(), Phase::Reading);
+}
+
+void TfrmSettingsFile::btCancelClick()
+{
+    if (!m_session || m_session->finished())
+        return;
+    m_session->cancel();
+    pump();
+}
+
+void TfrmSettingsFile::HandleReply(const vms::link::Reply& reply)
+{
+    if (!m_session || m_session->finished())
+        return;
+    m_session->onReply(reply);
+    pump();
+}
+
+void TfrmSettingsFile::HandleTick()
+{
+    if (!m_session || m_session->finished())
+        return;
+    if (MainForm == nullptr || MainForm->DeviceInUse() != m_device)
+        m_session->unitLost();
+    else
+        m_session->onTick();
+    pump();
+}
+
+void TfrmSettingsFile::HandleDeviceChange()
+{
+    // Every device is handed back and opened anew: whatever was in flight is
+    // lost, even when the unit itself is still there.
+    if (!Running())
+        return;
+    m_deviceLost = true;
+    if (m_session && !m_session->finished()) {
+        m_session->unitLost();
+        pump();
+    }
+}
+
+bool TfrmSettingsFile::deviceReady()
+{
+    if (MainForm != nullptr && MainForm->CurrentDevice() != nullptr)
+        return true;
+    addLine(QStringLiteral("Uređaj nije prisutan."));
+    return false;
+}
+
+bool TfrmSettingsFile::begin(Action action)
+{
+    hid::THidDevice* device = MainForm->CurrentDevice();
+    m_action = action;
+    m_device = device;
+    m_deviceLost = false;
+    m_product = oneLine(QString::fromStdU16String(device->ProductName()));
+    m_serial = oneLine(QString::fromStdU16String(device->SerialNumber()));
+    m_doneBefore = 0;
+    m_differences.clear();
+    m_firmware.clear();
+    gaProgress->setProgress(0);
+    setRunning(true);
+    MainForm->HoldDevice(true);
+    return true;
+}
+
+void TfrmSettingsFile::startSession(Session session, Phase phase)
+{
+    m_session = std::make_unique<Session>(std::move(session));
+    m_phase = phase;
+    m_endQueued = false;
+    btCancel->setEnabled(true);
+    gaProgress->setRange(0, static_cast<int>(m_doneBefore + m_session->exchangesTotal()));
+    pump();
+}
+
+void TfrmSettingsFile::pump()
+{
+    if (!m_session || MainForm == nullptr)
+        return;
+    while (const auto request = m_session->takeRequest())
+        MainForm->SendRequest(*request);
+    gaProgress->setProgress(static_cast<int>(m_doneBefore + m_session->exchangesDone()));
+    if (m_session->finished() && !m_endQueued) {
+        m_endQueued = true;
+        // What follows may open a dialog: never inside the reply handler,
+        // whose read thread waits for it to return.
+        QMetaObject::invokeMethod(this, &TfrmSettingsFile::sessionEnded, Qt::QueuedConnection);
+    }
+}
+
+void TfrmSettingsFile::sessionEnded()
+{
+    if (!m_session)
+        return;
+    if (m_phase == Phase::Reading)
+        readEnded();
+    else
+        writeEnded();
+}
+
+QString TfrmSettingsFile::stopReason() const
+{
+    switch (m_session->outcome()) {
+    case Session::Outcome::Cancelled:
+        return QStringLiteral("Prekinuto.");
+    case Session::Outcome::Lost:
+        return QStringLiteral("Uređaj je isključen.");
+    case Session::Outcome::NoAnswer:
+        for (const auto& result : m_session->results())
+            if (result.state == Session::ItemState::Failed)
+                return QStringLiteral("Uređaj ne odgovara (%1).").arg(itemName(result.item));
+        return QStringLiteral("Uređaj ne odgovara.");
+    case Session::Outcome::Running:
+    case Session::Outcome::Done:
+        break;
+    }
+    return {};
+}
+
+void TfrmSettingsFile::readEnded()
+{
+    if (m_session->outcome() != Session::Outcome::Done) {
+        addLine(stopReason());
+        std::size_t read = 0;
+        for (const auto& result : m_session->results())
+            read += result.state == Session::ItemState::Read ? 1 : 0;
+        addLine(QStringLiteral("Pročitano iz uređaja: %1 od %2 stavki.")
+                    .arg(read)
+                    .arg(m_session->results().size()));
+        switch (m_action) {
+        case Action::Save:
+            addVerdict(QStringLiteral("Fajl nije sačuvan."));
+            break;
+        case Action::Write:
+            addLine(QStringLiteral("Ništa nije upisano."));
+            addVerdict(QStringLiteral("Nije poznato da li uređaj odgovara fajlu."));
+            break;
+        case Action::Compare:
+        case Action::None:
+            addVerdict(QStringLiteral("Nije poznato da li uređaj odgovara fajlu."));
+            break;
+        }
+        finish();
+        return;
+    }
+
+    m_unit = m_session->unit();
+    m_firmware = m_session->firmware();
+    m_doneBefore += m_session->exchangesDone();
+    switch (m_action) {
+    case Action::Save:
+        saveRead();
+        break;
+    case Action::Compare:
+        compareRead();
+        break;
+    case Action::Write:
+        writeRead();
+        break;
+    case Action::None:
+        finish();
+        break;
+    }
+}
+
+void TfrmSettingsFile::saveRead()
+{
+    vms::settings::SettingsFile file;
+    file.settings = m_unit;
+    file.device.product = toUtf8(m_product);
+    file.device.serial = toUtf8(m_serial);
+    file.device.firmware = toUtf8(QString::fromStdU16String(m_firmware));
+    file.device.saved = toUtf8(QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+    addLine(QStringLiteral("Pročitana su sva podešavanja uređaja %1 %2.")
+                .arg(m_product, m_serial.isEmpty() ? QString() : m_serial)
+                .trimmed());
+
+    QString base = m_serial;
+    base.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")), QStringLiteral("_"));
+    if (base.isEmpty())
+        base = QStringLiteral("veltrano");
+    Dialogs::SaveOptions options;
+    options.title = QStringLiteral("Sačuvaj u fajl");
+    options.directory = QDir(m_directory).filePath(base + QLatin1Char('.') + kSuffix);
+    options.filter = kFilter;
+    options.defaultSuffix = kSuffix;
+    options.confirmOverwrite = true;
+    const QString name = dialogs().saveFileName(this, options);
+    if (name.isEmpty()) {
+        addVerdict(QStringLiteral("Čuvanje je otkazano: fajl nije sačuvan."));
+        finish();
+        return;
+    }
+    m_directory = QFileInfo(name).absolutePath();
+
+    const QString shown = QDir::toNativeSeparators(name);
+    if (const auto error =
+            vms::settings::writeSettingsFile(std::filesystem::path(name.toStdU16String()), file)) {
+        const QString text =
+            QStringLiteral("Fajl \"%1\" nije sačuvan: %2").arg(shown, fromUtf8(*error));
+        addVerdict(text);
+        dialogs().error(this, text);
+    } else {
+        addVerdict(QStringLiteral("Sačuvano u fajl \"%1\"; fajl odgovara uređaju.").arg(shown));
+    }
+    finish();
+}
+
+std::optional<vms::settings::SettingsFile> TfrmSettingsFile::chooseFile(const QString& title)
+{
+    Dialogs::OpenOptions options;
+    options.title = title;
+    options.directory = m_directory;
+    options.filter = kFilter;
+    const QString name = dialogs().openFileName(this, options);
+    if (name.isEmpty())
+        return std::nullopt;
+    m_directory = QFileInfo(name).absolutePath();
+
+    const QString shown = QDir::toNativeSeparators(name);
+    auto result = vms::settings::readSettingsFile(std::filesystem::path(name.toStdU16String()));
+    if (const auto* error = std::get_if<vms::settings::FileError>(&result)) {
+        const QString text =
+            QStringLiteral("Fajl \"%1\" nije ispravan: %2").arg(shown, fromUtf8(error->message()));
+        addLine(text);
+        addVerdict(QStringLiteral("Ništa nije poslato uređaju."));
+        dialogs().error(this, text);
+        return std::nullopt;
+    }
+    m_fileName = shown;
+    return std::get<vms::settings::SettingsFile>(std::move(result));
+}
+
+void TfrmSettingsFile::listFileInfo()
+{
+    const vms::settings::DeviceInfo& info = m_file->device;
+    addLine(QStringLiteral("Fajl: %1").arg(oneLine(m_fileName)));
+    addLine(QStringLiteral("Sačuvan sa: %1, serijski broj %2, firmware %3, %4")
+                .arg(orDash(info.product), orDash(info.serial), orDash(info.firmware),
+                     orDash(info.saved)));
+    if (const QString notice = otherUnitNotice(); !notice.isEmpty())
+        addLine(notice);
+}
+
+QString TfrmSettingsFile::otherUnitNotice() const
+{
+    const vms::settings::DeviceInfo& info = m_file->device;
+    QStringList other;
+    if (info.product != toUtf8(m_product))
+        other << QStringLiteral("drugog uređaja (%1, a ovaj je %2)")
+                     .arg(orDash(info.product), m_product);
+    if (info.firmware != toUtf8(QString::fromStdU16String(m_firmware)))
+        other << QStringLiteral("drugog firmware-a (%1, a ovaj ima %2)")
+                     .arg(orDash(info.firmware), oneLine(QString::fromStdU16String(m_firmware)));
+    if (other.isEmpty())
+        return {};
+    return QStringLiteral("Napomena: fajl je sačuvan sa %1.")
+        .arg(other.join(QStringLiteral(" i ")));
+}
+
+void TfrmSettingsFile::listDifferences(const std::vector<Difference>& differences)
+{
+    for (const Difference& difference : differences)
+        addLine(differenceLine(difference));
+}
+
+void TfrmSettingsFile::compareRead()
+{
+    listFileInfo();
+    m_differences = vms::settings::compare(m_unit, m_file->settings);
+    listDifferences(m_differences);
+    addVerdict(m_differences.empty()
+                   ? QStringLiteral("Uređaj odgovara fajlu.")
+                   : mismatchVerdict(m_differences.size(), unwritableCount(m_differences)));
+    finish();
+}
+
+void TfrmSettingsFile::writeRead()
+{
+    listFileInfo();
+    m_differences = vms::settings::compare(m_unit, m_file->settings);
+    listDifferences(m_differences);
+
+    const bool all = cbWriteAll->isChecked();
+    std::vector<Item> items =
+        all ? vms::settings::allItems() : vms::settings::itemsToWrite(m_differences);
+    if (items.empty()) {
+        if (m_differences.empty())
+            addVerdict(QStringLiteral("Nema razlika: uređaj već odgovara fajlu."));
+        else
+            addVerdict(mismatchVerdict(m_differences.size(), unwritableCount(m_differences)));
+        finish();
+        return;
+    }
+
+    QString question =
+        all ? QStringLiteral("U uređaj će biti upisane sve stavke iz fajla (%1).").arg(items.size())
+            : QStringLiteral("U uređaj će biti upisano stavki: %1.").arg(items.size());
+    // The list also stands in the window, behind this question.
+    constexpr std::size_t kShown = 12;
+    if (!m_differences.empty()) {
+        question += QStringLiteral("\n\nRazlike (uređaj / fajl):");
+        for (std::size_t i = 0; i < std::min(kShown, m_differences.size()); ++i)
+            question += QStringLiteral("\n") + differenceLine(m_differences[i]);
+        if (m_differences.size() > kShown)
+            question += QStringLiteral("\n… i još %1").arg(m_differences.size() - kShown);
+    }
+    if (const QString notice = otherUnitNotice(); !notice.isEmpty())
+        question += QStringLiteral("\n\n") + notice;
+    question += QStringLiteral("\n\nNastaviti?");
+    // The device stays held meanwhile, so the differences cannot go stale.
+    // Yes overwrites the unit's settings: Enter alone answers No.
+    if (!dialogs().confirm(this, question, QStringLiteral("Upiši iz fajla"), Dialogs::Icon::Warning,
+                           Dialogs::Button::No)) {
+        addLine(QStringLiteral("Upis je otkazan: ništa nije upisano."));
+        addVerdict(m_differences.empty()
+                       ? QStringLiteral("Uređaj odgovara fajlu.")
+                       : mismatchVerdict(m_differences.size(), unwritableCount(m_differences)));
+        finish();
+        return;
+    }
+    if (m_deviceLost || MainForm == nullptr || MainForm->DeviceInUse() != m_device) {
+        addLine(QStringLiteral("Uređaj je isključen: ništa nije upisano."));
+        addVerdict(QStringLiteral("Nije poznato da li uređaj odgovara fajlu."));
+        finish();
+        return;
+    }
+    addLine(QStringLiteral("Upis u uređaj:"));
+    startSession(Session::write(m_file->settings, std::move(items), true), Phase::Writing);
+}
+
+void TfrmSettingsFile::writeEnded()
+{
+    using State = Session::ItemState;
+    const Session::Outcome outcome = m_session->outcome();
+    const auto& results = m_session->results();
+    // What the read-back found: items not read back keep the file's values.
+    const std::vector<Difference> readBack =
+        vms::settings::compare(m_session->unit(), m_file->settings);
+    const bool anyFailed = std::any_of(results.begin(), results.end(),
+                                       [](const auto& r) { return r.state == State::Failed; });
+    auto wasDifferent = [this](Item item) {
+        return std::any_of(m_differences.begin(), m_differences.end(),
+                           [item](const Difference& d) { return d.item == item; });
+    };
+
+    std::set<Item> verified;
+    std::set<Item> mismatched;
+    bool inFlightShown = false;
+    for (const auto& result : results) {
+        const QString name = itemName(result.item);
+        switch (result.state) {
+        case State::Verified:
+            verified.insert(result.item);
+            addLine(QStringLiteral("%1: upisano i provereno").arg(name));
+            break;
+        case State::Mismatch:
+            mismatched.insert(result.item);
+            addLine(QStringLiteral("%1: upisano, ali uređaj je zadržao drugu vrednost").arg(name));
+            for (const Difference& difference : readBack)
+                if (difference.item == result.item)
+                    addLine(QStringLiteral("    ") + differenceLine(difference));
+            break;
+        case State::Written:
+            addLine(QStringLiteral("%1: upisano, nije provereno").arg(name));
+            break;
+        case State::NotWritable:
+            addLine(wasDifferent(result.item)
+                        ? QStringLiteral("%1: nije upisano — prazan SMS tekst se ne može upisati")
+                              .arg(name)
+                        : QStringLiteral("%1: prazan u fajlu i u uređaju, nije slat").arg(name));
+            break;
+        case State::Failed:
+            addLine(QStringLiteral("%1: nema odgovora — nije potvrđeno da je upisano").arg(name));
+            break;
+        case State::Pending:
+        case State::Read:
+            // Stopped while this item was on its way: it may have reached the unit.
+            if (outcome != Session::Outcome::Done && !anyFailed && !inFlightShown) {
+                inFlightShown = true;
+                addLine(
+                    QStringLiteral("%1: prekinuto — možda je poslato, nije provereno").arg(name));
+            } else {
+                addLine(QStringLiteral("%1: nije upisano").arg(name));
+            }
+            break;
+        }
+    }
+
+    if (outcome != Session::Outcome::Done)
+        addLine(stopReason());
+    addLine(
+        QStringLiteral("Upisano i provereno: %1 od %2.").arg(verified.size()).arg(results.size()));
+
+    // The unit as last seen: the first read, with what was checked since.
+    std::vector<Difference> remaining;
+    for (const Difference& difference : m_differences)
+        if (verified.count(difference.item) == 0)
+            remaining.push_back(difference);
+    for (const Difference& difference : readBack)
+        if (mismatched.count(difference.item) != 0 && !wasDifferent(difference.item))
+            remaining.push_back(difference);
+    if (remaining.empty() && mismatched.empty())
+        addVerdict(QStringLiteral("Uređaj sada odgovara fajlu."));
+    else
+        addVerdict(mismatchVerdict(std::max<std::size_t>(remaining.size(), 1),
+                                   unwritableCount(remaining)));
+    finish();
+}
+
+void TfrmSettingsFile::finish()
+{
+    m_session.reset();
+    m_file.reset();
+    m_endQueued = false;
+    m_action = Action::None;
+    m_device = nullptr;
+    if (MainForm != nullptr)
+        MainForm->HoldDevice(false);
+    setRunning(false);
+}
+
+void TfrmSettingsFile::addLine(const QString& line)
+{
+    lstResult->addItem(line);
+    lstResult->scrollToBottom();
+}
+
+void TfrmSettingsFile::addVerdict(const QString& line)
+{
+    addLine(line);
+    QListWidgetItem* item = lstResult->item(lstResult->count() - 1);
+    QFont font = item->font();
+    font.setBold(true);
+    item->setFont(font);
+}
+
+void TfrmSettingsFile::setRunning(bool running)
+{
+    // The focus moves to the button that can act next, not to the list,
+    // where it would mark a row as if chosen.
+    if (running) {
+        m_startedBy = m_action == Action::Write     ? btWriteFromFile
+                      : m_action == Action::Compare ? btCompareWithFile
+                                                    : btSaveToFile;
+        btCancel->setEnabled(true);
+        btCancel->setFocus();
+    }
+    btSaveToFile->setEnabled(!running);
+    btWriteFromFile->setEnabled(!running);
+    btCompareWithFile->setEnabled(!running);
+    cbWriteAll->setEnabled(!running);
+    if (!running) {
+        if (m_startedBy != nullptr && (btCancel->hasFocus() || lstResult->hasFocus()))
+            m_startedBy->setFocus();
+        btCancel->setEnabled(false);
+    }
+}
+
+} // namespace windows
