@@ -3,6 +3,8 @@
 # missing is installed.
 #   setup.sh           what building and running the tool need
 #   setup.sh --tests   that, and what the tests, benchmarks and screenshots need
+#   setup.sh --windows that, and what the Windows build and its run under wine need
+# The options combine.
 set -euo pipefail
 
 # Building and running.
@@ -23,11 +25,18 @@ test_packages=(
     xvfb xauth imagemagick fonts-dejavu-core
 )
 
-case "${1:-}" in
-    "") ;;
-    --tests) packages+=("${test_packages[@]}") ;;
-    *) echo "usage: $0 [--tests]" >&2; exit 2 ;;
-esac
+# The Windows build (cross compiler, GoogleTest's sources) and wine to run it.
+windows_packages=(
+    g++-mingw-w64-x86-64-posix googletest wine64
+)
+
+for option in "$@"; do
+    case "$option" in
+        --tests) packages+=("${test_packages[@]}") ;;
+        --windows) packages+=("${windows_packages[@]}") ;;
+        *) echo "usage: $0 [--tests] [--windows]" >&2; exit 2 ;;
+    esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -10,6 +10,9 @@
 #ifdef VMS_HAVE_LINUX_BACKEND
 #include "hid/platform/linux/LinuxPlatform.h"
 #endif
+#ifdef VMS_HAVE_WINDOWS_BACKEND
+#include "hid/platform/windows/WindowsPlatform.h"
+#endif
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -23,9 +26,14 @@
 namespace
 {
 
-std::unique_ptr<hid::platform::Platform> linuxBackend()
+std::unique_ptr<hid::platform::Platform> systemBackend()
 {
-#ifdef VMS_HAVE_LINUX_BACKEND
+#if defined(VMS_HAVE_WINDOWS_BACKEND)
+    // Made on the main thread, whose Qt event loop runs the messages of its
+    // device-change window. Without hid.dll it finds nothing, as the tool
+    // always has.
+    return hid::platform::windows_backend::makeWindowsPlatform();
+#elif defined(VMS_HAVE_LINUX_BACKEND)
     hid::platform::ErrorCode err = hid::platform::NoError;
     auto platform = hid::platform::linux_backend::makeLinuxPlatform(err);
     if (!platform)
@@ -105,7 +113,7 @@ int main(int argc, char* argv[])
         simulation = app::makeSimulation();
         platform = simulation->bus.get();
     } else {
-        backend = linuxBackend();
+        backend = systemBackend();
         platform = backend.get();
     }
     if (platform == nullptr)

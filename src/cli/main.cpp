@@ -9,6 +9,9 @@
 #ifdef VMS_HAVE_LINUX_BACKEND
 #include "hid/platform/linux/LinuxPlatform.h"
 #endif
+#ifdef VMS_HAVE_WINDOWS_BACKEND
+#include "hid/platform/windows/WindowsPlatform.h"
+#endif
 
 #include <cstring>
 #include <exception>
@@ -42,6 +45,11 @@ int main(int argc, char* argv[])
             if (!system)
                 return out.fail(kExitNoUnit, std::string("cannot watch the USB HID devices: ") +
                                                  std::strerror(static_cast<int>(err)));
+            platform = system.get();
+#elif defined(VMS_HAVE_WINDOWS_BACKEND)
+            // Without hid.dll or SetupAPI no unit is ever found: the
+            // commands say so as they would with none plugged in.
+            system = hid::platform::windows_backend::makeWindowsPlatform();
             platform = system.get();
 #else
             return out.fail(kExitNoUnit, "this build has no USB HID back end; run with "

@@ -1,5 +1,7 @@
 #include "files/AtomicFile.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -43,43 +45,81 @@ std::string systemText(DWORD code)
     return text;
 }
 
+// Refuses a directory and anything that is not a plain file on a disk (NUL,
+// CON, COM1 and their kin open as character devices).
+std::optional<std::string> checkTarget(const std::filesystem::path& path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return std::nullopt; // absent, or unreachable: the rename will tell
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return std::string("Is a directory");
+    // Windows refuses to replace a read-only file; not every
+    // implementation of the call does, so ask first.
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+        return systemText(ERROR_ACCESS_DENIED);
+    HANDLE existing =
+        CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    if (existing == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    const DWORD type = GetFileType(existing);
+    CloseHandle(existing);
+    if (type != FILE_TYPE_DISK)
+        return std::string("Not a regular file");
+    return std::nullopt;
+}
+
+// A new file beside the target, never one that exists already.
+HANDLE createTemp(const std::filesystem::path& path, std::filesystem::path& temp)
+{
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = path;
+        temp += L"." + std::to_wstring(GetCurrentProcessId()) + L"." +
+                std::to_wstring(counter.fetch_add(1)) + L".tmp";
+        HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS)
+            return file;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
 std::optional<std::string> writeImpl(const std::filesystem::path& path,
                                      std::span<const std::uint8_t> data, const WriteOptions&)
 {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return systemText(ERROR_DIRECTORY_NOT_SUPPORTED);
-    std::filesystem::path temp = path;
-    temp += L".tmp";
-    HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (auto refused = checkTarget(path))
+        return refused;
+    std::filesystem::path temp;
+    HANDLE file = createTemp(path, temp);
     if (file == INVALID_HANDLE_VALUE)
         return systemText(GetLastError());
+    const auto fail = [&](DWORD code) {
+        if (file != INVALID_HANDLE_VALUE)
+            CloseHandle(file);
+        DeleteFileW(temp.c_str());
+        return systemText(code);
+    };
     std::size_t done = 0;
     while (done < data.size()) {
         DWORD written = 0;
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(data.size() - done, 1u << 20));
-        if (!WriteFile(file, data.data() + done, chunk, &written, nullptr) || written == 0) {
-            const DWORD code = GetLastError();
-            CloseHandle(file);
-            DeleteFileW(temp.c_str());
-            return systemText(code);
-        }
+        if (!WriteFile(file, data.data() + done, chunk, &written, nullptr))
+            return fail(GetLastError());
+        if (written == 0)
+            return fail(ERROR_WRITE_FAULT);
         done += written;
     }
-    if (!FlushFileBuffers(file)) {
-        const DWORD code = GetLastError();
-        CloseHandle(file);
-        DeleteFileW(temp.c_str());
-        return systemText(code);
-    }
-    CloseHandle(file);
+    if (!FlushFileBuffers(file))
+        return fail(GetLastError());
+    const BOOL closed = CloseHandle(file);
+    file = INVALID_HANDLE_VALUE;
+    if (!closed)
+        return fail(GetLastError());
     if (!MoveFileExW(temp.c_str(), path.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        const DWORD code = GetLastError();
-        DeleteFileW(temp.c_str());
-        return systemText(code);
-    }
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return fail(GetLastError());
     return std::nullopt;
 }
 

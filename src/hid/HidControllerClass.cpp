@@ -545,7 +545,10 @@ THidDeviceController::THidDeviceController(platform::Platform& Platform, MainThr
                 (*self)->DeviceChangeMessage(0);
         });
     });
-    // The first scan counts as a change even if it finds nothing.
+    // The first scan counts as a change even if it finds nothing; without
+    // HID support there is nothing to announce.
+    if (!FPlatform.available())
+        return;
     FHandoff.post([alive] {
         if (auto self = alive.lock())
             (*self)->DeviceChangeMessage(-1);

@@ -1,7 +1,9 @@
 #include "link/NumberText.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <system_error>
 
@@ -10,6 +12,24 @@ namespace vms::link
 
 namespace
 {
+
+// The text is already checked: digits, one '.', an exponent, no '+'.
+std::from_chars_result readLongDouble(const char* first, const char* last, long double& value)
+{
+#ifdef __MINGW32__
+    // libstdc++ for mingw reads a long double through a double, which moves
+    // values such as 0.00005 across a rounding boundary; the C library reads
+    // it whole. A Windows program's C locale stays "C", so '.' is the separator.
+    const std::string text(first, last);
+    char* stop = nullptr;
+    errno = 0;
+    value = std::strtold(text.c_str(), &stop);
+    const std::errc error = errno == ERANGE ? std::errc::result_out_of_range : std::errc{};
+    return {first + (stop - text.c_str()), error};
+#else
+    return std::from_chars(first, last, value);
+#endif
+}
 
 bool isBlank(char16_t c)
 {
@@ -152,7 +172,7 @@ long double parseDecimal(std::u16string_view text, char16_t decimalSeparator)
     long double value = 0.0L;
     const char* const first = ascii.data();
     const char* const last = first + ascii.size();
-    const auto [end, error] = std::from_chars(first, last, value);
+    const auto [end, error] = readLongDouble(first, last, value);
     if (error == std::errc::result_out_of_range) {
         if (magnitude > 0)
             failDecimal(text);

@@ -101,6 +101,10 @@ class Platform
 public:
     virtual ~Platform() = default;
 
+    // False when the system's HID support is missing: nothing is ever found
+    // and no change is ever announced, not even the first.
+    virtual bool available() const { return true; }
+
     // The interfaces present now, in a stable order.
     virtual std::vector<InterfaceId> enumerate() = 0;
 
