@@ -356,8 +356,13 @@ int main(int argc, char* argv[])
                 "answered by the virtual bus and the imitation device alone, in the same run\n\n",
                 qPrintable(QGuiApplication::platformName()), repetitions);
 
+    // A second argument picks the chains whose name starts with it.
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const bool verbose = qEnvironmentVariableIsSet("VMS_BENCH_VERBOSE");
     bool allMet = true;
     for (Chain& chain : chains) {
+        if (!QString::fromUtf8(chain.name).startsWith(only))
+            continue;
         chain.window->show();
         settle(300ms);
         const double items = static_cast<double>(chain.requests.size());
@@ -389,6 +394,10 @@ int main(int argc, char* argv[])
                         return report.size() > 2 && report[1] == chain.code[0] &&
                                report[2] == chain.code[1];
                     }));
+                if (verbose)
+                    std::printf("    run at %d ms: %.0f us, %d repaints, %d paint events\n",
+                                static_cast<int>(latencies[l].count()),
+                                microseconds(watch.hiddenAt - start), passes, qtApp.paintEvents);
                 if (sent != chain.requests.size()) {
                     std::fprintf(stderr, "%s: %zu requests instead of %zu\n", chain.name, sent,
                                  chain.requests.size());
@@ -411,13 +420,19 @@ int main(int argc, char* argv[])
         const double app1 = median(at[1].app) / 1000.0;
         const double bus1 = median(at[1].bus) / 1000.0;
         const double hid1 = median(at[1].hid) / 1000.0;
-        const double ratio = app1 / bus1;
+        // Load from other processes drifts during a run: each chain is set
+        // beside the floor run right after it, and the median ratio taken.
+        std::vector<double> ratios;
+        for (std::size_t r = 0; r < at[1].app.size(); ++r)
+            ratios.push_back(at[1].app[r] / at[1].bus[r]);
+        const double ratio = median(ratios);
         std::printf("%s, %zu items\n", chain.name, chain.requests.size());
         std::printf("  0 ms: %6.1f us per item (goal <= 80)  | floor: bus+device %5.1f us, "
                     "HID layer+hand-off %5.1f us\n",
                     app0, bus0, hid0);
-        std::printf("  1 ms: %6.1f ms = %.3f x floor (goal <= 1.10) | floor: bus+device "
-                    "%6.1f ms (%.3f x items x latency), HID layer+hand-off %6.1f ms\n",
+        std::printf("  1 ms: %6.1f ms, %.3f x floor (goal <= 1.10, median of run/floor pairs) | "
+                    "floor: bus+device %6.1f ms (%.3f x items x latency), HID layer+hand-off "
+                    "%6.1f ms\n",
                     app1, ratio, bus1, bus1 / items, hid1);
         for (int l = 0; l < 2; ++l) {
             // At most one repaint in any 30 ms: a chain of T ms may have ceil(T / 30).
@@ -426,7 +441,7 @@ int main(int argc, char* argv[])
             bool met = true;
             for (std::size_t r = 0; r < at[l].passes.size(); ++r) {
                 const int allowed = static_cast<int>(std::ceil(at[l].appMs[r] / 30.0));
-                if (at[l].passes[r] - allowed > worst - worstAllowed || r == 0) {
+                if (r == 0 || at[l].passes[r] - allowed > worst - worstAllowed) {
                     worst = at[l].passes[r];
                     worstAllowed = allowed;
                 }

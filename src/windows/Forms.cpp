@@ -8,6 +8,7 @@
 #include "windows/GSMNumbers.h"
 #include "windows/Izlazi.h"
 #include "windows/Memory.h"
+#include "windows/PaintPacer.h"
 
 namespace windows
 {
@@ -31,6 +32,12 @@ Forms::Forms(hid::platform::Platform& platform, hid::MainThreadHandoff& handoff)
     frmDebug = (m_debug = std::make_unique<TfrmDebug>()).get();
     frmCallPhonebook = (m_callPhonebook = std::make_unique<TfrmCallPhonebook>()).get();
     frmIzlazi = (m_izlazi = std::make_unique<TfrmIzlazi>()).get();
+    for (QWidget* window :
+         {static_cast<QWidget*>(MainForm), static_cast<QWidget*>(frmMemory),
+          static_cast<QWidget*>(frmGSMNumbers), static_cast<QWidget*>(frmADSettings),
+          static_cast<QWidget*>(frmAlarmi), static_cast<QWidget*>(frmDebug),
+          static_cast<QWidget*>(frmCallPhonebook), static_cast<QWidget*>(frmIzlazi)})
+        new PaintPacer(window);
 }
 
 Forms::~Forms()

@@ -1,0 +1,40 @@
+#include "windows/PaintPacer.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
+
+namespace windows
+{
+
+PaintPacer::PaintPacer(QWidget* window) : QObject(window), m_window(window)
+{
+    m_deferred.setSingleShot(true);
+    m_deferred.setTimerType(Qt::PreciseTimer);
+    connect(&m_deferred, &QTimer::timeout, this, &PaintPacer::paintNow);
+    window->installEventFilter(this);
+}
+
+bool PaintPacer::eventFilter(QObject* watched, QEvent* event)
+{
+    // A window's pending changes are painted when it gets an update request;
+    // until then they stay marked, and no further request is posted.
+    if (watched != m_window || event->type() != QEvent::UpdateRequest)
+        return false;
+    if (m_sincePaint.isValid() && m_sincePaint.elapsed() < kFrameMs) {
+        if (!m_deferred.isActive())
+            m_deferred.start(static_cast<int>(kFrameMs - m_sincePaint.elapsed()));
+        return true;
+    }
+    m_deferred.stop();
+    m_sincePaint.start();
+    return false;
+}
+
+void PaintPacer::paintNow()
+{
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(m_window, &request);
+}
+
+} // namespace windows
