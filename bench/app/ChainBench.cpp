@@ -40,6 +40,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -83,11 +84,15 @@ public:
                 m_painted = true;
             }
         }
+        if (m_depth == 0)
+            m_outer = event->type();
         ++m_depth;
         const bool result = QApplication::notify(receiver, event);
         if (--m_depth == 0 && m_painted) {
             m_painted = false;
             ++passes;
+            if (qEnvironmentVariableIsSet("VMS_BENCH_PAINTS"))
+                std::printf("      paint pass inside event %d\n", static_cast<int>(m_outer));
         }
         return result;
     }
@@ -95,6 +100,7 @@ public:
 private:
     int m_depth = 0;
     bool m_painted = false;
+    QEvent::Type m_outer = QEvent::None;
 };
 
 class QuietDialogs final : public windows::Dialogs
@@ -311,6 +317,29 @@ int main(int argc, char* argv[])
             return 1;
         }
     }
+    {
+        // Polling with only the main window shown: how often it paints, and
+        // what the main thread spends (an in-process view; measure.sh takes
+        // the real program's CPU).
+        settle(500ms);
+        qtApp.watched = windows::MainForm;
+        qtApp.passes = 0;
+        const std::uint32_t tx = windows::MainForm->TxCnt;
+        timespec cpu0{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu0);
+        const auto start = Clock::now();
+        settle(3s);
+        timespec cpu1{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu1);
+        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        const double cpu = static_cast<double>(cpu1.tv_sec - cpu0.tv_sec) +
+                           static_cast<double>(cpu1.tv_nsec - cpu0.tv_nsec) / 1e9;
+        std::printf("polling, main window shown: %.1f requests/s, %.1f repaints/s, main thread "
+                    "%.2f %% of one core\n\n",
+                    (windows::MainForm->TxCnt - tx) / wall, qtApp.passes / wall,
+                    100.0 * cpu / wall);
+        qtApp.watched = nullptr;
+    }
     // Status replies would interleave with the chain; the floor has none.
     windows::MainForm->cbGetStatusAuto->setChecked(false);
 
@@ -364,7 +393,11 @@ int main(int argc, char* argv[])
         if (!QString::fromUtf8(chain.name).startsWith(only))
             continue;
         chain.window->show();
-        settle(300ms);
+        // Mapping and the first exposure are the window manager's business,
+        // not the chain's.
+        if (!QTest::qWaitForWindowExposed(chain.window, 10000))
+            std::fprintf(stderr, "%s: the window was not exposed\n", chain.name);
+        settle(500ms);
         const double items = static_cast<double>(chain.requests.size());
         Figures at[2];
         for (int l = 0; l < 2; ++l) {

@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace windows
 {
 
@@ -21,20 +23,23 @@ bool PaintPacer::eventFilter(QObject* watched, QEvent* event)
     // until then they stay marked, and no further request is posted.
     if (watched != m_window || event->type() != QEvent::UpdateRequest)
         return false;
-    if (m_sincePaint.isValid() && m_sincePaint.elapsed() < kFrameMs) {
-        if (!m_deferred.isActive())
-            m_deferred.start(static_cast<int>(kFrameMs - m_sincePaint.elapsed()));
-        return true;
+    if (m_releasing) {
+        m_sincePaint.start();
+        return false;
     }
-    m_deferred.stop();
-    m_sincePaint.start();
-    return false;
+    if (!m_deferred.isActive()) {
+        const qint64 sincePaint = m_sincePaint.isValid() ? m_sincePaint.elapsed() : kFrameMs;
+        m_deferred.start(static_cast<int>(std::max<qint64>(kGatherMs, kFrameMs - sincePaint)));
+    }
+    return true;
 }
 
 void PaintPacer::paintNow()
 {
     QEvent request(QEvent::UpdateRequest);
+    m_releasing = true;
     QCoreApplication::sendEvent(m_window, &request);
+    m_releasing = false;
 }
 
 } // namespace windows

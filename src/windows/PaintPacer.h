@@ -20,6 +20,9 @@ class PaintPacer : public QObject
     Q_OBJECT
 public:
     static constexpr int kFrameMs = 30;
+    // Changes that come close together (a status request at a tick and its
+    // reply) are painted as one.
+    static constexpr int kGatherMs = 4;
 
     // Paces `window` (a top-level widget) while the pacer lives.
     explicit PaintPacer(QWidget* window);
@@ -33,6 +36,7 @@ private:
     QWidget* m_window;
     QElapsedTimer m_sincePaint;
     QTimer m_deferred;
+    bool m_releasing = false;
 };
 
 } // namespace windows
