@@ -51,11 +51,14 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 # reports in the line that matches $1 ("... at <microseconds> us"); the
 # program is stopped afterwards.
 from_exec() {
-    local pattern=$1 line start=
+    local pattern=$1 line start= out="$tmp/out.$BASHPID"
     shift
-    coproc RUN { echo "exec at $EPOCHREALTIME"; exec "$@" 2>&1; }
-    local pid=$RUN_PID
-    while read -r -t 20 -u "${RUN[0]}" line; do
+    mkfifo "$out"
+    { echo "exec at $EPOCHREALTIME"; exec "$@" 2>&1; } >"$out" &
+    local pid=$!
+    exec 6<"$out"
+    rm "$out"
+    while read -r -t 20 -u 6 line; do
         case $line in
         "exec at "*) start=${line#exec at } ;;
         *"$pattern"*)
@@ -63,12 +66,14 @@ from_exec() {
             at=${at% us}
             kill "$pid" 2>/dev/null || true
             wait "$pid" 2>/dev/null || true
+            exec 6<&-
             awk -v a="$at" -v s="${start/./}" 'BEGIN { printf "%.1f\n", (a - s) / 1000 }'
             return 0
             ;;
         esac
     done
     kill "$pid" 2>/dev/null || true
+    exec 6<&-
     echo "no \"$pattern\" from $1" >&2
     return 1
 }
@@ -118,23 +123,26 @@ cpu_samples() {
 }
 
 # Polling: the real program with "Automatic" ticked, as it starts.
-coproc TOOL { exec env QT_LOGGING_RULES="vms.startup.info=true" "$tool" --simulate 2>&1; }
-tool_pid=$TOOL_PID
+mkfifo "$tmp/tool"
+QT_LOGGING_RULES="vms.startup.info=true" "$tool" --simulate >"$tmp/tool" 2>&1 &
+tool_pid=$!
 pids+=("$tool_pid")
+exec 7<"$tmp/tool"
 until [[ ${line:-} == *"first status on screen"* ]]; do
-    read -r -t 20 -u "${TOOL[0]}" line || { echo "the tool did not show a status" >&2; exit 1; }
+    read -r -t 20 -u 7 line || { echo "the tool did not show a status" >&2; exit 1; }
 done
 sleep 2 # past start-up work
-cpu_samples "$tool_pid" > "$tmp/tool"
+cpu_samples "$tool_pid" > "$tmp/tool.cpu"
 kill "$tool_pid"
+exec 7<&-
 "$bare" --tick 2>/dev/null &
 bare_pid=$!
 pids+=("$bare_pid")
 sleep 2
 cpu_samples "$bare_pid" > "$tmp/bare"
 kill "$bare_pid"
-tool_cpu=$(cut -d' ' -f1 "$tmp/tool" | median)
-wakeups=$(cut -d' ' -f2 "$tmp/tool" | median)
+tool_cpu=$(cut -d' ' -f1 "$tmp/tool.cpu" | median)
+wakeups=$(cut -d' ' -f2 "$tmp/tool.cpu" | median)
 bare_cpu=$(cut -d' ' -f1 "$tmp/bare" | median)
 awk -v t="$tool_cpu" -v b="$bare_cpu" -v n="$samples" -v s="$seconds" 'BEGIN {
     printf "polling at 10 Hz, median of %d x %d s: %.2f %% of one core (goal <= 0.5) | floor: bare Qt window changing a label at 10 Hz %.2f %%\n", n, s, t, b }'
