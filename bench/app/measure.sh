@@ -40,10 +40,8 @@ pids+=($!)
 read -r -t 10 -u 5 display || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$display"
 unset QT_QPA_PLATFORM
-if command -v openbox >/dev/null; then
-    openbox >/dev/null 2>&1 &
-    pids+=($!)
-fi
+# No window manager: one starting up can leave the first window unmapped, and
+# both programs are measured alike without one.
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
@@ -58,13 +56,17 @@ from_exec() {
     local pid=$!
     exec 6<"$out"
     rm "$out"
-    while read -r -t 20 -u 6 line; do
+    # A program that never says it is stopped; its output then ends. (No
+    # time-out on read: a signal to this shell would end such a read early.)
+    { sleep 30 && kill "$pid"; } >/dev/null 2>&1 &
+    local watchdog=$!
+    while read -r -u 6 line; do
         case $line in
         "exec at "*) start=${line#exec at } ;;
         *"$pattern"*)
             local at=${line##* at }
             at=${at% us}
-            kill "$pid" 2>/dev/null || true
+            kill "$pid" "$watchdog" 2>/dev/null || true
             wait "$pid" 2>/dev/null || true
             exec 6<&-
             awk -v a="$at" -v s="${start/./}" 'BEGIN { printf "%.1f\n", (a - s) / 1000 }'
@@ -72,9 +74,11 @@ from_exec() {
             ;;
         esac
     done
-    kill "$pid" 2>/dev/null || true
+    kill "$pid" "$watchdog" 2>/dev/null || true
+    local rc=0
+    wait "$pid" || rc=$?
     exec 6<&-
-    echo "no \"$pattern\" from $1" >&2
+    echo "no \"$pattern\" from $1 (exit status $rc, last line: ${line:-none})" >&2
     return 1
 }
 
