@@ -1,17 +1,32 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project builds, tests and runs with.
-# Idempotent: only what is missing is installed.
+# Installs the Debian packages the project needs. Idempotent: only what is
+# missing is installed.
+#   setup.sh           what building and running the tool need
+#   setup.sh --tests   that, and what the tests, benchmarks and screenshots need
 set -euo pipefail
 
+# Building and running.
 packages=(
     g++ cmake ninja-build pkg-config
-    qt6-base-dev libgl-dev
-    googletest libgtest-dev
+    qt6-base-dev libgl-dev libxcb1-dev
+    nlohmann-json3-dev
+    libcli11-dev help2man
     libudev-dev libusb-1.0-0-dev libicu-dev udev
+)
+
+# Tests, benchmarks and screenshots only.
+test_packages=(
+    googletest libgtest-dev
     umockdev libumockdev-dev
     clang libclang-rt-14-dev
     xvfb xauth imagemagick fonts-dejavu-core
 )
+
+case "${1:-}" in
+    "") ;;
+    --tests) packages+=("${test_packages[@]}") ;;
+    *) echo "usage: $0 [--tests]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -19,11 +34,17 @@ for p in "${packages[@]}"; do
         missing+=("$p")
     fi
 done
+[ ${#missing[@]} -eq 0 ] && exit 0
 
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+echo "Installing: ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+    sudo=()
+elif command -v sudo >/dev/null 2>&1; then
+    sudo=(sudo)
+else
+    echo "These Debian packages are missing: ${missing[*]}" >&2
+    echo "Install them as root (apt-get install ${missing[*]}), or install sudo, then run this again." >&2
+    exit 1
 fi
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"

@@ -42,7 +42,7 @@ public:
     void information(QWidget*, const QString&) override {}
     void warning(QWidget*, const QString&, bool) override {}
     void error(QWidget*, const QString&) override {}
-    bool confirm(QWidget*, const QString&, const QString&, Icon) override { return false; }
+    bool confirm(QWidget*, const QString&, const QString&, Icon, Button) override { return false; }
     QString saveFileName(QWidget*, const SaveOptions&) override { return {}; }
 };
 

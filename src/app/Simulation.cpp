@@ -6,6 +6,52 @@
 namespace app
 {
 
+void Simulation::setUnit(Unit unit)
+{
+    device::Faults faults;
+    faults.silent = unit == Unit::Silent;
+    device->setFaults(faults);
+    device->setLatency(unit == Unit::Slow ? SlowLatency : std::chrono::milliseconds{0});
+}
+
+bool Simulation::pluggedIn() const
+{
+    // Every interface but the mouse is the imitation device: a restart
+    // plugs it in again under a new identity.
+    for (const std::string& id : bus->present())
+        if (id != mouseIdentity)
+            return true;
+    return false;
+}
+
+bool Simulation::unplug()
+{
+    bool pulled = false;
+    for (const std::string& id : bus->present()) {
+        if (id != mouseIdentity) {
+            bus->unplug(id);
+            pulled = true;
+        }
+    }
+    m_pulledOut = m_pulledOut || pulled;
+    return pulled;
+}
+
+bool Simulation::canPlugIn() const
+{
+    return m_pulledOut && !pluggedIn();
+}
+
+bool Simulation::plugIn()
+{
+    // A unit that came back by itself after a restart is in already.
+    const bool plug = canPlugIn();
+    m_pulledOut = false;
+    if (plug)
+        bus->plug(veltrano);
+    return plug;
+}
+
 Simulation makeSimulation()
 {
     Simulation sim;
@@ -18,10 +64,10 @@ Simulation makeSimulation()
     mouse.manufacturer = u"Logitech";
     mouse.product = u"USB Optical Mouse";
     mouse.languages = {0x0409};
-    sim.bus->plug(mouse);
+    sim.mouseIdentity = sim.bus->plug(mouse);
 
     const device::Identity identity = device::imitationIdentity();
-    hid::platform::virt::InterfaceProfile veltrano;
+    hid::platform::virt::InterfaceProfile& veltrano = sim.veltrano;
     veltrano.attributes = identity.attributes;
     veltrano.lengths = identity.reportLengths;
     veltrano.manufacturer = identity.manufacturer;

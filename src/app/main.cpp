@@ -2,6 +2,8 @@
 #include "windows/EventLoop.h"
 #include "windows/Forms.h"
 
+#include "app/Display.h"
+#include "app/RehearsalMenu.h"
 #include "app/Simulation.h"
 #include "hid/MainThreadHandoff.h"
 #include "hid/platform/HidPlatform.h"
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace
 {
@@ -79,7 +82,8 @@ std::unique_ptr<hid::platform::Platform> linuxBackend()
 
 int main(int argc, char* argv[])
 {
-    // Options first, so that --help and a missing back end need no display.
+    // Options first, so that --help, --version and a missing back end need
+    // no display.
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Sets up and watches a Veltrano Mini GSM controller over USB HID.\n"
@@ -87,44 +91,74 @@ int main(int argc, char* argv[])
                        "among the hidraw interfaces of this machine."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Shows this help and exits."));
+    const QCommandLineOption version(QStringLiteral("version"),
+                                     QStringLiteral("Shows the version and exits."));
     const QCommandLineOption simulate(
         QStringLiteral("simulate"),
         QStringLiteral("Runs against a built-in imitation of the device (\"Veltrano 8\") on "
                        "a virtual HID bus, beside one silent interface, instead of the USB "
-                       "devices of this machine."));
+                       "devices of this machine. Its menu \"Simulacija\" makes the unit slow "
+                       "or silent, or pulls it out."));
     parser.addOption(help);
+    parser.addOption(version);
     parser.addOption(simulate);
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    const char* const tryHelp = "Try 'veltrano-mini-setup --help' for the options.";
     if (!parser.parse(arguments)) {
-        std::fprintf(stderr, "veltrano-mini-setup: %s\n", qPrintable(parser.errorText()));
+        std::fprintf(stderr, "veltrano-mini-setup: %s %s\n", qPrintable(parser.errorText()),
+                     tryHelp);
         return 2;
     }
-    if (parser.isSet(help) || !parser.positionalArguments().isEmpty()) {
+    if (!parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "veltrano-mini-setup: unexpected argument '%s'. %s\n",
+                     qPrintable(parser.positionalArguments().constFirst()), tryHelp);
+        return 2;
+    }
+    if (parser.isSet(help)) {
         const QByteArray text =
             parser.helpText()
                 .replace(QStringLiteral("<executable_name>"), QStringLiteral("veltrano-mini-setup"))
                 .toLocal8Bit();
-        std::fputs(text.constData(), parser.isSet(help) ? stdout : stderr);
-        return parser.isSet(help) ? 0 : 2;
+        std::fputs(text.constData(), stdout);
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        std::puts("veltrano-mini-setup " VMS_VERSION);
+        return 0;
+    }
+    if (const auto missing = app::missingDisplay()) {
+        std::fprintf(stderr,
+                     "veltrano-mini-setup: %s; the tool needs a graphical session "
+                     "(veltrano-mini-cli works without one).\n",
+                     missing->c_str());
+        return 2;
     }
 
-    std::unique_ptr<hid::platform::Platform> platform;
-    if (parser.isSet(simulate))
-        platform = app::makeSimulation().bus;
-    else
-        platform = linuxBackend();
-    if (!platform)
+    std::optional<app::Simulation> simulation;
+    std::unique_ptr<hid::platform::Platform> backend;
+    hid::platform::Platform* platform = nullptr;
+    if (parser.isSet(simulate)) {
+        simulation = app::makeSimulation();
+        platform = simulation->bus.get();
+    } else {
+        backend = linuxBackend();
+        platform = backend.get();
+    }
+    if (platform == nullptr)
         return 2;
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VeltranoMini Setup"));
+    QApplication::setApplicationVersion(QStringLiteral(VMS_VERSION));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
     hid::MainThreadHandoff handoff;
     windows::HandoffPump pump(handoff, *platform);
     windows::Forms forms(*platform, handoff);
+    if (simulation)
+        new app::RehearsalMenu(*windows::MainForm, *simulation); // owned by the window
     if (lcStartup().isInfoEnabled())
         new FirstStatusWatch(windows::MainForm->lbGSMSignal);
     windows::MainForm->show();

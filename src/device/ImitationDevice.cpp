@@ -206,11 +206,17 @@ Response ImitationDevice::handle(std::span<const std::uint8_t> outputReport)
 
     Response response;
     response.latency = latency_;
+    const std::optional<Code> code = outputReport.size() >= 3
+                                         ? std::optional(Code{static_cast<char>(outputReport[1]),
+                                                              static_cast<char>(outputReport[2])})
+                                         : std::nullopt;
+    const bool keepOld = code && (*code)[0] == 'S' && faults_.keepOldValues && faultsApply(*code);
+    const std::optional<Memory> before = keepOld ? std::optional(memory_) : std::nullopt;
     response.reply = answer(outputReport, response);
-    if (outputReport.size() >= 3) {
-        const Code code{static_cast<char>(outputReport[1]), static_cast<char>(outputReport[2])};
-        applyFaults(code, response.reply);
-    }
+    if (before)
+        memory_ = *before;
+    if (code)
+        applyFaults(*code, response.reply);
     return response;
 }
 
@@ -569,6 +575,12 @@ bool ImitationDevice::waitForReports(std::size_t count, std::chrono::millisecond
 {
     std::unique_lock lock(mutex_);
     return logged_.wait_for(lock, timeout, [&] { return log_.size() >= count; });
+}
+
+void ImitationDevice::setMemory(const Memory& memory)
+{
+    std::lock_guard lock(mutex_);
+    memory_ = memory;
 }
 
 Memory ImitationDevice::memory() const

@@ -78,6 +78,9 @@ struct Faults {
     std::optional<Code> wrongCode;          // answer with this code instead
     std::optional<std::size_t> replyLength; // cut the reply to this many bytes, report ID included
     int indexShift = 0;                     // list replies (GN GP GC GM) carry index + shift
+    // Writes (S..) are answered as usual but leave the memory as it was: a
+    // unit that takes a write and keeps its old value.
+    bool keepOldValues = false;
     std::optional<Code> onlyFor;
 };
 
@@ -100,6 +103,8 @@ public:
     void setFormatDownTime(std::chrono::milliseconds downTime);
     void setBootDownTime(std::chrono::milliseconds downTime);
     void setFirmwareText(const std::string& text); // at most 61 bytes are kept
+    // Replaces the whole memory, settings included: a unit that kept this image.
+    void setMemory(const Memory& memory);
 
     // Every output report received, in order, as received.
     std::vector<std::vector<std::uint8_t>> receivedReports() const;

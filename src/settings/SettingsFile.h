@@ -67,6 +67,8 @@ std::string formatSettingsFile(const SettingsFile& file);
 
 // Writes the file atomically with user-only permissions. Returns the
 // system's reason on failure, in which case an earlier file is untouched.
+// Settings that checkSettings() refuses (a unit may hold a 16-character GSM
+// number) are not written: the result is that check's message.
 std::optional<std::string> writeSettingsFile(const std::filesystem::path& path,
                                              const SettingsFile& file);
 

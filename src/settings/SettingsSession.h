@@ -16,6 +16,7 @@
 #include "settings/DeviceSettings.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,7 +38,7 @@ public:
     enum class ItemState {
         Pending,
         Read,        // read mode: value taken
-        Written,     // sent, not read back (no verification asked)
+        Written,     // sent (and acknowledged, for SN SP SC), not read back
         Verified,    // read back equal to what was written
         Mismatch,    // read back different: the unit kept another value
         NotWritable, // an empty SMS text: never sent
@@ -85,8 +86,45 @@ public:
     const std::u16string& firmware() const;
 
 private:
-    struct Impl;
-    // (implementation detail; see SettingsSession.cpp)
+    // One exchange of the plan: a request and the reply that settles it.
+    enum class Action : std::uint8_t {
+        Firmware, // "GF"
+        Read,     // an item's read, in read mode
+        Write,    // an item's write
+        Barrier,  // "GO" after "SD": its reply follows every status reply sent before the write
+        ReadBack, // an item's read after its write
+    };
+    struct Step {
+        Action action = Action::Read;
+        Item item;
+        std::size_t result = 0; // index into m_results; unused for Firmware
+    };
+
+    SettingsSession() = default;
+    void plan(const std::vector<Item>& items);
+    link::Request requestFor(const Step& step) const;
+    bool acknowledged(const Step& step) const;
+    bool take(const Step& step, const link::Reply& reply);
+    void complete();
+    void finish(Outcome outcome);
+
+    bool m_writing = false;
+    bool m_verify = true;
+    DeviceSettings m_target;
+    DeviceSettings m_unit;
+    std::u16string m_firmware;
+    std::vector<ItemResult> m_results;
+    std::vector<Step> m_steps;
+    std::size_t m_current = 0;
+    bool m_inFlight = false;
+    int m_ticks = 0;
+    int m_tries = 0;
+    bool m_stopAfterCurrent = false;
+    // The unit sent a "user's SMS texts" byte other than 0 and 1 (see
+    // SettingsSession.cpp): never taken as a match for a write.
+    bool m_customTextsUnknown = false;
+    std::size_t m_done = 0;
+    Outcome m_outcome = Outcome::Running;
 };
 
 } // namespace vms::settings

@@ -6,6 +6,7 @@
 #include "windows/Dialogs.h"
 #include "windows/Forms.h"
 #include "windows/widgets/Gauge.h"
+#include "windows/widgets/ScrollPage.h"
 
 #include "link/FixedPoint.h"
 #include "link/NumberText.h"
@@ -58,16 +59,21 @@ TfrmAlarmi::TfrmAlarmi(QWidget* parent) : QWidget(parent, Qt::Window)
     setObjectName(QStringLiteral("frmAlarmi"));
     setWindowTitle(QStringLiteral("Podešavanje alarmnih parametara"));
 
-    sPanel2 = named(new QFrame(this), "sPanel2");
-    sPanel1 = named(new QFrame(this), "sPanel1");
+    // Taller than a scaled laptop screen: the panels scroll there.
+    auto* content = new QWidget;
+    sPanel2 = named(new QFrame(content), "sPanel2");
+    sPanel1 = named(new QFrame(content), "sPanel1");
     for (QFrame* panel : {sPanel2, sPanel1})
         panel->setFrameShape(QFrame::StyledPanel);
     buildAnalogPanel();
     buildDigitalPanel();
 
+    auto* panels = new QVBoxLayout(content);
+    panels->addWidget(sPanel2);
+    panels->addWidget(sPanel1);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(sPanel2);
-    layout->addWidget(sPanel1);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new ScrollPage(content, this));
 }
 
 void TfrmAlarmi::buildAnalogPanel()
@@ -440,10 +446,10 @@ bool TfrmAlarmi::SmsTextsFit(QWidget* parent, std::initializer_list<const QLineE
     for (const QLineEdit* edit : edits) {
         const QString text = edit->text().left(static_cast<qsizetype>(vms::link::kSmsTextMaxChars));
         if (const QChar c = firstUnsendable(text); !c.isNull()) {
-            dialogs().error(parent,
-                            QStringLiteral("SMS poruka \"%1\" sadrzi znak '%2' koji uredjaj ne "
-                                           "podrzava. Poruke nisu upisane.")
-                                .arg(edit->text(), QString(c)));
+            dialogs().warning(parent,
+                              QStringLiteral("SMS poruka „%1” sadrži znak „%2” koji uređaj ne "
+                                             "podržava. Poruke nisu upisane.")
+                                  .arg(edit->text(), QString(c)));
             return false;
         }
     }

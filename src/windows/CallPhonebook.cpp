@@ -45,26 +45,16 @@ template <typename W> W* bold(W* widget)
     return widget;
 }
 
-// Keeps a widget disabled for as long as it lives.
-class DisabledWhile
-{
-public:
-    explicit DisabledWhile(QWidget* widget) : m_widget(widget) { m_widget->setEnabled(false); }
-    ~DisabledWhile() { m_widget->setEnabled(true); }
-    DisabledWhile(const DisabledWhile&) = delete;
-    DisabledWhile& operator=(const DisabledWhile&) = delete;
-
-private:
-    QWidget* m_widget;
-};
-
 // Why the text cannot go into its field of the record, or empty if it can.
 QString fieldProblem(const QString& text, const QString& field, std::size_t maxChars)
 {
     if (static_cast<std::size_t>(text.size()) > maxChars)
-        return QStringLiteral("%1 može imati najviše %2 znakova.").arg(field).arg(maxChars);
+        return QStringLiteral("%1 može imati najviše %2 znakova. Zapis nije upisan.")
+            .arg(field)
+            .arg(maxChars);
     if (const QChar wide = firstUnsendable(text); !wide.isNull())
-        return QStringLiteral("%1 sadrži znak koji uređaj ne podržava: %2").arg(field, wide);
+        return QStringLiteral("%1 sadrži znak „%2” koji uređaj ne podržava. Zapis nije upisan.")
+            .arg(field, wide);
     return {};
 }
 
@@ -82,6 +72,10 @@ TfrmCallPhonebook::TfrmCallPhonebook(QWidget* parent) : QWidget(parent, Qt::Wind
     panCallNumbers = named(new QFrame(this), "panCallNumbers");
     panCallNumbers->setFrameShape(QFrame::StyledPanel);
     buildPanel();
+    lbCallFunctionOff = named(
+        new QLabel(QStringLiteral("Imenik je dostupan dok je Call funkcija uključena."), this),
+        "lbCallFunctionOff");
+    lbCallFunctionOff->hide();
 
     auto* top = new QHBoxLayout;
     top->addWidget(btnEnableCallFunction);
@@ -90,6 +84,7 @@ TfrmCallPhonebook::TfrmCallPhonebook(QWidget* parent) : QWidget(parent, Qt::Wind
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(panCallNumbers, 1);
+    layout->addWidget(lbCallFunctionOff, 0, Qt::AlignTop);
 
     connect(btnEnableCallFunction, &QPushButton::clicked, this,
             &TfrmCallPhonebook::btnEnableCallFunctionClick);
@@ -178,6 +173,33 @@ void TfrmCallPhonebook::buildPanel()
     auto* layout = new QHBoxLayout(p);
     layout->addWidget(Grid1, 1);
     layout->addLayout(side);
+}
+
+void TfrmCallPhonebook::ShowCallFunction(bool on)
+{
+    panCallNumbers->setEnabled(on);
+    if (panCallNumbers->isVisibleTo(this) == on)
+        return;
+    // An open window shrinks to the buttons and the line, and gets its size
+    // back when the phonebook returns.
+    if (!on && isVisible())
+        m_sizeWithPanel = size();
+    // The one going away first, so that the window is never asked to hold both.
+    if (on) {
+        lbCallFunctionOff->hide();
+        panCallNumbers->show();
+    } else {
+        panCallNumbers->hide();
+        lbCallFunctionOff->show();
+    }
+    if (!isVisible())
+        return;
+    // The new minimum first, or it would hold the window at the old one.
+    layout()->activate();
+    if (on && m_sizeWithPanel.isValid())
+        resize(m_sizeWithPanel);
+    else if (!on)
+        adjustSize();
 }
 
 QString TfrmCallPhonebook::cellText(int row, int column) const
@@ -327,7 +349,7 @@ void TfrmCallPhonebook::btnSetOnePhonebookRecordClick()
     // for its own.
     bool acknowledged = false;
     {
-        const DisabledWhile busy(btnSetOnePhonebookRecord);
+        const BusyControls busy{btnSetOnePhonebookRecord};
         WaitForOk = true;
         MainForm->SendRequest(vms::link::requests::setPhonebookRecord(entry));
         acknowledged = MainForm->WaitForAcknowledge(WaitForOk);

@@ -30,6 +30,8 @@ public:
     QPushButton* btnDissableCallFunction = nullptr;
     // Shown and enabled only while the device reports its call function on.
     QFrame* panCallNumbers = nullptr;
+    // In the panel's place while it is hidden: why the phonebook is not there.
+    QLabel* lbCallFunctionOff = nullptr;
 
     // The window's only copy of the phonebook: row r shows record index r.
     QTableWidget* Grid1 = nullptr;
@@ -55,6 +57,8 @@ public:
 
     // "GC" reply: one phonebook record of a chained read.
     void HandlePhonebookRecord(const vms::link::PhonebookRecord& reply);
+    // The call function's state from a status report.
+    void ShowCallFunction(bool on);
 
     void btnEnableCallFunctionClick();
     void btnDissableCallFunctionClick();
@@ -69,6 +73,8 @@ private:
     void setCellText(int row, int column, const QString& text);
     void selectRow(int row);
     void buildPanel();
+
+    QSize m_sizeWithPanel; // to go back to when the panel shows again
 };
 
 } // namespace windows

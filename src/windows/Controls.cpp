@@ -49,4 +49,32 @@ QChar firstUnsendable(const QString& text)
     return it == text.cend() ? QChar() : *it;
 }
 
+BusyControls::BusyControls(std::initializer_list<QWidget*> controls)
+{
+    for (QWidget* control : controls) {
+        m_controls.emplace_back(control);
+        QWidget* window = control->window();
+        if (window->focusWidget() == control) {
+            m_focused = control;
+            window->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    for (QWidget* control : controls)
+        control->setEnabled(false);
+}
+
+BusyControls::~BusyControls()
+{
+    for (const QPointer<QWidget>& control : m_controls)
+        if (control)
+            control->setEnabled(true);
+    if (!m_focused)
+        return;
+    // Only where the focus stayed with the window: a control the user
+    // clicked meanwhile keeps it.
+    QWidget* window = m_focused->window();
+    if (window->focusWidget() == nullptr || window->focusWidget() == window)
+        m_focused->setFocus(Qt::OtherFocusReason);
+}
+
 } // namespace windows

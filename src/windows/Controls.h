@@ -3,13 +3,16 @@
 // Small helpers every window builds its controls and reads its fields with.
 
 #include <QChar>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 class QLineEdit;
-class QWidget;
 
 namespace windows
 {
@@ -38,5 +41,23 @@ QString toQString(const std::u16string& text);
 // The first character the device cannot take (it keeps one byte per
 // character), or a null QChar when every one fits.
 QChar firstUnsendable(const QString& text);
+
+// Keeps controls disabled while it lives, such as the buttons of a write
+// that waits for its acknowledgement. Disabling the focused button would pass
+// the focus on to the next control, often an edit with its text selected,
+// where a stray key replaces a setting: the window holds the focus meanwhile
+// and the button gets it back.
+class BusyControls
+{
+public:
+    explicit BusyControls(std::initializer_list<QWidget*> controls);
+    ~BusyControls();
+    BusyControls(const BusyControls&) = delete;
+    BusyControls& operator=(const BusyControls&) = delete;
+
+private:
+    std::vector<QPointer<QWidget>> m_controls;
+    QPointer<QWidget> m_focused;
+};
 
 } // namespace windows

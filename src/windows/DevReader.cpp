@@ -11,6 +11,7 @@
 #include "windows/Info.h"
 #include "windows/Izlazi.h"
 #include "windows/Memory.h"
+#include "windows/WindowPlacement.h"
 #include "windows/widgets/Gauge.h"
 #include "windows/widgets/Shape.h"
 #include "windows/widgets/StatusBar.h"
@@ -103,11 +104,7 @@ void setValueText(QLabel* label, const QString& text)
 
 void showWindow(QWidget* window)
 {
-    if (window == nullptr)
-        return;
-    window->show();
-    window->raise();
-    window->activateWindow();
+    showSettingsWindow(window);
 }
 
 } // namespace
@@ -208,9 +205,12 @@ TMainForm::TMainForm(hid::platform::Platform& platform, hid::MainThreadHandoff& 
         HidCtlDeviceDataError(HidDev, Error);
     });
 
+    // Centred with room for the frame the window manager adds, so that the
+    // status bar is not pushed below the screen's edge.
     if (const QScreen* screen = QApplication::primaryScreen()) {
-        resize(sizeHint().expandedTo(minimumSize()));
-        move(screen->availableGeometry().center() - rect().center());
+        const QRect available = screen->availableGeometry();
+        resize(fittedSize(sizeHint(), minimumSize(), available, assumedFrame()));
+        move(centred(size().grownBy(assumedFrame()), available));
     }
 }
 
@@ -416,10 +416,8 @@ void TMainForm::ApplyStatus(const vms::link::StatusReport& status)
     const bool callOn = status.callFunction != 0;
     setValueText(lbCallFuncEnabled,
                  callOn ? QStringLiteral("Ukljucena") : QStringLiteral("Iskljucena"));
-    if (frmCallPhonebook != nullptr) {
-        frmCallPhonebook->panCallNumbers->setEnabled(callOn);
-        frmCallPhonebook->panCallNumbers->setVisible(callOn);
-    }
+    if (frmCallPhonebook != nullptr)
+        frmCallPhonebook->ShowCallFunction(callOn);
 
     if (frmDebug != nullptr)
         setTextIfChanged(frmDebug->sEdit9, QString::number(status.debounce));
@@ -676,9 +674,12 @@ void TMainForm::btRele1TogleClick()
 
 void TMainForm::btResetToBootClick()
 {
-    if (!dialogs().confirm(this, QStringLiteral("Da li zaista zelite da pokrenete BOOT mod na "
-                                                "uredjaju? Ovaj mod je potreban samo pri "
-                                                "nadogradnji firmware-a uredjaja!")))
+    // Enter must not restart a unit: No is the default.
+    if (!dialogs().confirm(this,
+                           QStringLiteral("Da li zaista zelite da pokrenete BOOT mod na "
+                                          "uredjaju? Ovaj mod je potreban samo pri "
+                                          "nadogradnji firmware-a uredjaja!"),
+                           QStringLiteral("Confirm"), Dialogs::Icon::Question, Dialogs::Button::No))
         return;
     if (CurrentDevice() == nullptr)
         return;

@@ -34,13 +34,14 @@ public:
         QMessageBox::critical(parent, caption(), text, QMessageBox::Ok);
     }
 
-    bool confirm(QWidget* parent, const QString& text, const QString& title, Icon icon) override
+    bool confirm(QWidget* parent, const QString& text, const QString& title, Icon icon,
+                 Button defaultButton) override
     {
         const auto buttons = QMessageBox::Yes | QMessageBox::No;
-        const auto answer =
-            icon == Icon::Warning
-                ? QMessageBox::warning(parent, title, text, buttons, QMessageBox::Yes)
-                : QMessageBox::question(parent, title, text, buttons, QMessageBox::Yes);
+        const auto preset = defaultButton == Button::No ? QMessageBox::No : QMessageBox::Yes;
+        const auto answer = icon == Icon::Warning
+                                ? QMessageBox::warning(parent, title, text, buttons, preset)
+                                : QMessageBox::question(parent, title, text, buttons, preset);
         return answer == QMessageBox::Yes;
     }
 

@@ -21,11 +21,13 @@ public:
     virtual void error(QWidget* parent, const QString& text) = 0;
 
     enum class Icon { Question, Warning };
+    enum class Button { Yes, No };
 
-    // Yes/No question, Yes being the default button; true on Yes.
+    // Yes/No question; true on Yes. `defaultButton` is what Enter answers:
+    // No for a question whose Yes erases or restarts a unit.
     virtual bool confirm(QWidget* parent, const QString& text,
                          const QString& title = QStringLiteral("Confirm"),
-                         Icon icon = Icon::Question) = 0;
+                         Icon icon = Icon::Question, Button defaultButton = Button::Yes) = 0;
 
     struct SaveOptions {
         QString title;

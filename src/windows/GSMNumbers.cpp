@@ -137,10 +137,10 @@ void TfrmGSMNumbers::btGSMNWriteClick()
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const QString sent = fields[i]->text().left(vms::link::kGsmNumberMaxChars);
         if (const QChar c = firstUnsendable(sent); !c.isNull()) {
-            dialogs().error(this, QStringLiteral("GSM broj %1 sadrzi znak '%2' koji uredjaj ne "
-                                                 "podrzava. Brojevi nisu upisani.")
-                                      .arg(i + 1)
-                                      .arg(c));
+            dialogs().warning(this, QStringLiteral("GSM broj %1 sadrži znak „%2” koji uređaj ne "
+                                                   "podržava. Brojevi nisu upisani.")
+                                        .arg(i + 1)
+                                        .arg(c));
             return;
         }
     }
@@ -149,8 +149,7 @@ void TfrmGSMNumbers::btGSMNWriteClick()
     // from inside them would interleave with this one and could overwrite
     // numbers the user has not sent yet.
     m_writing = true;
-    btGSMNRead->setEnabled(false);
-    btGSMNWrite->setEnabled(false);
+    const BusyControls busy{btGSMNRead, btGSMNWrite};
     sGauge1->show();
 
     for (std::uint8_t i = 0; i < vms::link::kGsmNumberCount; ++i) {
@@ -166,8 +165,6 @@ void TfrmGSMNumbers::btGSMNWriteClick()
     }
 
     sGauge1->hide();
-    btGSMNRead->setEnabled(true);
-    btGSMNWrite->setEnabled(true);
     m_writing = false;
 }
 

@@ -241,8 +241,9 @@ void TfrmMemory::btFormatMemoryClick()
 {
     if (MainForm->CurrentDevice() == nullptr)
         return;
-    if (!dialogs().confirm(this, kFormatQuestion, QStringLiteral("Confirm"),
-                           Dialogs::Icon::Warning))
+    // Enter must not erase a unit: No is the default.
+    if (!dialogs().confirm(this, kFormatQuestion, QStringLiteral("Confirm"), Dialogs::Icon::Warning,
+                           Dialogs::Button::No))
         return;
     // The question runs an event loop of its own: the device may have gone.
     if (MainForm->CurrentDevice() == nullptr)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <initializer_list>
@@ -393,6 +394,22 @@ TEST_F(ImitationDeviceTest, SettingsLandAtTheAddressesOfTheMemoryMap)
     EXPECT_EQ(textAt(Bytes(image.begin(), image.end()), 0xFE0 + 2, 15), "999");
 }
 
+TEST_F(ImitationDeviceTest, AMemoryImageGivenWholeIsWhatTheUnitKeepsAndAnswers)
+{
+    device::Memory image{};
+    image[0x000] = 42; // relay period
+    const std::string number = "0601234567";
+    std::copy(number.begin(), number.end(), image.begin() + 0x080 + 3 * 16);
+    image[0xFFF] = 0xA5;
+    dev.setMemory(image);
+
+    EXPECT_EQ(dev.memory(), image);
+    EXPECT_EQ(data(request("GO"))[3], 42);
+    EXPECT_EQ(textAt(data(request("GN", {3})), 4, 16), number);
+    EXPECT_EQ(textAt(data(request("GN", {0})), 4, 16), "") << "the sample settings are gone";
+    EXPECT_EQ(data(request("GM", {0, 127}))[4 + 31], 0xA5);
+}
+
 TEST_F(ImitationDeviceTest, FormatErasesTheMemoryAndDropsTheConnection)
 {
     ASSERT_NE(data(request("GN", {0}))[4], 0); // sample settings present
@@ -588,6 +605,40 @@ TEST_F(ImitationDeviceTest, SilenceCanBeLimitedToOneCode)
 
     dev.setFaults({});
     EXPECT_TRUE(send(request("SN", {0})).has_value());
+}
+
+TEST_F(ImitationDeviceTest, KeepOldValuesKnobAnswersWritesButStoresNothing)
+{
+    auto sc = request("SC", {0, 41});
+    put(sc, 5, "+381600000041");
+    auto sn = request("SN", {1});
+    put(sn, 4, "+381999");
+
+    dev.setFaults(faults([](device::Faults& f) {
+        f.keepOldValues = true;
+        f.onlyFor = device::Code{'S', 'C'};
+    }));
+    const device::Memory before = dev.memory();
+    const auto ack = send(sc);
+    ASSERT_TRUE(ack.has_value());
+    EXPECT_EQ((*ack)[1], 'S');
+    EXPECT_EQ((*ack)[2], 'C');
+    EXPECT_EQ(dev.memory(), before);
+    EXPECT_EQ(textAt(data(request("GC", {0, 41})), 4, 16), "");
+
+    // Other codes still store.
+    send(sn);
+    EXPECT_EQ(textAt(data(request("GN", {1})), 4, 16), "+381999");
+
+    dev.setFaults(faults([](device::Faults& f) { f.keepOldValues = true; }));
+    ASSERT_TRUE(send(request("SO", {'P', 77})).has_value());
+    ASSERT_TRUE(send(request("SD", {'E', 0})).has_value());
+    EXPECT_EQ(data(request("GO"))[3], 5);
+    EXPECT_TRUE(dev.callFunctionOn());
+
+    dev.setFaults({});
+    send(sc);
+    EXPECT_EQ(textAt(data(request("GC", {0, 41})), 4, 16), "+381600000041");
 }
 
 TEST_F(ImitationDeviceTest, WrongCodeAndShortReplyKnobs)

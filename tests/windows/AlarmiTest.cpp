@@ -679,8 +679,10 @@ void AlarmiTest::textsOutsideTheDeviceCharacterSetAreRefused()
     QTest::mouseClick(w->SetSMSs, Qt::LeftButton);
     QCOMPARE(form->TxCnt, sent);
     QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
-    QCOMPARE(tool.dialogs.messages.front().kind, QStringLiteral("error"));
-    QVERIFY(tool.dialogs.messages.front().text.contains(QStringLiteral("Ulaz isključen")));
+    QCOMPARE(tool.dialogs.messages.front().kind, QStringLiteral("warning"));
+    QCOMPARE(tool.dialogs.messages.front().text,
+             QStringLiteral("SMS poruka „Ulaz isključen” sadrži znak „č” koji uređaj ne "
+                            "podržava. Poruke nisu upisane."));
     QVERIFY(w->gaSMSGauge1->isHidden());
 
     // Latin-1 letters fit in one byte each and go out as they are.

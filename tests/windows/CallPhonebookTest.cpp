@@ -447,15 +447,17 @@ void CallPhonebookTest::writeRefusesWhatTheRecordCannotHold_data()
     QTest::newRow("no row selected") << -1 << "0641112223"
                                      << "Ana"
                                      << "Polje za upis je prazno: izaberite red u tabeli.";
-    QTest::newRow("number of 16") << 3 << "1234567890123456"
-                                  << "Ana"
-                                  << "Broj telefona može imati najviše 15 znakova.";
+    QTest::newRow("number of 16")
+        << 3 << "1234567890123456"
+        << "Ana"
+        << "Broj telefona može imati najviše 15 znakova. Zapis nije upisan.";
     QTest::newRow("note of 7") << 3 << "0641112223"
                                << "Posao12"
-                               << "Napomena može imati najviše 6 znakova.";
-    QTest::newRow("note beyond one byte") << 3 << "0641112223"
-                                          << "Čeda"
-                                          << "Napomena sadrži znak koji uređaj ne podržava: Č";
+                               << "Napomena može imati najviše 6 znakova. Zapis nije upisan.";
+    QTest::newRow("note beyond one byte")
+        << 3 << "0641112223"
+        << "Čeda"
+        << "Napomena sadrži znak „Č” koji uređaj ne podržava. Zapis nije upisan.";
 }
 
 void CallPhonebookTest::writeRefusesWhatTheRecordCannotHold()
@@ -607,15 +609,26 @@ void CallPhonebookTest::panelFollowsCallFunction()
     QVERIFY(started(tool));
     TfrmCallPhonebook* w = phonebook();
     QTRY_VERIFY_WITH_TIMEOUT(w->panCallNumbers->isVisible(), 5000); // on in the device
+    QVERIFY(w->lbCallFunctionOff->isHidden());
+    const QSize withPanel = w->size();
 
+    // Off: the buttons and one line saying why the phonebook is gone, in a
+    // window no larger than they need.
     QTest::mouseClick(w->btnDissableCallFunction, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(w->panCallNumbers->isHidden(), 5000);
     QVERIFY(!w->panCallNumbers->isEnabled());
     QVERIFY(w->btnEnableCallFunction->isVisible());
+    QVERIFY(w->lbCallFunctionOff->isVisible());
+    QCOMPARE(w->lbCallFunctionOff->text(),
+             QStringLiteral("Imenik je dostupan dok je Call funkcija uključena."));
+    QVERIFY(w->lbCallFunctionOff->y() > w->btnEnableCallFunction->geometry().bottom());
+    QVERIFY(w->height() < withPanel.height());
 
     QTest::mouseClick(w->btnEnableCallFunction, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(w->panCallNumbers->isVisible(), 5000);
     QVERIFY(w->panCallNumbers->isEnabled());
+    QVERIFY(w->lbCallFunctionOff->isHidden());
+    QCOMPARE(w->size(), withPanel);
 
     QVERIFY(delivered(tool));
     const std::vector<Bytes> switches = reportsWithCode(tool, 'S', 'D');

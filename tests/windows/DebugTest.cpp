@@ -188,6 +188,7 @@ void DebugTest::testSms()
     QCOMPARE(tool.dialogs.messages[0].kind, QStringLiteral("confirm"));
     QCOMPARE(tool.dialogs.messages[0].text, kConfirmText);
     QCOMPARE(tool.dialogs.messages[0].title, QStringLiteral("Confirm"));
+    QCOMPARE(tool.dialogs.messages[0].defaultButton, windows::Dialogs::Button::Yes);
     // Writes are synchronous: whatever was sent is counted by now.
     QCOMPARE(windows::MainForm->TxCnt - before, static_cast<std::uint32_t>(sent));
     if (sent == 0)

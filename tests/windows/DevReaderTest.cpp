@@ -483,6 +483,8 @@ void DevReaderTest::goBootloaderUnticksAutomaticBeforeWriting()
     QCOMPARE(tool.dialogs.messages.back().text,
              QStringLiteral("Da li zaista zelite da pokrenete BOOT mod na uredjaju? Ovaj mod je "
                             "potreban samo pri nadogradnji firmware-a uredjaja!"));
+    // Enter must not restart the unit.
+    QCOMPARE(tool.dialogs.messages.back().defaultButton, windows::Dialogs::Button::No);
     QTRY_VERIFY_WITH_TIMEOUT(countCode(*tool.device, 'S', 'R') == 1, 5000);
     const auto reports = tool.device->receivedReports();
     for (const auto& report : reports)
@@ -685,6 +687,7 @@ void DevReaderTest::statusBarDoubleClickResetsCountersOnYes()
     QCOMPARE(tool.dialogs.messages.back().text,
              QStringLiteral("Da li zelite da obrisete brojace?"));
     QCOMPARE(tool.dialogs.messages.back().title, QStringLiteral("Confirm"));
+    QCOMPARE(tool.dialogs.messages.back().defaultButton, windows::Dialogs::Button::Yes);
     QCOMPARE(form->TxCnt, 12u);
     QCOMPARE(form->RxCnt, 7u);
 

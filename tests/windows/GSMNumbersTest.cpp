@@ -9,6 +9,7 @@
 #include "device/MemoryMap.h"
 #include "link/Requests.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,6 +84,8 @@ private slots:
     void silentDeviceReportsEachNumberAndWriteEnds();
     void noDeviceSendsNothing();
     void numberTheDeviceCannotKeepIsRefused();
+    void focusStaysOffTheNumbersDuringAWrite_data();
+    void focusStaysOffTheNumbersDuringAWrite();
 };
 
 void GSMNumbersTest::windowLooksAsGiven()
@@ -344,10 +347,52 @@ void GSMNumbersTest::numberTheDeviceCannotKeepIsRefused()
     QTest::mouseClick(form->btGSMNWrite, Qt::LeftButton);
 
     QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
-    QCOMPARE(tool.dialogs.messages.front().kind, QStringLiteral("error"));
-    QVERIFY(tool.dialogs.messages.front().text.contains(QStringLiteral("č")));
+    QCOMPARE(tool.dialogs.messages.front().kind, QStringLiteral("warning"));
+    QCOMPARE(tool.dialogs.messages.front().text,
+             QStringLiteral("GSM broj 3 sadrži znak „č” koji uređaj ne podržava. Brojevi nisu "
+                            "upisani."));
     QCOMPARE(main->TxCnt, before);
     QVERIFY(form->sGauge1->isHidden());
+}
+
+void GSMNumbersTest::focusStaysOffTheNumbersDuringAWrite_data()
+{
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("acknowledged") << true;
+    QTest::newRow("no answer, with its message") << false;
+}
+
+// A stray key after "Upiši" once replaced GSM number 1: the disabled button
+// had passed the focus on to it with its text selected.
+void GSMNumbersTest::focusStaysOffTheNumbersDuringAWrite()
+{
+    QFETCH(bool, answered);
+    Tool tool;
+    QVERIFY(tool.startQuiet());
+    if (!answered) {
+        device::Faults silentOnSN;
+        silentOnSN.silent = true;
+        silentOnSN.onlyFor = device::Code{'S', 'N'};
+        tool.device->setFaults(silentOnSN);
+    }
+    TfrmGSMNumbers* form = windows::frmGSMNumbers;
+    windows::MainForm->sBitBtn1Click();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    edits(form)[0]->setText(QStringLiteral("+381641234567"));
+    form->btGSMNWrite->setFocus(Qt::TabFocusReason);
+
+    bool editFocused = false;
+    QObject::connect(qApp, &QApplication::focusChanged, form, [&](QWidget*, QWidget* now) {
+        editFocused = editFocused || qobject_cast<QLineEdit*>(now) != nullptr;
+    });
+    QTest::keyClick(form->btGSMNWrite, Qt::Key_Space);
+
+    QCOMPARE(countCode(*tool.device, 'S', 'N'), 6);
+    QVERIFY(!editFocused);
+    QCOMPARE(form->focusWidget(), form->btGSMNWrite);
+    for (QLineEdit* edit : edits(form))
+        QVERIFY(!edit->hasSelectedText());
+    QCOMPARE(edits(form)[0]->text(), QStringLiteral("+381641234567"));
 }
 
 QTEST_MAIN(GSMNumbersTest)

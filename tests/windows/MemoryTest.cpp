@@ -423,6 +423,7 @@ void MemoryTest::format()
     QVERIFY(!tool.dialogs.messages.empty());
     QCOMPARE(tool.dialogs.messages.front().kind, QStringLiteral("confirm warning"));
     QCOMPARE(tool.dialogs.messages.front().text, kFormatQuestion);
+    QCOMPARE(tool.dialogs.messages.front().defaultButton, windows::Dialogs::Button::No);
     if (!answer) {
         QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
         QVERIFY(earlierWritesLogged(tool));

@@ -22,6 +22,7 @@ public:
         QString kind; // "information", "warning", "error", "confirm", "confirm warning"
         QString text;
         QString title;
+        Button defaultButton = Button::Yes; // of a confirmation
     };
 
     std::vector<Message> messages;
@@ -49,11 +50,12 @@ public:
     {
         messages.push_back({QStringLiteral("error"), text, {}});
     }
-    bool confirm(QWidget*, const QString& text, const QString& title, Icon icon) override
+    bool confirm(QWidget*, const QString& text, const QString& title, Icon icon,
+                 Button defaultButton) override
     {
         messages.push_back(
             {icon == Icon::Warning ? QStringLiteral("confirm warning") : QStringLiteral("confirm"),
-             text, title});
+             text, title, defaultButton});
         if (confirmAnswers.empty())
             return false;
         const bool answer = confirmAnswers.front();

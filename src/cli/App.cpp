@@ -1,0 +1,320 @@
+#include "cli/App.h"
+
+#include "cli/Simulation.h"
+#include "cli/Text.h"
+#include "files/AtomicFile.h"
+#include "link/FixedPoint.h"
+#include "link/Requests.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace vms::cli
+{
+namespace
+{
+
+std::string fixedPoint(std::int32_t scaled)
+{
+    return toUtf8(link::formatFixedPoint(scaled, u'.'));
+}
+
+const char* onOff(bool on)
+{
+    return on ? "on" : "off";
+}
+
+Json statusJson(const link::StatusReport& s)
+{
+    Json j;
+    j["signal"] = s.signal;
+    j["rssi"] = s.rssi;
+    j["networkState"] = s.networkState;
+    j["network"] = toUtf8(link::networkStateText(s.networkState));
+    j["inputs"] = {s.din1 != 0, s.din2 != 0, s.din3 != 0};
+    j["relay"] = s.relay != 0;
+    j["analog"] = {{{"raw", s.raw1}, {"value", fixedPoint(s.calc1)}},
+                   {{"raw", s.raw2}, {"value", fixedPoint(s.calc2)}}};
+    j["smsSent"] = s.smsTx;
+    j["smsReceived"] = s.smsRx;
+    j["callFunction"] = s.callFunction != 0;
+    j["phoneNumber"] = toUtf8(s.phoneNumber);
+    return j;
+}
+
+std::vector<std::string> statusLines(const link::StatusReport& s)
+{
+    return {
+        "GSM signal: " + std::to_string(s.signal) + " (RSSI " + std::to_string(s.rssi) + ")",
+        "network: " + toUtf8(link::networkStateText(s.networkState)),
+        std::string("digital inputs: 1 ") + onOff(s.din1 != 0) + ", 2 " + onOff(s.din2 != 0) +
+            ", 3 " + onOff(s.din3 != 0),
+        std::string("relay: ") + onOff(s.relay != 0),
+        "analog input 1: raw " + std::to_string(s.raw1) + ", value " + fixedPoint(s.calc1),
+        "analog input 2: raw " + std::to_string(s.raw2) + ", value " + fixedPoint(s.calc2),
+        "SMS: " + std::to_string(s.smsTx) + " sent, " + std::to_string(s.smsRx) + " received",
+        std::string("call function: ") + onOff(s.callFunction != 0),
+        "phone number: " + printable(s.phoneNumber),
+    };
+}
+
+std::string statusLine(const link::StatusReport& s)
+{
+    return "signal " + std::to_string(s.signal) + " rssi " + std::to_string(s.rssi) + " " +
+           toUtf8(link::networkStateText(s.networkState)) + " in " + onOff(s.din1 != 0) + " " +
+           onOff(s.din2 != 0) + " " + onOff(s.din3 != 0) + " relay " + onOff(s.relay != 0) +
+           " a1 " + std::to_string(s.raw1) + " " + fixedPoint(s.calc1) + " a2 " +
+           std::to_string(s.raw2) + " " + fixedPoint(s.calc2) + " sms " + std::to_string(s.smsTx) +
+           "/" + std::to_string(s.smsRx) + " call " + onOff(s.callFunction != 0);
+}
+
+} // namespace
+
+App::App(const Options& options, Output& output, hid::platform::Platform& platform,
+         Simulation* simulation)
+    : FOptions(options), FOut(output), FPlatform(platform), FSimulation(simulation),
+      FLoop(FHandoff, platform)
+{
+    FController = std::make_unique<hid::THidDeviceController>(platform, FHandoff);
+}
+
+App::~App()
+{
+    FController.reset();
+}
+
+int App::run()
+{
+    // A provision counts only the units plugged in after it started, so the
+    // simulated unit comes in then; for the other commands it is there.
+    if (FSimulation != nullptr && FOptions.command != Command::Provision)
+        FSimulation->plug();
+    // The first scan runs at once. Commands come and go through FOnChange:
+    // setting the controller's handler again would scan again.
+    FController->SetOnDeviceChange([this] {
+        if (FOnChange)
+            FOnChange();
+    });
+
+    switch (FOptions.command) {
+    case Command::List:
+        return list();
+    case Command::Status:
+        return status();
+    case Command::Memory:
+        return memory();
+    case Command::Backup:
+        return backup();
+    case Command::Restore:
+        return restore();
+    case Command::Diff:
+        return diff();
+    case Command::Provision:
+        return provision();
+    }
+    return kExitUsage;
+}
+
+Json App::unitJson(const UnitEntry& unit, const Json& firmware) const
+{
+    return Json{{"product", unit.product},
+                {"serial", unit.serial},
+                {"path", unit.path},
+                {"firmware", firmware},
+                {"access", unit.access ? "ok" : "denied"}};
+}
+
+std::unique_ptr<UnitLink> App::openUnit(UnitEntry& entry, int& exitCode)
+{
+    const std::vector<UnitEntry> units = findUnits(*FController, FOptions.selection);
+    const bool selected = !FOptions.selection.serial.empty() || !FOptions.selection.path.empty();
+    if (units.empty()) {
+        exitCode = FOut.fail(kExitNoUnit, selected ? "no Veltrano Mini unit matches the selection"
+                                                   : "no Veltrano Mini unit found");
+        return nullptr;
+    }
+    if (units.size() > 1) {
+        Json list = Json::array();
+        std::string text =
+            std::to_string(units.size()) + " units match; choose one with --serial or --path:";
+        for (const UnitEntry& unit : units) {
+            list.push_back(unitJson(unit));
+            text += "\n  " + printable(unit.product) + ", " + describe(unit) +
+                    (unit.access ? "" : " (denied)");
+        }
+        exitCode = FOut.fail(kExitNoUnit, text, Json{{"units", list}});
+        return nullptr;
+    }
+    entry = units.front();
+    if (!entry.access) {
+        exitCode = FOut.fail(kExitNoUnit,
+                             "no access to the unit (" + describe(entry) +
+                                 "): the udev rule gives it to the user at "
+                                 "the seat (see the README, \"Access to the "
+                                 "device\")",
+                             Json{{"units", Json::array({unitJson(entry)})}});
+        return nullptr;
+    }
+    std::unique_ptr<hid::THidDevice> device = FController->CheckOutByIndex(entry.index);
+    if (!device) {
+        exitCode = FOut.fail(kExitNoUnit, "the unit cannot be opened (" + describe(entry) + ")");
+        return nullptr;
+    }
+    return std::make_unique<UnitLink>(std::move(device));
+}
+
+Outcome App::runJob(UnitLink& link, Exchange& exchange, std::string_view progressLabel)
+{
+    Job job(link, exchange);
+    FLoop.onTick = [&] {
+        job.tick();
+        if (!progressLabel.empty() && exchange.exchangesTotal() != 0)
+            FOut.progress(progressLabel, exchange.exchangesDone(), exchange.exchangesTotal());
+    };
+    FLoop.onInterrupt = [&] {
+        FInterrupted = true;
+        job.interrupt();
+    };
+    job.start();
+    FLoop.runUntil([&] { return job.finished(); });
+    FLoop.onTick = nullptr;
+    FLoop.onInterrupt = nullptr;
+    FOut.endProgress();
+    return exchange.outcome();
+}
+
+std::optional<std::u16string> App::firmware(UnitLink& link)
+{
+    Ask ask(link::requests::getFirmware(), [](const link::Reply& reply) {
+        return std::holds_alternative<link::FirmwareInfo>(reply);
+    });
+    if (runJob(link, ask) != Outcome::Done)
+        return std::nullopt;
+    return std::get<link::FirmwareInfo>(ask.reply()).text;
+}
+
+int App::failed(Outcome outcome, const UnitLink& link, const UnitEntry& unit)
+{
+    switch (outcome) {
+    case Outcome::Cancelled:
+        return FOut.fail(kExitDifferent, "interrupted");
+    case Outcome::Lost:
+        return FOut.fail(kExitNoAnswer, "the unit went away (" + describe(unit) +
+                                            "): " + printable(link.reason()));
+    default:
+        return FOut.fail(kExitNoAnswer, "the unit did not answer (" + describe(unit) + ")");
+    }
+}
+
+int App::list()
+{
+    const std::vector<UnitEntry> units = findUnits(*FController, FOptions.selection);
+    Json list = Json::array();
+    std::vector<std::array<std::string, 5>> rows;
+    rows.push_back({"PRODUCT", "SERIAL", "PATH", "FIRMWARE", "ACCESS"});
+    for (const UnitEntry& unit : units) {
+        std::optional<std::u16string> text;
+        if (unit.access) {
+            if (auto device = FController->CheckOutByIndex(unit.index)) {
+                UnitLink link(std::move(device));
+                text = firmware(link);
+            }
+        }
+        if (FInterrupted)
+            return FOut.fail(kExitDifferent, "interrupted");
+        list.push_back(unitJson(unit, text ? Json(toUtf8(*text)) : Json(nullptr)));
+        rows.push_back({printable(unit.product), printable(unit.serial), printable(unit.path),
+                        text ? printable(*text) : std::string("-"), unit.access ? "ok" : "denied"});
+    }
+    if (FOut.json()) {
+        FOut.document(Json{{"units", list}});
+        return kExitDone;
+    }
+    if (units.empty()) {
+        FOut.line("no Veltrano Mini unit found");
+        return kExitDone;
+    }
+    std::array<std::size_t, 5> width{};
+    for (const auto& row : rows)
+        for (std::size_t c = 0; c < row.size(); ++c)
+            width[c] = std::max(width[c], row[c].size());
+    for (const auto& row : rows) {
+        std::string text;
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            text += row[c];
+            if (c + 1 < row.size())
+                text += std::string(width[c] - row[c].size() + 2, ' ');
+        }
+        FOut.line(text);
+    }
+    return kExitDone;
+}
+
+int App::status()
+{
+    UnitEntry unit;
+    int code = kExitDone;
+    std::unique_ptr<UnitLink> link = openUnit(unit, code);
+    if (!link)
+        return code;
+
+    if (FOptions.watch) {
+        StatusWatch watch([&](const link::StatusReport& s) {
+            if (FOut.json()) {
+                Json j{{"serial", unit.serial}};
+                j.update(statusJson(s));
+                FOut.document(j);
+            } else {
+                FOut.line(statusLine(s));
+            }
+        });
+        const Outcome outcome = runJob(*link, watch);
+        return outcome == Outcome::Done ? kExitDone : failed(outcome, *link, unit);
+    }
+
+    Ask ask(link::requests::getStatus(), [](const link::Reply& reply) {
+        return std::holds_alternative<link::StatusReport>(reply);
+    });
+    const Outcome outcome = runJob(*link, ask);
+    if (outcome != Outcome::Done)
+        return failed(outcome, *link, unit);
+    const auto& s = std::get<link::StatusReport>(ask.reply());
+    if (FOut.json()) {
+        Json j{{"serial", unit.serial}, {"path", unit.path}};
+        j.update(statusJson(s));
+        FOut.document(j);
+    } else {
+        FOut.line("unit: " + printable(unit.product) + ", " + describe(unit));
+        for (const std::string& line : statusLines(s))
+            FOut.line(line);
+    }
+    return kExitDone;
+}
+
+int App::memory()
+{
+    UnitEntry unit;
+    int code = kExitDone;
+    std::unique_ptr<UnitLink> link = openUnit(unit, code);
+    if (!link)
+        return code;
+    MemoryRead read;
+    const Outcome outcome = runJob(*link, read, "memory");
+    if (outcome != Outcome::Done)
+        return failed(outcome, *link, unit);
+    // The image holds phone numbers: user-only, like a settings file.
+    if (auto error = files::writeFileAtomically(
+            FOptions.file, std::span<const std::uint8_t>(read.image()), {.userOnly = true}))
+        return FOut.fail(kExitUsage, "cannot write " + FOptions.file.string() + ": " + *error);
+    if (FOut.json())
+        FOut.document(Json{{"serial", unit.serial},
+                           {"path", unit.path},
+                           {"file", FOptions.file.string()},
+                           {"bytes", read.image().size()}});
+    else
+        FOut.line("memory of " + describe(unit) + " saved to " + FOptions.file.string() + " (" +
+                  std::to_string(read.image().size()) + " bytes)");
+    return kExitDone;
+}
+
+} // namespace vms::cli

@@ -1,0 +1,69 @@
+#pragma once
+
+// One run of the command line: the HID layer on the chosen platform, the
+// loop, the choice of the unit, and the commands.
+
+#include "cli/EventLoop.h"
+#include "cli/Exchange.h"
+#include "cli/Options.h"
+#include "cli/Output.h"
+#include "cli/Units.h"
+#include "hid/HidControllerClass.h"
+#include "hid/MainThreadHandoff.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vms::cli
+{
+
+class Simulation;
+
+class App
+{
+public:
+    // `platform` (and `simulation`, if any) must outlive the app.
+    App(const Options& options, Output& output, hid::platform::Platform& platform,
+        Simulation* simulation);
+    ~App();
+
+    int run();
+
+private:
+    int list();
+    int status();
+    int memory();
+    int backup();
+    int restore();
+    int diff();
+    int provision();
+
+    // The one unit the command works on, checked out; nullptr after the
+    // error has been told, with `exitCode` set.
+    std::unique_ptr<UnitLink> openUnit(UnitEntry& entry, int& exitCode);
+    // Runs one exchange with one unit until it ends; Ctrl+C goes to it.
+    Outcome runJob(UnitLink& link, Exchange& exchange, std::string_view progressLabel = {});
+    // The unit's firmware text, or nothing when it does not answer.
+    std::optional<std::u16string> firmware(UnitLink& link);
+    // The error for an exchange that ended without its answer.
+    int failed(Outcome outcome, const UnitLink& link, const UnitEntry& unit);
+
+    // As `list` shows it; the firmware is null where it was not read.
+    Json unitJson(const UnitEntry& unit, const Json& firmware = nullptr) const;
+
+    const Options& FOptions;
+    Output& FOut;
+    hid::platform::Platform& FPlatform;
+    Simulation* FSimulation;
+    hid::MainThreadHandoff FHandoff;
+    EventLoop FLoop;
+    std::unique_ptr<hid::THidDeviceController> FController;
+    std::function<void()> FOnChange; // after each scan
+    bool FInterrupted = false;
+};
+
+} // namespace vms::cli

@@ -1,0 +1,85 @@
+#include "cli/Output.h"
+
+#include <cstdio>
+
+#ifdef _WIN32
+#include <io.h>
+#define VMS_ISATTY _isatty
+#define VMS_FILENO _fileno
+#else
+#include <unistd.h>
+#define VMS_ISATTY ::isatty
+#define VMS_FILENO ::fileno
+#endif
+
+namespace vms::cli
+{
+
+Output::Output(bool json) : FJson(json), FTerminal(VMS_ISATTY(VMS_FILENO(stderr)) != 0) {}
+
+void Output::document(const Json& document)
+{
+    endProgress();
+    // A path that is not UTF-8 must not stop the output.
+    const std::string text = document.dump(-1, ' ', false, Json::error_handler_t::replace);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void Output::line(std::string_view text)
+{
+    endProgress();
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void Output::note(std::string_view text)
+{
+    endProgress();
+    std::fputs("veltrano-mini-cli: ", stderr);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fputc('\n', stderr);
+}
+
+int Output::fail(int code, std::string_view message, const Json& extra)
+{
+    note(message);
+    if (FJson) {
+        Json doc;
+        doc["error"] = {{"code", code}, {"message", std::string(message)}};
+        for (const auto& [key, value] : extra.items())
+            doc[key] = value;
+        document(doc);
+    }
+    return code;
+}
+
+void Output::hint(std::string_view text)
+{
+    if (FTerminal)
+        note(text);
+}
+
+void Output::progress(std::string_view label, std::size_t done, std::size_t total)
+{
+    if (!FTerminal)
+        return;
+    std::fprintf(stderr, "\r%.*s %zu/%zu", static_cast<int>(label.size()), label.data(), done,
+                 total);
+    std::fflush(stderr);
+    FProgressShown = true;
+}
+
+void Output::endProgress()
+{
+    if (!FProgressShown)
+        return;
+    // Blanks rather than an escape sequence: every console understands them.
+    std::fprintf(stderr, "\r%*s\r", 60, "");
+    std::fflush(stderr);
+    FProgressShown = false;
+}
+
+} // namespace vms::cli

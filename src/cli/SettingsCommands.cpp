@@ -1,0 +1,500 @@
+// backup, restore, diff and provision: the settings session driven over one
+// unit's line, or over every unit that is plugged in.
+
+#include "cli/App.h"
+#include "cli/Simulation.h"
+#include "cli/Text.h"
+#include "settings/Comparison.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsSession.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <set>
+#include <utility>
+
+namespace vms::cli
+{
+namespace
+{
+
+using settings::SettingsSession;
+using State = SettingsSession::ItemState;
+
+// The settings session as one of the command line's exchanges.
+class SessionExchange final : public Exchange
+{
+public:
+    enum class OnInterrupt { Cancel, StopAfterCurrent };
+
+    SessionExchange(SettingsSession session, OnInterrupt onInterrupt)
+        : FSession(std::move(session)), FOnInterrupt(onInterrupt)
+    {
+    }
+
+    std::optional<link::Request> takeRequest() override { return FSession.takeRequest(); }
+    void onReply(const link::Reply& reply) override { FSession.onReply(reply); }
+    void onTick() override { FSession.onTick(); }
+    void interrupt() override
+    {
+        if (FOnInterrupt == OnInterrupt::Cancel)
+            FSession.cancel();
+        else
+            FSession.stopAfterCurrent();
+    }
+    void unitLost() override { FSession.unitLost(); }
+    Outcome outcome() const override
+    {
+        switch (FSession.outcome()) {
+        case SettingsSession::Outcome::Running:
+            return Outcome::Running;
+        case SettingsSession::Outcome::Done:
+            return Outcome::Done;
+        case SettingsSession::Outcome::Cancelled:
+            return Outcome::Cancelled;
+        case SettingsSession::Outcome::Lost:
+            return Outcome::Lost;
+        case SettingsSession::Outcome::NoAnswer:
+            return Outcome::NoAnswer;
+        }
+        return Outcome::NoAnswer;
+    }
+    std::size_t exchangesDone() const override { return FSession.exchangesDone(); }
+    std::size_t exchangesTotal() const override { return FSession.exchangesTotal(); }
+
+    const SettingsSession& session() const { return FSession; }
+
+private:
+    SettingsSession FSession;
+    OnInterrupt FOnInterrupt;
+};
+
+// "2026-12-12T13:00:00Z"
+std::string nowUtc()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+#ifdef _WIN32
+    gmtime_s(&utc, &now);
+#else
+    gmtime_r(&now, &utc);
+#endif
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+std::string seconds(std::chrono::steady_clock::duration elapsed)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", std::chrono::duration<double>(elapsed).count());
+    return text;
+}
+
+std::variant<settings::SettingsFile, int> readFile(const std::filesystem::path& path, Output& out)
+{
+    settings::ParseResult parsed = settings::readSettingsFile(path);
+    if (const auto* error = std::get_if<settings::FileError>(&parsed))
+        return out.fail(kExitUsage, path.string() + ": " + error->message(),
+                        Json{{"file", path.string()}, {"place", error->place}});
+    return std::get<settings::SettingsFile>(std::move(parsed));
+}
+
+// What a write session did, item by item.
+struct WriteReport {
+    std::vector<std::string> written;    // sent (and, when verified, read back equal)
+    std::vector<std::string> mismatches; // read back different
+    std::vector<std::string> notSent;    // empty SMS texts: never sent
+};
+
+WriteReport reportOf(const SettingsSession& session)
+{
+    WriteReport report;
+    for (const auto& result : session.results()) {
+        const std::string path = settings::itemPath(result.item);
+        switch (result.state) {
+        case State::Written:
+        case State::Verified:
+            report.written.push_back(path);
+            break;
+        case State::Mismatch:
+            report.written.push_back(path);
+            report.mismatches.push_back(path);
+            break;
+        case State::NotWritable:
+            report.notSent.push_back(path);
+            break;
+        default:
+            break;
+        }
+    }
+    return report;
+}
+
+std::string joined(const std::vector<std::string>& items)
+{
+    std::string text;
+    for (const std::string& item : items)
+        text += (text.empty() ? "" : ", ") + item;
+    return text;
+}
+
+Json differencesJson(const std::vector<settings::Difference>& differences)
+{
+    Json list = Json::array();
+    for (const auto& d : differences)
+        list.push_back(
+            {{"path", d.path}, {"unit", d.unit}, {"file", d.file}, {"writable", d.writable}});
+    return list;
+}
+
+} // namespace
+
+int App::backup()
+{
+    UnitEntry unit;
+    int code = kExitDone;
+    std::unique_ptr<UnitLink> link = openUnit(unit, code);
+    if (!link)
+        return code;
+    SessionExchange read(SettingsSession::readAll(), SessionExchange::OnInterrupt::Cancel);
+    const auto started = std::chrono::steady_clock::now();
+    const Outcome outcome = runJob(*link, read, "backup");
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+    if (outcome != Outcome::Done)
+        return failed(outcome, *link, unit);
+
+    settings::SettingsFile file;
+    file.device = {unit.product, unit.serial, toUtf8(read.session().firmware()), nowUtc()};
+    file.settings = read.session().unit();
+    if (auto error = settings::writeSettingsFile(FOptions.file, file))
+        return FOut.fail(kExitUsage, "cannot write " + FOptions.file.string() + ": " + *error);
+    if (FOut.json()) {
+        FOut.document(Json{
+            {"serial", unit.serial},
+            {"path", unit.path},
+            {"file", FOptions.file.string()},
+            {"firmware", file.device.firmware},
+            {"items", read.session().results().size()},
+            {"exchanges", read.session().exchangesDone()},
+            {"milliseconds",
+             std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()},
+        });
+    } else {
+        FOut.line("settings of " + printable(unit.product) + " (serial " + printable(unit.serial) +
+                  ") saved to " + FOptions.file.string());
+    }
+    return kExitDone;
+}
+
+int App::diff()
+{
+    auto file = readFile(FOptions.file, FOut);
+    if (const int* failure = std::get_if<int>(&file))
+        return *failure;
+    const settings::SettingsFile& wanted = std::get<settings::SettingsFile>(file);
+
+    UnitEntry unit;
+    int code = kExitDone;
+    std::unique_ptr<UnitLink> link = openUnit(unit, code);
+    if (!link)
+        return code;
+    SessionExchange read(SettingsSession::readAll(), SessionExchange::OnInterrupt::Cancel);
+    const Outcome outcome = runJob(*link, read, "reading");
+    if (outcome != Outcome::Done)
+        return failed(outcome, *link, unit);
+
+    const auto differences = settings::compare(read.session().unit(), wanted.settings);
+    if (FOut.json()) {
+        FOut.document(Json{{"serial", unit.serial},
+                           {"path", unit.path},
+                           {"file", FOptions.file.string()},
+                           {"differences", differencesJson(differences)}});
+    } else {
+        for (const auto& d : differences)
+            FOut.line(d.path + ": unit " + printable(d.unit) + ", file " + printable(d.file) +
+                      (d.writable ? "" : " (an empty text is never sent)"));
+        FOut.line(differences.empty()
+                      ? "no difference"
+                      : std::to_string(differences.size()) +
+                            (differences.size() == 1 ? " difference" : " differences"));
+    }
+    return differences.empty() ? kExitDone : kExitDifferent;
+}
+
+int App::restore()
+{
+    auto file = readFile(FOptions.file, FOut);
+    if (const int* failure = std::get_if<int>(&file))
+        return *failure;
+    const settings::SettingsFile& wanted = std::get<settings::SettingsFile>(file);
+
+    UnitEntry unit;
+    int code = kExitDone;
+    std::unique_ptr<UnitLink> link = openUnit(unit, code);
+    if (!link)
+        return code;
+
+    // Only what differs, unless --all: read the unit first.
+    std::vector<settings::Item> items = settings::allItems();
+    std::vector<std::string> unreachable; // differences no write can mend
+    if (!FOptions.all) {
+        SessionExchange read(SettingsSession::readAll(), SessionExchange::OnInterrupt::Cancel);
+        const Outcome outcome = runJob(*link, read, "reading");
+        if (outcome == Outcome::Cancelled) {
+            return FOut.fail(kExitDifferent, "interrupted before anything was written");
+        }
+        if (outcome != Outcome::Done)
+            return failed(outcome, *link, unit);
+        const auto differences = settings::compare(read.session().unit(), wanted.settings);
+        items = settings::itemsToWrite(differences);
+        for (const auto& d : differences)
+            if (!d.writable)
+                unreachable.push_back(d.path);
+    }
+
+    SessionExchange write(SettingsSession::write(wanted.settings, items, !FOptions.noVerify),
+                          SessionExchange::OnInterrupt::StopAfterCurrent);
+    const Outcome outcome = runJob(*link, write, "writing");
+    const WriteReport report = reportOf(write.session());
+
+    std::string result = FOptions.noVerify ? "written" : "checked";
+    int exit = kExitDone;
+    if (outcome == Outcome::Cancelled) {
+        result = "interrupted";
+        exit = kExitDifferent;
+    } else if (outcome != Outcome::Done) {
+        result = "failed";
+        exit = kExitNoAnswer;
+    } else if (!report.mismatches.empty() || !unreachable.empty()) {
+        result = "failed";
+        exit = kExitDifferent;
+    }
+
+    if (FOut.json()) {
+        Json doc{{"serial", unit.serial},          {"path", unit.path},
+                 {"file", FOptions.file.string()}, {"result", result},
+                 {"written", report.written},      {"mismatches", report.mismatches},
+                 {"notSent", report.notSent}};
+        doc["unreachable"] = unreachable;
+        if (outcome == Outcome::Lost || outcome == Outcome::NoAnswer)
+            doc["error"] = {{"code", exit},
+                            {"message", outcome == Outcome::Lost
+                                            ? "the unit went away: " + link->reason()
+                                            : std::string("the unit did not answer")}};
+        FOut.document(doc);
+    } else {
+        FOut.line(report.written.empty() ? std::string("nothing written")
+                                         : "written (" + std::to_string(report.written.size()) +
+                                               "): " + joined(report.written));
+        if (!report.mismatches.empty())
+            FOut.line("read back different (" + std::to_string(report.mismatches.size()) +
+                      "): " + joined(report.mismatches));
+        if (!report.notSent.empty())
+            FOut.line("not sent, an empty text is never sent: " + joined(report.notSent));
+        if (!unreachable.empty())
+            FOut.line("still different, an empty text is never sent: " + joined(unreachable));
+        FOut.line("restore of " + describe(unit) + ": " + result);
+    }
+    if (outcome == Outcome::Lost)
+        FOut.note("the unit went away: " + printable(link->reason()));
+    else if (outcome == Outcome::NoAnswer)
+        FOut.note("the unit did not answer (" + describe(unit) + ")");
+    else if (outcome == Outcome::Cancelled)
+        FOut.note("interrupted after the item in flight");
+    return exit;
+}
+
+} // namespace vms::cli
+
+namespace vms::cli
+{
+namespace
+{
+
+// One unit being provisioned: read, then write what differs and read it back.
+struct UnitJob {
+    enum class Phase { Reading, Writing };
+    UnitEntry unit;
+    Phase phase = Phase::Reading;
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    std::vector<std::string> unreachable;
+    std::unique_ptr<UnitLink> link;
+    std::unique_ptr<SessionExchange> exchange;
+    std::unique_ptr<Job> job; // last: it goes first
+};
+
+std::string lostReason(Outcome outcome, const UnitLink& link)
+{
+    switch (outcome) {
+    case Outcome::Cancelled:
+        return "interrupted";
+    case Outcome::Lost:
+        return "the unit went away: " + link.reason();
+    default:
+        return "the unit did not answer";
+    }
+}
+
+} // namespace
+
+int App::provision()
+{
+    auto file = readFile(FOptions.file, FOut);
+    if (const int* failure = std::get_if<int>(&file))
+        return *failure;
+    const settings::SettingsFile& wanted = std::get<settings::SettingsFile>(file);
+
+    std::set<std::string> seen; // identities taken, or present at the start
+    std::vector<std::unique_ptr<UnitJob>> jobs;
+    int checked = 0;
+    int failedUnits = 0;
+    bool stopping = false;
+
+    const auto tell = [&](const UnitEntry& unit, const std::vector<std::string>& written,
+                          const std::string& reason, std::chrono::steady_clock::duration took) {
+        const bool ok = reason.empty();
+        ++(ok ? checked : failedUnits);
+        if (FOut.json()) {
+            Json line{{"time", nowUtc()},
+                      {"serial", unit.serial},
+                      {"path", unit.path},
+                      {"written", written},
+                      {"result", ok ? "checked" : "failed"}};
+            if (!ok)
+                line["reason"] = reason;
+            line["seconds"] = std::chrono::duration<double>(took).count();
+            FOut.document(line);
+        } else {
+            FOut.line(nowUtc() + "  " + printable(unit.serial) + "  " + printable(unit.path) +
+                      "  written " + std::to_string(written.size()) + "  " +
+                      (ok ? std::string("checked") : "failed: " + printable(reason)) + "  " +
+                      seconds(took) + " s");
+        }
+    };
+
+    // Moves a job on once its exchange has ended; true when it is over.
+    const auto advance = [&](UnitJob& j) {
+        if (!j.job->finished())
+            return false;
+        const Outcome outcome = j.exchange->outcome();
+        const auto took = std::chrono::steady_clock::now() - j.started;
+        if (j.phase == UnitJob::Phase::Reading) {
+            if (outcome != Outcome::Done) {
+                tell(j.unit, {}, lostReason(outcome, *j.link), took);
+                return true;
+            }
+            const auto differences =
+                settings::compare(j.exchange->session().unit(), wanted.settings);
+            for (const auto& d : differences)
+                if (!d.writable)
+                    j.unreachable.push_back(d.path);
+            j.job.reset();
+            j.exchange = std::make_unique<SessionExchange>(
+                SettingsSession::write(wanted.settings, settings::itemsToWrite(differences)),
+                SessionExchange::OnInterrupt::StopAfterCurrent);
+            j.phase = UnitJob::Phase::Writing;
+            j.job = std::make_unique<Job>(*j.link, *j.exchange);
+            j.job->start();
+            if (!j.job->finished())
+                return false;
+        }
+        const WriteReport report = reportOf(j.exchange->session());
+        std::string reason;
+        if (j.exchange->outcome() != Outcome::Done)
+            reason = lostReason(j.exchange->outcome(), *j.link);
+        else if (!report.mismatches.empty())
+            reason = "read back different: " + joined(report.mismatches);
+        else if (!j.unreachable.empty())
+            reason = "still different, an empty text is never sent: " + joined(j.unreachable);
+        tell(j.unit, report.written, reason, took);
+        return true;
+    };
+
+    const auto reap = [&] {
+        std::erase_if(jobs, [&](const std::unique_ptr<UnitJob>& j) { return advance(*j); });
+    };
+
+    const auto take = [&] {
+        if (stopping)
+            return;
+        // A unit that went away is forgotten, so that plugging it in again
+        // provisions it again.
+        std::set<std::string> present;
+        for (int i = 0; i < FController->Count(); ++i)
+            if (hid::THidDevice* d = FController->Items(i); d != nullptr && d->IsPluggedIn())
+                present.insert(d->PnPInfo().DeviceID());
+        std::erase_if(seen, [&](const std::string& id) { return !present.contains(id); });
+
+        for (UnitEntry& unit : findUnits(*FController, FOptions.selection)) {
+            if (!seen.insert(unit.identity).second)
+                continue;
+            const auto now = std::chrono::steady_clock::now();
+            if (!unit.access) {
+                tell(unit, {}, "no access (denied)", {});
+                continue;
+            }
+            std::unique_ptr<hid::THidDevice> device = FController->CheckOutByIndex(unit.index);
+            if (!device) {
+                tell(unit, {}, "the unit cannot be opened", {});
+                continue;
+            }
+            auto j = std::make_unique<UnitJob>();
+            j->unit = std::move(unit);
+            j->started = now;
+            j->link = std::make_unique<UnitLink>(std::move(device));
+            j->exchange = std::make_unique<SessionExchange>(SettingsSession::readAll(),
+                                                            SessionExchange::OnInterrupt::Cancel);
+            j->job = std::make_unique<Job>(*j->link, *j->exchange);
+            j->job->start();
+            jobs.push_back(std::move(j));
+        }
+        reap();
+    };
+
+    // The units there at the start are left alone: only plugging counts.
+    for (const UnitEntry& unit : findUnits(*FController, FOptions.selection))
+        seen.insert(unit.identity);
+    if (!seen.empty())
+        FOut.note(
+            std::to_string(seen.size()) +
+            (seen.size() == 1 ? " unit already plugged in is" : " units already plugged in are") +
+            " left alone; plug in the units to provision");
+    FOut.hint("waiting for units; Ctrl+C ends");
+    FOnChange = take;
+
+    FLoop.onTick = [&] {
+        for (auto& j : jobs)
+            j->job->tick();
+        reap();
+        if (FSimulation != nullptr && !stopping)
+            FSimulation->plug();
+    };
+    FLoop.onInterrupt = [&] {
+        stopping = true;
+        for (auto& j : jobs)
+            j->job->interrupt();
+        reap();
+    };
+    // Jobs move on between rounds, never from inside their own reply handler.
+    FLoop.runUntil([&] {
+        reap();
+        return stopping && jobs.empty();
+    });
+    FLoop.onTick = nullptr;
+    FLoop.onInterrupt = nullptr;
+    FOnChange = nullptr;
+
+    const int units = checked + failedUnits;
+    if (FOut.json())
+        FOut.document(
+            Json{{"summary", {{"units", units}, {"checked", checked}, {"failed", failedUnits}}}});
+    else
+        FOut.line("provision ended: " + std::to_string(units) +
+                  (units == 1 ? " unit, " : " units, ") + std::to_string(checked) + " checked, " +
+                  std::to_string(failedUnits) + " failed");
+    return failedUnits == 0 ? kExitDone : kExitDifferent;
+}
+
+} // namespace vms::cli

@@ -1,0 +1,91 @@
+#include "cli/Units.h"
+
+#include "cli/Text.h"
+#include "link/connection/DeviceConnection.h"
+
+#include <cerrno>
+#include <utility>
+
+namespace vms::cli
+{
+
+std::vector<UnitEntry> findUnits(hid::THidDeviceController& controller, const Selection& selection)
+{
+    // A checked-in device answers queries only while it is offered.
+    std::vector<UnitEntry> units;
+    controller.SetOnEnumerate([&](hid::THidDevice* device, int index) {
+        if (device->IsCheckedOut() || !link::IsToolDevice(link::DeviceName(*device)))
+            return true;
+        UnitEntry unit;
+        unit.index = index;
+        unit.product = toUtf8(device->ProductName());
+        unit.serial = toUtf8(device->SerialNumber());
+        unit.path = device->PnPInfo().DevicePath();
+        unit.identity = device->PnPInfo().DeviceID();
+        unit.access = device->HasReadWriteAccess();
+        if ((selection.serial.empty() || unit.serial == selection.serial) &&
+            (selection.path.empty() || unit.path == selection.path))
+            units.push_back(std::move(unit));
+        return true;
+    });
+    controller.Enumerate();
+    controller.SetOnEnumerate({});
+    return units;
+}
+
+std::string describe(const UnitEntry& unit)
+{
+    std::string text = unit.serial.empty() ? "no serial" : "serial " + printable(unit.serial);
+    return text + " at " + printable(unit.path);
+}
+
+UnitLink::UnitLink(std::unique_ptr<hid::THidDevice> device) : FDevice(std::move(device))
+{
+    FDevice->SetOnUnplug([this](hid::THidDevice*) { lose("the unit was unplugged"); });
+    FDevice->SetOnDataError(
+        [this](hid::THidDevice* d, std::uint32_t error) { lose(d->SysErrorMessage(error)); });
+    FDevice->SetOnData([this](hid::THidDevice*, std::uint8_t, const std::uint8_t* data,
+                              std::uint16_t size) {
+        if (FClosing || FLost || !onReply)
+            return;
+        onReply(link::decodeReply(std::span<const std::uint8_t>(data, data != nullptr ? size : 0)));
+    });
+}
+
+UnitLink::~UnitLink()
+{
+    // Handing back runs the replies still queued; nobody wants them now.
+    FClosing = true;
+    FDevice.reset();
+}
+
+bool UnitLink::send(const link::Request& request)
+{
+    if (FLost)
+        return false;
+    const link::CommandReport report = link::frame(request);
+    // The unit's output report length decides the size: zero padding beyond
+    // the frame, the whole frame when the length is unknown.
+    std::vector<std::uint8_t> out(report.begin(), report.end());
+    if (const std::uint16_t length = FDevice->Caps().OutputReportByteLength; length != 0)
+        out.resize(length, 0);
+    std::uint32_t written = 0;
+    if (!FDevice->WriteFile(out, written)) {
+        const std::uint32_t error = hid::GetLastError();
+        lose(FDevice->SysErrorMessage(error));
+        return false;
+    }
+    return true;
+}
+
+void UnitLink::lose(std::string reason)
+{
+    if (FLost || FClosing)
+        return;
+    FLost = true;
+    FReason = std::move(reason);
+    if (onLost)
+        onLost();
+}
+
+} // namespace vms::cli

@@ -1,0 +1,49 @@
+#pragma once
+
+// Where and how large a window opens, so that every window fits the screen
+// it opens on and a settings window opens beside the main window instead of
+// over it. The geometry is pure; showSettingsWindow applies it.
+
+#include <QMargins>
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+namespace windows
+{
+
+// Room kept for a window manager's frame while a window's own frame is not
+// known yet (before it is first shown); generous for a title bar at scale 1.
+QMargins assumedFrame();
+
+// The frame a window has on screen, or assumedFrame() before it has one.
+QMargins frameOf(const QWidget* window);
+
+// The client size a window opens with: `preferred`, no larger than the
+// screen leaves room for, and never below `minimum`.
+QSize fittedSize(QSize preferred, QSize minimum, const QRect& available, const QMargins& frame);
+
+// The top-left corner of the frame of a window of frame size `frame`,
+// opened as the `cascade`-th (from 0) beside the main window's frame
+// `mainFrame`: to its right when there is room, else to its left, else on
+// the side with clearly more room (left when both have about as much, so
+// that the main window's buttons stay in reach), each next one `step`
+// lower and further out; always inside `available` where the window fits.
+QPoint besideMain(const QRect& mainFrame, QSize frame, const QRect& available, int cascade,
+                  int step = 28);
+
+// The top-left corner of the frame of a window of frame size `frame`
+// centred in `available`, kept inside it.
+QPoint centred(QSize frame, const QRect& available);
+
+// Shows a settings window modelessly and brings it to the front. The first
+// time, it is sized to fit the screen, placed beside the main window after
+// the settings windows already open, and learns to close on Esc.
+void showSettingsWindow(QWidget* window);
+
+// Makes Esc close `window` (hide it, for the tool's lasting windows) when
+// no control inside it takes the key itself.
+void closeOnEscape(QWidget* window);
+
+} // namespace windows

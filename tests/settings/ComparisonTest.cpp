@@ -1,0 +1,91 @@
+#include "settings/Comparison.h"
+
+#include "Sample.h"
+
+#include <gtest/gtest.h>
+
+namespace vms::settings
+{
+namespace
+{
+
+TEST(Comparison, EqualSettingsHaveNoDifference)
+{
+    EXPECT_TRUE(compare(test::everyFieldSet(), test::everyFieldSet()).empty());
+}
+
+TEST(Comparison, EachFieldIsNamedAndShownAsTheFileWouldShowIt)
+{
+    const DeviceSettings unit = test::everyFieldSet();
+    DeviceSettings file = unit;
+    file.gsmNumbers[1] = u"";
+    file.phonebook[41].note = u"Mika";
+    file.phonebook[41].active = !unit.phonebook[41].active;
+    file.smsTexts[6] = u"Tab\there";
+    file.analogAlarm.maximum = 900001;
+    file.analogAlarm.repeatMinutes = 0;
+    file.digitalInputs[1].delay = 7;
+    file.analogInputs[1].offset = -1;
+    file.analogInputs[0].voltageOut = false;
+    file.relayPeriod = 10;
+    file.callFunction = false;
+
+    const Item alarm{Group::AnalogAlarm, 0};
+    const Item analog{Group::AnalogInputs, 0};
+    const std::vector<Difference> expected = {
+        {{Group::GsmNumbers, 1}, "gsmNumbers[1]", "\"+381631112223\"", "\"\"", true},
+        {{Group::Phonebook, 41}, "phonebook[41].note", "\"N41\"", "\"Mika\"", true},
+        {{Group::Phonebook, 41}, "phonebook[41].active", "true", "false", true},
+        {{Group::SmsTexts, 6},
+         "smsTexts[6]",
+         "\"Analogni ulaz: \\\"ÿ\\\" \\\\ é\"",
+         "\"Tab\\there\"",
+         true},
+        {alarm, "analogAlarm.maximum", "80.0000", "90.0001", true},
+        {alarm, "analogAlarm.repeatMinutes", "300", "0", true},
+        {{Group::DigitalInputs, 0}, "digitalInputs[1].delay", "255", "7", true},
+        {analog, "analogInputs[0].voltageOut", "true", "false", true},
+        {analog, "analogInputs[1].offset", "32767", "-1", true},
+        {{Group::RelayPeriod, 0}, "relayPeriod", "250", "10", true},
+        {{Group::CallFunction, 0}, "callFunction", "true", "false", true},
+    };
+    EXPECT_EQ(compare(unit, file), expected);
+    EXPECT_EQ(itemsToWrite(compare(unit, file)), (std::vector<Item>{{Group::GsmNumbers, 1},
+                                                                    {Group::Phonebook, 41},
+                                                                    {Group::SmsTexts, 6},
+                                                                    alarm,
+                                                                    {Group::DigitalInputs, 0},
+                                                                    analog,
+                                                                    {Group::RelayPeriod, 0},
+                                                                    {Group::CallFunction, 0}}));
+}
+
+TEST(Comparison, AnEmptySmsTextInTheFileIsADifferenceThatCannotBeWritten)
+{
+    const DeviceSettings unit = test::everyFieldSet();
+    DeviceSettings file = unit;
+    file.smsTexts[3] = u"";
+    const std::vector<Difference> differences = compare(unit, file);
+    ASSERT_EQ(differences.size(), 1u);
+    EXPECT_EQ(differences[0].path, "smsTexts[3]");
+    EXPECT_FALSE(differences[0].writable);
+    EXPECT_TRUE(itemsToWrite(differences).empty());
+
+    // The other way round the text can be written.
+    EXPECT_TRUE(compare(file, unit)[0].writable);
+}
+
+TEST(DeviceSettings, ItemsInFileOrderWithTheirPlaces)
+{
+    const std::vector<Item> items = allItems();
+    ASSERT_EQ(items.size(), 6u + 100u + 9u + 5u);
+    EXPECT_TRUE(std::is_sorted(items.begin(), items.end()));
+    EXPECT_EQ(itemPath(items[0]), "gsmNumbers[0]");
+    EXPECT_EQ(itemPath(items[6 + 41]), "phonebook[41]");
+    EXPECT_EQ(itemPath(items[106 + 8]), "smsTexts[8]");
+    EXPECT_EQ(itemPath(items[115]), "analogAlarm");
+    EXPECT_EQ(itemPath(items[119]), "callFunction");
+}
+
+} // namespace
+} // namespace vms::settings

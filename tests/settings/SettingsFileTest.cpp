@@ -1,0 +1,409 @@
+#include "settings/SettingsFile.h"
+
+#include "Sample.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+namespace vms::settings
+{
+namespace
+{
+
+using Json = nlohmann::ordered_json;
+namespace fs = std::filesystem;
+
+std::string readText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string golden()
+{
+    return readText(fs::path(VMS_SETTINGS_TEST_DATA) / "every-field.vmset.json");
+}
+
+std::string messageOf(const ParseResult& result)
+{
+    if (const auto* error = std::get_if<FileError>(&result))
+        return error->message();
+    return "(accepted)";
+}
+
+TEST(SettingsFile, EveryFieldSetRoundTripsByteForByte)
+{
+    const std::string text = golden();
+    const ParseResult parsed = parseSettingsFile(text);
+    ASSERT_TRUE(std::holds_alternative<SettingsFile>(parsed)) << messageOf(parsed);
+    EXPECT_EQ(std::get<SettingsFile>(parsed), test::everyFieldSetFile());
+    EXPECT_EQ(formatSettingsFile(std::get<SettingsFile>(parsed)), text);
+}
+
+TEST(SettingsFile, KeysAndValuesAsDocumented)
+{
+    const std::string text = golden();
+    EXPECT_EQ(text.substr(0, 70),
+              "{\n  \"format\": \"veltrano-mini-settings\",\n  \"version\": 1,\n  \"device\": {\n");
+    EXPECT_EQ(text.back(), '\n');
+    EXPECT_NE(text.find("\"maximum\": \"80.0000\",\n      \"minimum\": \"-3.5000\""),
+              std::string::npos);
+    EXPECT_NE(text.find("\"note\": \"Café\""), std::string::npos); // UTF-8, not escaped
+}
+
+// Every bad file starts from the good one with one change.
+struct BadFile {
+    const char* name;
+    std::function<void(Json&)> change;
+    std::string message;
+};
+
+void PrintTo(const BadFile& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class BadFiles : public ::testing::TestWithParam<BadFile>
+{
+};
+
+TEST_P(BadFiles, RefusedWithAMessageNamingThePlace)
+{
+    Json doc = Json::parse(golden());
+    GetParam().change(doc);
+    EXPECT_EQ(messageOf(parseSettingsFile(doc.dump(2))), GetParam().message);
+}
+
+Json& settingsOf(Json& doc)
+{
+    return doc["settings"];
+}
+
+const BadFile kBadFiles[] = {
+    {"NoteTooLong", [](Json& d) { settingsOf(d)["phonebook"][41]["note"] = "Napomena"; },
+     "settings.phonebook[41].note: 8 characters, at most 6"},
+    {"OtherFormat", [](Json& d) { d["format"] = "veltrano-maxi-settings"; },
+     "format: expected \"veltrano-mini-settings\""},
+    {"FormatNotText", [](Json& d) { d["format"] = 1; },
+     "format: expected \"veltrano-mini-settings\""},
+    {"NoFormat", [](Json& d) { d.erase("format"); }, "format: missing"},
+    {"NewerVersion", [](Json& d) { d["version"] = 2; },
+     "version: 2 is newer than this program reads (1)"},
+    {"HugeVersion", [](Json& d) { d["version"] = 18446744073709551615ull; },
+     "version: 18446744073709551615 is newer than this program reads (1)"},
+    {"VersionZero", [](Json& d) { d["version"] = 0; },
+     "version: 0 is not a version of this format"},
+    {"VersionText", [](Json& d) { d["version"] = "1"; }, "version: expected a whole number"},
+    {"NoSettings", [](Json& d) { d.erase("settings"); }, "settings: missing"},
+    {"SettingsNotObject", [](Json& d) { d["settings"] = Json::array(); },
+     "settings: expected an object"},
+    {"FiveGsmNumbers", [](Json& d) { settingsOf(d)["gsmNumbers"].erase(5); },
+     "settings.gsmNumbers: 5 entries, expected 6"},
+    {"GsmNumberTooLong", [](Json& d) { settingsOf(d)["gsmNumbers"][3] = "+381112223334445"; },
+     "settings.gsmNumbers[3]: 16 characters, at most 15"},
+    {"GsmNumberNotText", [](Json& d) { settingsOf(d)["gsmNumbers"][0] = 381641234567; },
+     "settings.gsmNumbers[0]: expected a string"},
+    {"CharacterAboveLatin1", [](Json& d) { settingsOf(d)["smsTexts"][2] = "Uključen"; },
+     "settings.smsTexts[2]: character U+010D cannot be stored (at most U+00FF)"},
+    {"CharacterOutsideBmp", [](Json& d) { settingsOf(d)["smsTexts"][0] = "Alarm \U0001F600"; },
+     "settings.smsTexts[0]: character U+1F600 cannot be stored (at most U+00FF)"},
+    {"ZeroCharacter",
+     [](Json& d) {
+         settingsOf(d)["phonebook"][0]["number"] = std::string("+381\0"
+                                                               "64",
+                                                               7);
+     },
+     "settings.phonebook[0].number: character U+0000 cannot be stored (a zero ends a text on "
+     "the wire)"},
+    {"SmsTextTooLong",
+     [](Json& d) { settingsOf(d)["smsTexts"][8] = "Alarm: ispod minimuma, 31 zn.!!"; },
+     "settings.smsTexts[8]: 31 characters, at most 30"},
+    {"PhonebookNumberTooLong",
+     [](Json& d) { settingsOf(d)["phonebook"][99]["number"] = "+381601234567890"; },
+     "settings.phonebook[99].number: 16 characters, at most 15"},
+    {"NinetyNineRecords", [](Json& d) { settingsOf(d)["phonebook"].erase(0); },
+     "settings.phonebook: 99 entries, expected 100"},
+    {"PhonebookNotArray", [](Json& d) { settingsOf(d)["phonebook"] = Json::object(); },
+     "settings.phonebook: expected an array"},
+    {"RecordNotObject", [](Json& d) { settingsOf(d)["phonebook"][3] = "+381"; },
+     "settings.phonebook[3]: expected an object"},
+    {"ActiveNotBoolean", [](Json& d) { settingsOf(d)["phonebook"][5]["active"] = 1; },
+     "settings.phonebook[5].active: expected true or false"},
+    {"RecordWithoutNote", [](Json& d) { settingsOf(d)["phonebook"][6].erase("note"); },
+     "settings.phonebook[6].note: missing"},
+    {"UnknownRecordKey", [](Json& d) { settingsOf(d)["phonebook"][6]["notes"] = "x"; },
+     "settings.phonebook[6].notes: unknown key"},
+    {"TenSmsTexts", [](Json& d) { settingsOf(d)["smsTexts"].push_back("x"); },
+     "settings.smsTexts: 10 entries, expected 9"},
+    {"RelayPeriodZero", [](Json& d) { settingsOf(d)["relayPeriod"] = 0; },
+     "settings.relayPeriod: 0 is outside 1..250"},
+    {"RelayPeriod251", [](Json& d) { settingsOf(d)["relayPeriod"] = 251; },
+     "settings.relayPeriod: 251 is outside 1..250"},
+    {"RelayPeriodFraction", [](Json& d) { settingsOf(d)["relayPeriod"] = 10.5; },
+     "settings.relayPeriod: expected a whole number"},
+    {"RelayPeriodMisspelt",
+     [](Json& d) {
+         settingsOf(d).erase("relayPeriod");
+         settingsOf(d)["relayPeriood"] = 10;
+     },
+     "settings.relayPeriood: unknown key"},
+    {"UnusualKeyShownEscaped", [](Json& d) { settingsOf(d)["relay\nPeriod"] = 10; },
+     "settings.\"relay\\nPeriod\": unknown key"},
+    {"LongKeyShownCut", [](Json& d) { settingsOf(d)[std::string(38, 'x') + "ččč"] = 10; },
+     "settings.\"" + std::string(38, 'x') + "č...\": unknown key"},
+    {"NoCallFunction", [](Json& d) { settingsOf(d).erase("callFunction"); },
+     "settings.callFunction: missing"},
+    {"CallFunctionText", [](Json& d) { settingsOf(d)["callFunction"] = "true"; },
+     "settings.callFunction: expected true or false"},
+    {"MinimumEqualsMaximum", [](Json& d) { settingsOf(d)["analogAlarm"]["minimum"] = "80.0000"; },
+     "settings.analogAlarm.minimum: must be below maximum"},
+    {"MinimumAboveMaximum", [](Json& d) { settingsOf(d)["analogAlarm"]["minimum"] = "90.0000"; },
+     "settings.analogAlarm.minimum: must be below maximum"},
+    {"LimitAsNumber", [](Json& d) { settingsOf(d)["analogAlarm"]["maximum"] = 80; },
+     "settings.analogAlarm.maximum: expected a fixed-point string such as \"-12.5000\" (four "
+     "decimals)"},
+    {"LimitThreeDecimals", [](Json& d) { settingsOf(d)["analogAlarm"]["maximum"] = "80.000"; },
+     "settings.analogAlarm.maximum: expected a fixed-point string such as \"-12.5000\" (four "
+     "decimals)"},
+    {"LimitComma", [](Json& d) { settingsOf(d)["analogAlarm"]["maximum"] = "80,0000"; },
+     "settings.analogAlarm.maximum: expected a fixed-point string such as \"-12.5000\" (four "
+     "decimals)"},
+    {"LimitExponent", [](Json& d) { settingsOf(d)["analogAlarm"]["maximum"] = "8e1.0000"; },
+     "settings.analogAlarm.maximum: expected a fixed-point string such as \"-12.5000\" (four "
+     "decimals)"},
+    {"LimitPlus", [](Json& d) { settingsOf(d)["analogAlarm"]["maximum"] = "+80.0000"; },
+     "settings.analogAlarm.maximum: expected a fixed-point string such as \"-12.5000\" (four "
+     "decimals)"},
+    {"LimitNoDigitsBeforePoint",
+     [](Json& d) { settingsOf(d)["analogAlarm"]["minimum"] = "-.5000"; },
+     "settings.analogAlarm.minimum: expected a fixed-point string such as \"-12.5000\" (four "
+     "decimals)"},
+    {"CoefficientBeyond32Bits",
+     [](Json& d) { settingsOf(d)["analogInputs"][1]["k"] = "214748.3648"; },
+     "settings.analogInputs[1].k: outside -214748.3648..214748.3647"},
+    {"CoefficientFarBeyond",
+     [](Json& d) { settingsOf(d)["analogInputs"][0]["n"] = "-99999999999999999999.0000"; },
+     "settings.analogInputs[0].n: outside -214748.3648..214748.3647"},
+    {"RepeatMinutesTooBig", [](Json& d) { settingsOf(d)["analogAlarm"]["repeatMinutes"] = 65536; },
+     "settings.analogAlarm.repeatMinutes: 65536 is outside 0..65535"},
+    {"SmsCountNegative", [](Json& d) { settingsOf(d)["analogAlarm"]["smsCount"] = -1; },
+     "settings.analogAlarm.smsCount: -1 is outside 0..255"},
+    {"SmsCountTooBig", [](Json& d) { settingsOf(d)["analogAlarm"]["smsCount"] = 256; },
+     "settings.analogAlarm.smsCount: 256 is outside 0..255"},
+    {"UnknownAlarmKey", [](Json& d) { settingsOf(d)["analogAlarm"]["alarmOff"] = false; },
+     "settings.analogAlarm.alarmOff: unknown key"},
+    {"DelayTooBig", [](Json& d) { settingsOf(d)["digitalInputs"][2]["delay"] = 256; },
+     "settings.digitalInputs[2].delay: 256 is outside 0..255"},
+    {"TwoDigitalInputs", [](Json& d) { settingsOf(d)["digitalInputs"].erase(2); },
+     "settings.digitalInputs: 2 entries, expected 3"},
+    {"OffsetTooSmall", [](Json& d) { settingsOf(d)["analogInputs"][0]["offset"] = -32769; },
+     "settings.analogInputs[0].offset: -32769 is outside -32768..32767"},
+    {"OffsetHuge",
+     [](Json& d) { settingsOf(d)["analogInputs"][0]["offset"] = 18446744073709551615ull; },
+     "settings.analogInputs[0].offset: 18446744073709551615 is outside -32768..32767"},
+    {"ThreeAnalogInputs",
+     [](Json& d) { settingsOf(d)["analogInputs"].push_back(settingsOf(d)["analogInputs"][0]); },
+     "settings.analogInputs: 3 entries, expected 2"},
+    {"VoltageOutMissing", [](Json& d) { settingsOf(d)["analogInputs"][1].erase("voltageOut"); },
+     "settings.analogInputs[1].voltageOut: missing"},
+    {"DeviceFieldNotText", [](Json& d) { d["device"]["serial"] = 1; },
+     "device.serial: expected a string"},
+    {"DeviceNotObject", [](Json& d) { d["device"] = "Veltrano"; }, "device: expected an object"},
+};
+
+INSTANTIATE_TEST_SUITE_P(SettingsFile, BadFiles, ::testing::ValuesIn(kBadFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct BadText {
+    const char* name;
+    std::string text;
+    const char* message;
+};
+
+void PrintTo(const BadText& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class BadTexts : public ::testing::TestWithParam<BadText>
+{
+};
+
+TEST_P(BadTexts, RefusedWithAMessage)
+{
+    EXPECT_EQ(messageOf(parseSettingsFile(GetParam().text)), GetParam().message);
+}
+
+std::string goldenWith(std::string_view from, std::string_view to)
+{
+    std::string text = golden();
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
+const BadText kBadTexts[] = {
+    {"Empty", "",
+     "not valid JSON at byte 1: syntax error while parsing value - unexpected end of input; "
+     "expected '[', '{', or a literal"},
+    {"NotAnObject", "[1, 2]", "expected an object"},
+    {"Truncated", golden().substr(0, 200),
+     "not valid JSON at byte 201: syntax error while parsing value - invalid string: missing "
+     "closing quote"},
+    {"TrailingComma", goldenWith("\"callFunction\": true", "\"callFunction\": true,"),
+     "not valid JSON at byte 11242: syntax error while parsing object key - unexpected '}'; "
+     "expected string literal"},
+    {"BrokenUtf8", goldenWith("Café", "Caf\xE9"),
+     "not valid JSON at byte 1142: syntax error while parsing value - invalid string: ill-formed "
+     "UTF-8 byte"},
+    {"TextAfterTheDocument", golden() + "{}",
+     "not valid JSON at byte 11245: syntax error while parsing value - unexpected '{'; expected "
+     "end of input"},
+    {"KeyGivenTwice", goldenWith("\"callFunction\": true", "\"relayPeriod\": 1"),
+     "settings.relayPeriod: given twice"},
+    {"DeepNesting", std::string(100000, '[') + std::string(100000, ']'),
+     "[0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0]: nested deeper than 16 levels"},
+    {"DeepNestingInside", goldenWith("\"0\",", std::string(50, '[') + std::string(50, ']') + ","),
+     "settings.gsmNumbers[4][0][0][0][0][0][0][0][0][0][0][0][0][0]: nested deeper than 16 "
+     "levels"},
+    {"TooBig", std::string(kMaxFileSize + 1, ' '), "1048577 bytes, at most 1048576"},
+};
+
+INSTANTIATE_TEST_SUITE_P(SettingsFile, BadTexts, ::testing::ValuesIn(kBadTexts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SettingsFile, WhatIsOnlyInformationMayBeMissingOrExtra)
+{
+    Json doc = Json::parse(golden());
+    doc.erase("device");
+    doc["comment"] = "cloned from the office unit";
+    ParseResult parsed = parseSettingsFile(doc.dump());
+    ASSERT_TRUE(std::holds_alternative<SettingsFile>(parsed)) << messageOf(parsed);
+    EXPECT_EQ(std::get<SettingsFile>(parsed).device, DeviceInfo{});
+
+    doc = Json::parse(golden());
+    doc["device"]["location"] = "Novi Sad";
+    doc["device"].erase("saved");
+    parsed = parseSettingsFile(doc.dump());
+    ASSERT_TRUE(std::holds_alternative<SettingsFile>(parsed)) << messageOf(parsed);
+    EXPECT_EQ(std::get<SettingsFile>(parsed).settings, test::everyFieldSet());
+}
+
+TEST(SettingsFile, ExtremeFixedPointValuesAndLeadingZerosAreRead)
+{
+    Json doc = Json::parse(golden());
+    doc["settings"]["analogAlarm"]["maximum"] = "000080.0000";
+    doc["settings"]["analogAlarm"]["minimum"] = "-0.0001";
+    const ParseResult parsed = parseSettingsFile(doc.dump());
+    ASSERT_TRUE(std::holds_alternative<SettingsFile>(parsed)) << messageOf(parsed);
+    EXPECT_EQ(std::get<SettingsFile>(parsed).settings.analogAlarm.maximum, 800000);
+    EXPECT_EQ(std::get<SettingsFile>(parsed).settings.analogAlarm.minimum, -1);
+}
+
+TEST(FixedPoint, FormatsAndParsesExactly)
+{
+    const std::pair<std::int32_t, const char*> cases[] = {
+        {0, "0.0000"},
+        {1, "0.0001"},
+        {-1, "-0.0001"},
+        {800000, "80.0000"},
+        {-35000, "-3.5000"},
+        {std::numeric_limits<std::int32_t>::max(), "214748.3647"},
+        {std::numeric_limits<std::int32_t>::min(), "-214748.3648"}};
+    for (const auto& [scaled, text] : cases) {
+        EXPECT_EQ(formatFixedPoint(scaled), text);
+        EXPECT_EQ(parseFixedPoint(text), scaled) << text;
+    }
+    for (const char* bad : {"", "-", ".0000", "1.", "1.000", "1.00000", "1,0000", " 1.0000",
+                            "1.0000 ", "--1.0000", "1.0e00", "214748.3648", "-214748.3649"})
+        EXPECT_EQ(parseFixedPoint(bad), std::nullopt) << bad;
+    EXPECT_EQ(parseFixedPoint("-0.0000"), 0);
+}
+
+TEST(CheckSettings, RefusesWhatAUnitMayHoldButAFileCannot)
+{
+    DeviceSettings s = test::everyFieldSet();
+    EXPECT_EQ(checkSettings(s), std::nullopt);
+
+    s.gsmNumbers[2] = u"+38164123456789X"; // a unit's GN reply may carry 16 characters
+    EXPECT_EQ(checkSettings(s)->message(), "settings.gsmNumbers[2]: 16 characters, at most 15");
+    s = test::everyFieldSet();
+    s.relayPeriod = 0;
+    EXPECT_EQ(checkSettings(s)->message(), "settings.relayPeriod: 0 is outside 1..250");
+    s = test::everyFieldSet();
+    s.analogAlarm.minimum = s.analogAlarm.maximum;
+    EXPECT_EQ(checkSettings(s)->message(), "settings.analogAlarm.minimum: must be below maximum");
+    s = test::everyFieldSet();
+    s.phonebook[3].note = u"Ž";
+    EXPECT_EQ(checkSettings(s)->message(),
+              "settings.phonebook[3].note: character U+017D cannot be stored (at most U+00FF)");
+}
+
+class SettingsFileOnDisk : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() /
+              ("vms-settings-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+TEST_F(SettingsFileOnDisk, WrittenForTheOwnerOnlyAndReadBack)
+{
+    const fs::path path = dir / "unit.vmset.json";
+    ASSERT_EQ(writeSettingsFile(path, test::everyFieldSetFile()), std::nullopt);
+    EXPECT_EQ(readText(path), golden());
+#ifndef _WIN32
+    struct stat st {
+    };
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+#endif
+    const ParseResult read = readSettingsFile(path);
+    ASSERT_TRUE(std::holds_alternative<SettingsFile>(read)) << messageOf(read);
+    EXPECT_EQ(std::get<SettingsFile>(read), test::everyFieldSetFile());
+}
+
+TEST_F(SettingsFileOnDisk, ValuesAFileCannotHoldAreNotWrittenAndTheOldFileStays)
+{
+    const fs::path path = dir / "unit.vmset.json";
+    ASSERT_EQ(writeSettingsFile(path, test::everyFieldSetFile()), std::nullopt);
+    SettingsFile bad = test::everyFieldSetFile();
+    bad.settings.smsTexts[4] = std::u16string(31, u'x');
+    EXPECT_EQ(writeSettingsFile(path, bad), "settings.smsTexts[4]: 31 characters, at most 30");
+    EXPECT_EQ(readText(path), golden());
+}
+
+TEST_F(SettingsFileOnDisk, UnreadableFilesGiveAReason)
+{
+    // The reason is the system's own text.
+    const std::string missing = messageOf(readSettingsFile(dir / "missing.vmset.json"));
+    EXPECT_EQ(missing.rfind("cannot read the file: ", 0), 0u) << missing;
+    EXPECT_GT(missing.size(), std::string("cannot read the file: ").size());
+    EXPECT_EQ(messageOf(readSettingsFile(dir)), "cannot read the file: it is a folder");
+    {
+        std::ofstream big(dir / "big.vmset.json", std::ios::binary);
+        big << std::string(kMaxFileSize + 10, ' ');
+    }
+    EXPECT_EQ(messageOf(readSettingsFile(dir / "big.vmset.json")),
+              "1048586 bytes, at most 1048576");
+}
+
+} // namespace
+} // namespace vms::settings

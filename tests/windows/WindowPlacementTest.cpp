@@ -1,0 +1,212 @@
+// Where windows open and how large: beside the main window, cascaded, inside
+// the screen at scale 1 and 2, closed by Esc, steady when a gauge shows.
+
+#include "Harness.h"
+
+#include "windows/ADSettings.h"
+#include "windows/Alarmi.h"
+#include "windows/CallPhonebook.h"
+#include "windows/Debug.h"
+#include "windows/GSMNumbers.h"
+#include "windows/Izlazi.h"
+#include "windows/Memory.h"
+#include "windows/WindowPlacement.h"
+#include "windows/widgets/Gauge.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+#include <vector>
+
+using harness::Tool;
+
+namespace
+{
+
+// The smallest screens the tool must fit: 1366x768 at scale 1, and
+// 1920x1080 at scale 2, which leaves 960x540 device-independent pixels.
+const QRect kLaptop(0, 0, 1366, 768);
+const QRect kScaledFullHd(0, 0, 960, 540);
+
+struct Opener {
+    const char* name;
+    std::function<void()> open;
+    std::function<QWidget*()> window;
+};
+
+std::vector<Opener> openers()
+{
+    using namespace windows;
+    return {
+        {"Call Imenik", [] { MainForm->sBitBtn3Click(); }, [] { return frmCallPhonebook; }},
+        {"Izlazi", [] { MainForm->btOutsClick(); }, [] { return frmIzlazi; }},
+        {"Memorija", [] { MainForm->btShowMemoryClick(); }, [] { return frmMemory; }},
+        {"GSM Brojevi", [] { MainForm->sBitBtn1Click(); }, [] { return frmGSMNumbers; }},
+        {"AD Ulazi", [] { MainForm->sBitBtn2Click(); }, [] { return frmADSettings; }},
+        {"Alarmi", [] { MainForm->btAlarmiClick(); }, [] { return frmAlarmi; }},
+        {"Debug", [] { MainForm->btDebugClick(); }, [] { return frmDebug; }},
+    };
+}
+
+} // namespace
+
+class WindowPlacementTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void besideTheMainWindow_data();
+    void besideTheMainWindow();
+    void fittedSizeStaysOnScreen();
+    void everyWindowFitsTheSmallestScreens();
+    void settingsWindowsCascadeInsideTheScreenAndCloseOnEsc();
+    void escapeInAnEditClosesButNotInACellEditor();
+    void showingAGaugeMovesNothing();
+};
+
+void WindowPlacementTest::besideTheMainWindow_data()
+{
+    QTest::addColumn<QRect>("main");
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<int>("cascade");
+    QTest::addColumn<QPoint>("corner");
+
+    const QRect centred(438, 134, 490, 530); // the main window on a laptop
+    const QRect atLeft(0, 0, 490, 530);
+    QTest::newRow("room on the right") << atLeft << QSize(400, 300) << 0 << QPoint(490, 0);
+    QTest::newRow("next one cascades") << atLeft << QSize(400, 300) << 2 << QPoint(546, 56);
+    QTest::newRow("only the left has room")
+        << QRect(900, 100, 460, 500) << QSize(500, 300) << 0 << QPoint(400, 100);
+    QTest::newRow("neither side: left, at the screen's edge")
+        << centred << QSize(560, 530) << 0 << QPoint(0, 134);
+    QTest::newRow("about as much room on both sides: left")
+        << QRect(430, 134, 490, 530) << QSize(560, 530) << 0 << QPoint(0, 134);
+    QTest::newRow("clearly more room on the right: right, at the screen's edge")
+        << QRect(100, 0, 490, 530) << QSize(800, 300) << 0 << QPoint(566, 0);
+    QTest::newRow("cascade stays inside the screen")
+        << centred << QSize(440, 700) << 3 << QPoint(0, 68);
+    QTest::newRow("taller than the screen starts at its top")
+        << atLeft << QSize(400, 900) << 0 << QPoint(490, 0);
+}
+
+void WindowPlacementTest::besideTheMainWindow()
+{
+    QFETCH(QRect, main);
+    QFETCH(QSize, window);
+    QFETCH(int, cascade);
+    QFETCH(QPoint, corner);
+    QCOMPARE(windows::besideMain(main, window, kLaptop, cascade), corner);
+}
+
+void WindowPlacementTest::fittedSizeStaysOnScreen()
+{
+    const QMargins frame(4, 30, 4, 8);
+    // Preferred size where it fits; bounded by the screen; never below the minimum.
+    QCOMPARE(windows::fittedSize({500, 400}, {100, 100}, kLaptop, frame), QSize(500, 400));
+    QCOMPARE(windows::fittedSize({500, 700}, {100, 100}, kScaledFullHd, frame), QSize(500, 502));
+    QCOMPARE(windows::fittedSize({500, 700}, {100, 600}, kScaledFullHd, frame), QSize(500, 600));
+    QCOMPARE(windows::centred({400, 200}, kLaptop), QPoint(482, 283));
+    QCOMPARE(windows::centred({400, 900}, kLaptop), QPoint(482, 0));
+}
+
+void WindowPlacementTest::everyWindowFitsTheSmallestScreens()
+{
+    Tool tool(false);
+    tool.start();
+    const QSize room = kScaledFullHd.size().shrunkBy(windows::assumedFrame());
+    std::vector<std::pair<QString, QWidget*>> all{{QStringLiteral("main"), windows::MainForm}};
+    for (const Opener& o : openers())
+        all.emplace_back(QString::fromLatin1(o.name), o.window());
+    for (const auto& [name, window] : all) {
+        const QSize minimum = window->minimumSizeHint().expandedTo(window->minimumSize());
+        QVERIFY2(
+            minimum.width() <= room.width() && minimum.height() <= room.height(),
+            qPrintable(
+                QStringLiteral("%1: %2x%3").arg(name).arg(minimum.width()).arg(minimum.height())));
+    }
+}
+
+void WindowPlacementTest::settingsWindowsCascadeInsideTheScreenAndCloseOnEsc()
+{
+    Tool tool(false);
+    tool.start();
+    QVERIFY(QTest::qWaitForWindowExposed(windows::MainForm));
+    const QRect available = windows::MainForm->screen()->availableGeometry();
+
+    std::vector<QPoint> corners;
+    for (const Opener& o : openers()) {
+        o.open();
+        QWidget* w = o.window();
+        QVERIFY2(QTest::qWaitForWindowExposed(w), o.name);
+        QVERIFY2(available.contains(w->frameGeometry()), o.name);
+        corners.push_back(w->frameGeometry().topLeft());
+    }
+    // Each opens lower than the one before, until the screen's bottom stops it.
+    QVERIFY(corners[1].y() > corners[0].y());
+
+    for (const Opener& o : openers()) {
+        QWidget* w = o.window();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        // Where the user's key goes: the control with the focus.
+        QTest::keyClick(w->focusWidget() != nullptr ? w->focusWidget() : w, Qt::Key_Escape);
+        QVERIFY2(w->isHidden(), o.name);
+    }
+    QVERIFY(windows::MainForm->isVisible()); // Esc never closes the main window
+    QTest::keyClick(windows::MainForm, Qt::Key_Escape);
+    QVERIFY(windows::MainForm->isVisible());
+
+    // Opened again, a window is where the user left it.
+    windows::MainForm->sBitBtn1Click();
+    QVERIFY(QTest::qWaitForWindowExposed(windows::frmGSMNumbers));
+    QCOMPARE(windows::frmGSMNumbers->frameGeometry().topLeft(), corners[3]);
+}
+
+void WindowPlacementTest::escapeInAnEditClosesButNotInACellEditor()
+{
+    Tool tool(false);
+    tool.start();
+    windows::MainForm->sBitBtn3Click();
+    windows::TfrmCallPhonebook* w = windows::frmCallPhonebook;
+    QVERIFY(QTest::qWaitForWindowActive(w));
+
+    // A cell being typed in takes Esc itself: the typing is dropped, the
+    // window stays.
+    w->Grid1->setCurrentCell(0, 0);
+    w->Grid1->editItem(w->Grid1->item(0, 0));
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(editor != nullptr && w->Grid1->isAncestorOf(editor));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QVERIFY(w->isVisible());
+
+    w->edGSMCallNumber->setFocus();
+    QTest::keyClick(w->edGSMCallNumber, Qt::Key_Escape);
+    QVERIFY(w->isHidden());
+}
+
+void WindowPlacementTest::showingAGaugeMovesNothing()
+{
+    Tool tool(false);
+    tool.start();
+    windows::MainForm->btAlarmiClick();
+    windows::TfrmAlarmi* w = windows::frmAlarmi;
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    const QSize hint = w->sizeHint();
+    const QRect note = w->sLabel9->geometry();
+    const QRect analogue = w->cbCustomANAlarmSMSs->geometry();
+
+    w->gaSMSGauge1->show();
+    w->gaSMSGauge2->show();
+    QApplication::processEvents(); // the layouts settle
+    QCOMPARE(w->sizeHint(), hint);
+    QCOMPARE(w->sLabel9->geometry(), note);
+    QCOMPARE(w->cbCustomANAlarmSMSs->geometry(), analogue);
+}
+
+QTEST_MAIN(WindowPlacementTest)
+#include "WindowPlacementTest.moc"
