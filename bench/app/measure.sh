@@ -87,9 +87,11 @@ echo "display :$display, $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 # Start-up, alternating the two programs; the first pair warms the caches.
 status_ms=()
 bare_ms=()
+# A sample that fails (said on standard error) is taken once more.
+sample() { from_exec "$@" || from_exec "$@"; }
 for ((i = 0; i <= samples; i++)); do
-    b=$(from_exec "first paint" "$bare")
-    s=$(QT_LOGGING_RULES="vms.startup.info=true" from_exec "first status on screen" "$tool" --simulate)
+    b=$(sample "first paint" "$bare")
+    s=$(QT_LOGGING_RULES="vms.startup.info=true" sample "first status on screen" "$tool" --simulate)
     if ((i > 0)); then
         bare_ms+=("$b")
         status_ms+=("$s")
@@ -127,13 +129,23 @@ cpu_samples() {
 }
 
 # Polling: the real program with "Automatic" ticked, as it starts.
-mkfifo "$tmp/tool"
-QT_LOGGING_RULES="vms.startup.info=true" "$tool" --simulate >"$tmp/tool" 2>&1 &
-tool_pid=$!
-pids+=("$tool_pid")
-exec 7<"$tmp/tool"
-until [[ ${line:-} == *"first status on screen"* ]]; do
-    read -r -t 20 -u 7 line || { echo "the tool did not show a status" >&2; exit 1; }
+# Now and then the program cannot connect to a fresh display; then it is
+# started once more.
+for attempt in 1 2 3; do
+    mkfifo "$tmp/tool"
+    QT_LOGGING_RULES="vms.startup.info=true" "$tool" --simulate >"$tmp/tool" 2>&1 &
+    tool_pid=$!
+    pids+=("$tool_pid")
+    exec 7<"$tmp/tool"
+    rm "$tmp/tool"
+    line=
+    until [[ $line == *"first status on screen"* ]]; do
+        read -r -u 7 line || break
+    done
+    [[ $line == *"first status on screen"* ]] && break
+    exec 7<&-
+    echo "the tool did not show a status (attempt $attempt)" >&2
+    ((attempt < 3)) || exit 1
 done
 sleep 2 # past start-up work
 cpu_samples "$tool_pid" > "$tmp/tool.cpu"
