@@ -1,7 +1,7 @@
 // Runs the tool's windows against the simulated device, as --simulate does,
-// and prints: the time from start to the first status on the dashboard, the
-// process's CPU use with "Automatic" polling, and the CPU an acknowledged
-// write burns while it waits for a silent device.
+// and prints the CPU an acknowledged write burns while it waits for a silent
+// device. Start-up and polling are measured on the real program by
+// measure.sh.
 
 #include "app/Simulation.h"
 #include "windows/Debug.h"
@@ -28,13 +28,6 @@
 namespace
 {
 
-double processCpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
-
 double mainThreadCpuSeconds()
 {
     timespec ts{};
@@ -58,10 +51,7 @@ public:
 
 int main(int argc, char* argv[])
 {
-    QElapsedTimer sinceStart;
-    sinceStart.start();
-    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication qtApp(argc, argv);
@@ -79,22 +69,6 @@ int main(int argc, char* argv[])
     QTimer::singleShot(10000, &firstStatus, &QEventLoop::quit);
     windows::MainForm->show();
     firstStatus.exec();
-    const qint64 firstStatusMs = sinceStart.elapsed();
-    std::printf("start to first status: %lld ms (target < 500)\n",
-                static_cast<long long>(firstStatusMs));
-
-    const double cpu0 = processCpuSeconds();
-    const double main0 = mainThreadCpuSeconds();
-    QElapsedTimer wall;
-    wall.start();
-    QEventLoop polling;
-    QTimer::singleShot(seconds * 1000, &polling, &QEventLoop::quit);
-    polling.exec();
-    const double wallSeconds = static_cast<double>(wall.elapsed()) / 1000.0;
-    std::printf("CPU with Automatic over %.1f s: %.2f %% of one core for the whole process "
-                "(simulated device included), %.2f %% on the main thread; %u requests sent\n",
-                wallSeconds, 100.0 * (processCpuSeconds() - cpu0) / wallSeconds,
-                100.0 * (mainThreadCpuSeconds() - main0) / wallSeconds, windows::MainForm->TxCnt);
 
     // An acknowledged write to a silent device: the wait should sleep.
     windows::MainForm->cbGetStatusAuto->setChecked(false);
@@ -103,10 +77,12 @@ int main(int argc, char* argv[])
     sim.device->setFaults(silent);
     windows::frmGSMNumbers->WaitForOk = true;
     const double wait0 = mainThreadCpuSeconds();
-    wall.restart();
+    QElapsedTimer wall;
+    wall.start();
     windows::MainForm->HIDSendCmd(u'S', u'N', {0});
     windows::MainForm->WaitForAcknowledge(windows::frmGSMNumbers->WaitForOk);
-    std::printf("acknowledged wait on a silent device: %lld ms, %.2f ms CPU on the main thread\n",
+    std::printf("acknowledged wait on a silent device: %lld ms (floor: the time-out, 900 to "
+                "1000 ms), %.2f ms CPU on the main thread (goal: near 0)\n",
                 static_cast<long long>(wall.elapsed()), 1000.0 * (mainThreadCpuSeconds() - wait0));
 
     windows::setDialogs(nullptr);

@@ -16,8 +16,11 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QLabel>
+#include <QLoggingCategory>
 #include <QStyleFactory>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -25,6 +28,41 @@
 
 namespace
 {
+
+// Off unless asked for (QT_LOGGING_RULES="vms.startup.info=true"): the
+// start-up benchmark reads when the first status reached the screen.
+Q_LOGGING_CATEGORY(lcStartup, "vms.startup", QtWarningMsg)
+
+// Notes the first paint of the signal heading once a status report has
+// changed it, in microseconds of the system clock, comparable with the
+// clock a launcher reads just before exec.
+class FirstStatusWatch : public QObject
+{
+public:
+    explicit FirstStatusWatch(QLabel* heading)
+        : QObject(heading), m_heading(heading), m_initial(heading->text())
+    {
+        heading->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_heading && event->type() == QEvent::Paint &&
+            m_heading->text() != m_initial) {
+            const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
+                std::chrono::system_clock::now().time_since_epoch());
+            qCInfo(lcStartup, "first status on screen at %lld us",
+                   static_cast<long long>(now.count()));
+            m_heading->removeEventFilter(this);
+        }
+        return false;
+    }
+
+private:
+    QLabel* m_heading;
+    QString m_initial;
+};
 
 std::unique_ptr<hid::platform::Platform> systemBackend()
 {
@@ -129,6 +167,8 @@ int main(int argc, char* argv[])
     windows::Forms forms(*platform, handoff);
     if (simulation)
         new app::RehearsalMenu(*windows::MainForm, *simulation); // owned by the window
+    if (lcStartup().isInfoEnabled())
+        new FirstStatusWatch(windows::MainForm->lbGSMSignal);
     windows::MainForm->show();
     return QApplication::exec();
 }

@@ -17,7 +17,7 @@ MainThreadHandoff::~MainThreadHandoff()
         auto it = std::find_if(FQueue.begin(), FQueue.end(),
                                [](const Entry& e) { return e.done != nullptr; });
         if (it == FQueue.end()) {
-            FChanged.wait(lock);
+            FQueued.wait(lock);
             continue;
         }
         Entry entry = std::move(*it);
@@ -46,7 +46,7 @@ void MainThreadHandoff::enqueue(Entry entry)
         FQueue.push_back(std::move(entry));
         wakeup = FWakeup;
     }
-    FChanged.notify_all();
+    FQueued.notify_all();
     if (wakeup)
         wakeup();
 }
@@ -69,9 +69,9 @@ void MainThreadHandoff::invoke(Call call)
     }
     enqueue(Entry{std::this_thread::get_id(), std::move(call), &done});
     std::unique_lock lock(FLock);
-    FChanged.wait(lock, [&] { return done; });
+    FDone.wait(lock, [&] { return done; });
     if (--FInvokers == 0)
-        FChanged.notify_all();
+        FQueued.notify_all();
 }
 
 void MainThreadHandoff::run(Entry& entry)
@@ -88,7 +88,7 @@ void MainThreadHandoff::run(Entry& entry)
                 std::lock_guard lock(self.FLock);
                 *done = true;
             }
-            self.FChanged.notify_all();
+            self.FDone.notify_all();
         }
     } release{*this, entry.done};
     entry.call();
@@ -115,7 +115,7 @@ bool MainThreadHandoff::waitAndDrain(std::chrono::milliseconds timeout)
 {
     {
         std::unique_lock lock(FLock);
-        if (!FChanged.wait_for(lock, timeout, [&] { return !FQueue.empty(); }))
+        if (!FQueued.wait_for(lock, timeout, [&] { return !FQueue.empty(); }))
             return false;
     }
     drain();
@@ -133,7 +133,7 @@ void MainThreadHandoff::runUntilFinished(std::thread::id source,
         while (it != FQueue.end() && it->source != source)
             ++it;
         if (it == FQueue.end()) {
-            FChanged.wait(lock);
+            FQueued.wait(lock);
             continue;
         }
         Entry entry = std::move(*it);
@@ -150,7 +150,7 @@ void MainThreadHandoff::notifyFinished()
     {
         std::lock_guard lock(FLock);
     }
-    FChanged.notify_all();
+    FQueued.notify_all();
 }
 
 } // namespace hid

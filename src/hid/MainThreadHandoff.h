@@ -72,7 +72,10 @@ private:
 
     const std::thread::id FMainThread;
     std::mutex FLock;
-    std::condition_variable FChanged;
+    // Two wake-ups, so that a read thread waiting for its call is not woken
+    // by every call queued, nor the main thread by every call finished.
+    std::condition_variable FQueued; // main thread: a call queued, a waiter finished or left
+    std::condition_variable FDone;   // threads in invoke(): a call ran
     std::deque<Entry> FQueue;
     int FInvokers = 0; // threads inside invoke()
     std::function<void()> FWakeup;

@@ -395,23 +395,28 @@ QLineEdit* TfrmAlarmi::smsTextEdit(std::uint8_t index) const
 
 void TfrmAlarmi::HandleSmsText(const vms::link::SmsText& reply)
 {
+    // Outside a chain an answer only fills its text: it asks for nothing more.
+    // In a chain the next text is asked for before this one is shown: the
+    // device works on it meanwhile.
+    bool ended = false;
+    if (m_chainActive) {
+        ++SMSNumbReadPointer;
+        if (SMSNumbReadPointer <= kLastSmsText) {
+            gaSMSGauge1->setProgress(SMSNumbReadPointer + 1);
+            gaSMSGauge2->setProgress(SMSNumbReadPointer + 1);
+            MainForm->SendRequest(requests::getSmsText(SMSNumbReadPointer));
+        } else {
+            m_chainActive = false;
+            ended = true;
+        }
+    }
+
     // The index comes from the device: only a known one names a control.
     if (QLineEdit* edit = smsTextEdit(reply.index))
         edit->setText(QString::fromStdU16String(reply.text));
-
-    // Outside a chain an answer only fills its text: it asks for nothing more.
-    if (!m_chainActive)
-        return;
-
-    ++SMSNumbReadPointer;
-    if (SMSNumbReadPointer <= kLastSmsText) {
-        gaSMSGauge1->setProgress(SMSNumbReadPointer + 1);
-        gaSMSGauge2->setProgress(SMSNumbReadPointer + 1);
-        MainForm->SendRequest(requests::getSmsText(SMSNumbReadPointer));
-    } else {
+    if (ended) {
         gaSMSGauge1->hide();
         gaSMSGauge2->hide();
-        m_chainActive = false;
     }
 }
 

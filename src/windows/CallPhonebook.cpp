@@ -245,6 +245,21 @@ void TfrmCallPhonebook::btnPhonebookReadClick()
 
 void TfrmCallPhonebook::HandlePhonebookRecord(const vms::link::PhonebookRecord& reply)
 {
+    // A stray reply after the read has ended must not creep the pointer
+    // towards a wrap-around that would start a read of its own.
+    if (GSMCallPhoneBookReadPointer <= GSMCallPhoneBookReadStop)
+        ++GSMCallPhoneBookReadPointer;
+
+    // The next record is asked for before the row is filled in: the device
+    // works on it meanwhile.
+    const bool more = GSMCallPhoneBookReadPointer <= GSMCallPhoneBookReadStop;
+    if (more) {
+        sGauge1->setProgress(GSMCallPhoneBookReadPointer + 1);
+        if (MainForm != nullptr && MainForm->CurrentDevice() != nullptr)
+            MainForm->SendRequest(
+                vms::link::requests::getPhonebookRecord(GSMCallPhoneBookReadPointer));
+    }
+
     // Only the low byte addresses a row; anything from 100 on has no row.
     if (reply.row < vms::link::kPhonebookSize && reply.row < Grid1->rowCount()) {
         setCellText(reply.row, kNumberColumn, QString::fromStdU16String(reply.number));
@@ -253,19 +268,8 @@ void TfrmCallPhonebook::HandlePhonebookRecord(const vms::link::PhonebookRecord& 
             reply.row, kActiveColumn,
             QString::fromStdU16String(std::u16string(vms::link::phonebookActiveText(reply))));
     }
-
-    // A stray reply after the read has ended must not creep the pointer
-    // towards a wrap-around that would start a read of its own.
-    if (GSMCallPhoneBookReadPointer <= GSMCallPhoneBookReadStop)
-        ++GSMCallPhoneBookReadPointer;
-    if (GSMCallPhoneBookReadPointer <= GSMCallPhoneBookReadStop) {
-        sGauge1->setProgress(GSMCallPhoneBookReadPointer + 1);
-        if (MainForm != nullptr && MainForm->CurrentDevice() != nullptr)
-            MainForm->SendRequest(
-                vms::link::requests::getPhonebookRecord(GSMCallPhoneBookReadPointer));
-    } else {
+    if (!more)
         sGauge1->setVisible(false);
-    }
 }
 
 void TfrmCallPhonebook::Grid1ColRowChanged(int /*ACol*/, int ARow)

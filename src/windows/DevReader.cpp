@@ -306,6 +306,10 @@ void TMainForm::HidCtlDeviceChange()
 {
     emit deviceChanging();
     m_connection->DeviceChange();
+    // The first status of the unit just found need not wait for the next
+    // tick; asked only now, it goes to the interface the scan settled on.
+    if (CurrentDevice() != nullptr && cbGetStatusAuto->isChecked())
+        btGetStatusClick();
 }
 
 void TMainForm::HidCtlArrival(hid::THidDevice* HidDev)

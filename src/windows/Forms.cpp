@@ -8,6 +8,7 @@
 #include "windows/GSMNumbers.h"
 #include "windows/Izlazi.h"
 #include "windows/Memory.h"
+#include "windows/PaintPacer.h"
 #include "windows/SettingsFile.h"
 #include "windows/Trend.h"
 
@@ -38,6 +39,13 @@ Forms::Forms(hid::platform::Platform& platform, hid::MainThreadHandoff& handoff)
     frmSettingsFile = (m_settingsFile = std::make_unique<TfrmSettingsFile>()).get();
     frmTrend = (m_trend = std::make_unique<TfrmTrend>()).get();
     QObject::connect(MainForm, &TMainForm::statusApplied, frmTrend, &TfrmTrend::addStatus);
+    for (QWidget* window :
+         {static_cast<QWidget*>(MainForm), static_cast<QWidget*>(frmMemory),
+          static_cast<QWidget*>(frmGSMNumbers), static_cast<QWidget*>(frmADSettings),
+          static_cast<QWidget*>(frmAlarmi), static_cast<QWidget*>(frmDebug),
+          static_cast<QWidget*>(frmCallPhonebook), static_cast<QWidget*>(frmIzlazi),
+          static_cast<QWidget*>(frmSettingsFile)})
+        new PaintPacer(window);
 }
 
 Forms::~Forms()

@@ -107,21 +107,24 @@ void TfrmGSMNumbers::btGSMNReadClick()
 
 void TfrmGSMNumbers::HandleGsmNumber(const vms::link::GsmNumber& reply)
 {
-    // The index is the device's word: only 0..5 name an edit.
-    if (reply.index < vms::link::kGsmNumberCount)
-        edits()[reply.index]->setText(QString::fromStdU16String(reply.number));
-
     // Stray replies must not wrap the pointer round to a new read.
     if (GSMNumbReadPointer < vms::link::kGsmNumberCount)
         ++GSMNumbReadPointer;
 
-    if (GSMNumbReadPointer < vms::link::kGsmNumberCount) {
+    // The next number is asked for before the edit is filled in: the device
+    // works on it meanwhile.
+    const bool more = GSMNumbReadPointer < vms::link::kGsmNumberCount;
+    if (more) {
         sGauge1->setProgress(reply.index + 1);
         if (MainForm->CurrentDevice() != nullptr)
             MainForm->SendRequest(vms::link::requests::getGsmNumber(GSMNumbReadPointer));
-    } else {
-        sGauge1->hide();
     }
+
+    // The index is the device's word: only 0..5 name an edit.
+    if (reply.index < vms::link::kGsmNumberCount)
+        edits()[reply.index]->setText(QString::fromStdU16String(reply.number));
+    if (!more)
+        sGauge1->hide();
 }
 
 void TfrmGSMNumbers::btGSMNWriteClick()

@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -141,36 +142,51 @@ void TfrmMemory::HandleMemoryPage(const vms::link::MemoryPage& reply)
     const std::size_t offset = std::size_t{reply.page} * vms::link::kMemoryPageSize;
     std::copy(reply.bytes.begin(), reply.bytes.end(), MainForm->MemSaveBuffer.begin() + offset);
 
-    const std::span<const std::uint8_t> bytes(reply.bytes);
-    for (int i = 0; i < kRowsPerPage; ++i) {
-        const int row = reply.page * kRowsPerPage + i;
-        const auto rowBytes =
-            bytes.subspan(static_cast<std::size_t>(i) * kBytesPerRow, kBytesPerRow);
-        QString text;
-        for (int j = 0; j < kBytesPerRow; ++j) {
-            const std::uint8_t byte = rowBytes[static_cast<std::size_t>(j)];
-            setCell(row, j, hexByte(byte));
-            text += dumpChar(byte);
-        }
-        setCell(row, kTextColumn, text);
-    }
-
     // Stray replies after a read must not wrap the pointer round.
     if (MemReadPointer < vms::link::kMemoryPageCount)
         ++MemReadPointer;
 
+    // The next page is asked for before the dump is filled in: the device
+    // works on it meanwhile.
     if (MemReadPointer < vms::link::kMemoryPageCount) {
         sGauge1->setProgress(MemReadPointer);
         if (MainForm->CurrentDevice() != nullptr) {
             MainForm->SendRequest(vms::link::requests::getMemoryPage(MemReadPointer));
             MainForm->ReceiveMemoryPacketTimeOut = kPageTimeOut;
         }
+        showPage(reply.page, reply.bytes);
     } else {
+        showPage(reply.page, reply.bytes);
         btReadMemory->setEnabled(true);
         btSaveBin->setEnabled(true);
         sGauge1->hide();
         MainForm->ReceiveMemoryPacketTimeOut = 0;
     }
+}
+
+void TfrmMemory::showPage(std::uint16_t page, std::span<const std::uint8_t> bytes)
+{
+    QAbstractItemModel* model = Grid1->model();
+    const int first = page * kRowsPerPage;
+    {
+        // The view hears of the page once, not once per cell: each change
+        // costs it a look-up and an update of its own.
+        const QSignalBlocker quiet(model);
+        for (int i = 0; i < kRowsPerPage; ++i) {
+            const auto rowBytes =
+                bytes.subspan(static_cast<std::size_t>(i) * kBytesPerRow, kBytesPerRow);
+            QString text;
+            text.reserve(kBytesPerRow);
+            for (int j = 0; j < kBytesPerRow; ++j) {
+                const std::uint8_t byte = rowBytes[static_cast<std::size_t>(j)];
+                setCell(first + i, j, hexByte(byte));
+                text += dumpChar(byte);
+            }
+            setCell(first + i, kTextColumn, text);
+        }
+    }
+    emit model->dataChanged(model->index(first, 0),
+                            model->index(first + kRowsPerPage - 1, kTextColumn));
 }
 
 void TfrmMemory::btSaveBinClick()

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <span>
 
 class QPushButton;
 class QTableWidget;
@@ -42,6 +43,7 @@ public:
 
 private:
     void setCell(int row, int column, const QString& text);
+    void showPage(std::uint16_t page, std::span<const std::uint8_t> bytes);
 };
 
 } // namespace windows

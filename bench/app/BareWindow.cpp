@@ -1,0 +1,64 @@
+// The floor of the start-up and polling figures: a bare Qt window in the same
+// style as the tool. It prints, in microseconds of the system clock, when its
+// first paint happened, and exits. With --tick it stays up and changes its
+// label ten times a second, as the tool's dashboard does while it polls.
+
+#include <QApplication>
+#include <QLabel>
+#include <QStyleFactory>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+
+class FirstPaint : public QObject
+{
+public:
+    FirstPaint(QWidget* widget, bool stay) : m_widget(widget), m_stay(stay)
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_widget && event->type() == QEvent::Paint) {
+            const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
+                std::chrono::system_clock::now().time_since_epoch());
+            std::fprintf(stderr, "first paint at %lld us\n", static_cast<long long>(now.count()));
+            m_widget->removeEventFilter(this);
+            if (!m_stay)
+                QTimer::singleShot(0, qApp, &QApplication::quit);
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_widget;
+    bool m_stay;
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const bool tick = argc > 1 && std::strcmp(argv[1], "--tick") == 0;
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QLabel label(QStringLiteral("Veltrano Mini Setup"));
+    label.setWindowTitle(QStringLiteral("bare window"));
+    label.resize(450, 500);
+    FirstPaint watch(&label, tick);
+    QTimer timer;
+    int count = 0;
+    QObject::connect(&timer, &QTimer::timeout, &label,
+                     [&] { label.setText(QString::number(++count)); });
+    if (tick)
+        timer.start(100);
+    label.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,139 @@
+// Painting stays off the path between a reply and the next request, and the
+// first status of a unit goes out without waiting for the polling timer.
+
+#include "Harness.h"
+
+#include "windows/DevReader.h"
+#include "windows/EventLoop.h"
+#include "windows/Forms.h"
+#include "windows/PaintPacer.h"
+#include "windows/widgets/Gauge.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <vector>
+
+using harness::countCode;
+using harness::Tool;
+
+namespace
+{
+
+// Notes when a widget gets paint events, and what a label shows then.
+class PaintLog : public QObject
+{
+public:
+    explicit PaintLog(QWidget* widget) : m_widget(widget)
+    {
+        m_clock.start();
+        widget->installEventFilter(this);
+    }
+    std::vector<qint64> at;
+    QStringList shown;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_widget && event->type() == QEvent::Paint) {
+            at.push_back(m_clock.elapsed());
+            if (const auto* label = qobject_cast<QLabel*>(m_widget))
+                shown << label->text();
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_widget;
+    QElapsedTimer m_clock;
+};
+
+} // namespace
+
+class ResponsivenessTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void gaugePaintsLater();
+    void pacedWindowPaintsOncePerFrameAndShowsTheLastChange();
+    void firstStatusGoesOutWhenTheUnitIsFound();
+};
+
+void ResponsivenessTest::gaugePaintsLater()
+{
+    QWidget window;
+    auto* gauge = new windows::Gauge(&window);
+    gauge->setRange(0, 100);
+    (new QVBoxLayout(&window))->addWidget(gauge);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    PaintLog log(gauge);
+
+    gauge->setProgress(40);
+    QVERIFY(log.at.empty()); // no paint inside the call
+    QCOMPARE(gauge->value(), 40);
+    QTRY_VERIFY(!log.at.empty()); // but one follows
+}
+
+void ResponsivenessTest::pacedWindowPaintsOncePerFrameAndShowsTheLastChange()
+{
+    QWidget window;
+    auto* label = new QLabel(QStringLiteral("0"), &window);
+    label->setFixedSize(120, 30);
+    new windows::PaintPacer(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(100); // the exposure's own paints are not the subject
+    PaintLog log(label);
+
+    // A change every 2 ms for about 120 ms, as a fast chained read makes them.
+    int changes = 0;
+    QTimer source;
+    source.setTimerType(Qt::PreciseTimer);
+    connect(&source, &QTimer::timeout, label, [&] {
+        label->setText(QString::number(++changes));
+        if (changes == 60)
+            source.stop();
+    });
+    source.start(2);
+    QTRY_COMPARE(changes, 60);
+
+    // The last change is painted, with nothing else happening meanwhile.
+    QTRY_VERIFY(!log.shown.isEmpty() && log.shown.last() == QStringLiteral("60"));
+    for (std::size_t i = 1; i < log.at.size(); ++i)
+        QVERIFY2(
+            log.at[i] - log.at[i - 1] >= windows::PaintPacer::kFrameMs - 1,
+            qPrintable(QStringLiteral("paints at %1 and %2 ms").arg(log.at[i - 1]).arg(log.at[i])));
+    QVERIFY(log.at.size() < 60);
+}
+
+void ResponsivenessTest::firstStatusGoesOutWhenTheUnitIsFound()
+{
+    Tool tool;
+    tool.pump = std::make_unique<windows::HandoffPump>(tool.handoff, tool.bus);
+    tool.forms = std::make_unique<windows::Forms>(tool.bus, tool.handoff);
+    // Without the timer, only the scan that finds the unit can ask.
+    windows::MainForm->Timer1->stop();
+    windows::MainForm->show();
+    tool.handoff.drain();
+
+    QTRY_VERIFY(windows::MainForm->CurrentDevice() != nullptr);
+    QTRY_VERIFY(countCode(*tool.device, 'G', 'S') >= 1);
+    // It follows the firmware request of the same scan.
+    const auto reports = tool.device->receivedReports();
+    const auto firstStatus = std::find_if(reports.begin(), reports.end(), [](const auto& r) {
+        return r.size() > 2 && r[1] == 'G' && r[2] == 'S';
+    });
+    QVERIFY(firstStatus != reports.begin());
+    QCOMPARE((*(firstStatus - 1))[1], std::uint8_t{'G'});
+    QCOMPARE((*(firstStatus - 1))[2], std::uint8_t{'F'});
+    // And its reply reaches the dashboard.
+    QTRY_VERIFY(
+        windows::MainForm->lbGSMSignal->text().startsWith(QStringLiteral("GSM Signal [RSSI")));
+}
+
+QTEST_MAIN(ResponsivenessTest)
+#include "ResponsivenessTest.moc"
