@@ -111,6 +111,7 @@ public:
     void error(QWidget*, const QString&) override {}
     bool confirm(QWidget*, const QString&, const QString&, Icon, Button) override { return false; }
     QString saveFileName(QWidget*, const SaveOptions&) override { return {}; }
+    QString openFileName(QWidget*, const OpenOptions&) override { return {}; }
 };
 
 // Runs the event loop for a while: lets paints and stray replies settle.
