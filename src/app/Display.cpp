@@ -1,6 +1,7 @@
 #include "app/Display.h"
 
 #include <cstdlib>
+#include <memory>
 #include <string_view>
 
 #if !defined(_WIN32) && !defined(__APPLE__)
@@ -39,11 +40,16 @@ bool xDisplayOpens()
 #ifdef VMS_HAVE_XCB
     // A set DISPLAY may name a server that is gone, or one this user may
     // not reach: only a connection tells.
+    // The connection stays open until the program ends: a server whose last
+    // client leaves resets itself (Xvfb does), and Qt's own connection a
+    // moment later would then be refused.
+    struct Disconnect {
+        void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
+    };
+    static std::unique_ptr<xcb_connection_t, Disconnect> held;
     int screen = 0;
-    xcb_connection_t* connection = xcb_connect(nullptr, &screen);
-    const bool open = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return open;
+    held.reset(xcb_connect(nullptr, &screen));
+    return xcb_connection_has_error(held.get()) == 0;
 #else
     return true;
 #endif

@@ -81,8 +81,13 @@ TEST_F(AtomicFile, WritesWholeFilesAndReplacesEarlierOnes)
 
 TEST_F(AtomicFile, AMissingFolderOrNoNameIsReported)
 {
+#ifdef _WIN32
+    const std::string missingFolder = "Path not found";
+#else
+    const std::string missingFolder = "No such file or directory";
+#endif
     EXPECT_EQ(writeFileAtomically(dir / "missing" / "a.txt", "x"),
-              std::optional<std::string>("No such file or directory"));
+              std::optional<std::string>(missingFolder));
     EXPECT_TRUE(writeFileAtomically(fs::path{}, "x").has_value());
     EXPECT_TRUE(entries().empty());
 }
