@@ -4,6 +4,9 @@
 // many plain request/reply round trips on the same bus without the session.
 // Figure: time / (exchanges x latency); goal at most 1.3.
 
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include "device/ImitationBehaviour.h"
 #include "device/ImitationDevice.h"
 #include "hid/HidControllerClass.h"
@@ -138,6 +141,11 @@ double median(std::vector<double> v)
 
 int main()
 {
+#ifdef __linux__
+    // The default 50 us of timer slack lands on every 1 ms wait of the bus;
+    // the command line's benchmark measures with the same setting.
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+#endif
     Rig rig;
     if (!rig.open()) {
         std::fprintf(stderr, "no device on the virtual bus\n");
