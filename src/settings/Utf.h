@@ -1,6 +1,7 @@
 #pragma once
 
-// UTF-8 of the file and UTF-16 of the settings values. Internal to the library.
+// UTF-8 of the file and UTF-16 of the settings values; the command line
+// shows device text through it too.
 
 #include <string>
 #include <string_view>
