@@ -289,7 +289,7 @@ TfrmTrend::~TfrmTrend() = default;
 
 void TfrmTrend::buildCharts()
 {
-    struct Spec {
+    struct PlotLine {
         Channel channel;
         const char* name;
         QColor colour;
@@ -300,7 +300,7 @@ void TfrmTrend::buildCharts()
     };
     // Lanes of the step chart, from the top: input 1, 2, 3, relay.
     constexpr double kLane = 1.5;
-    const Spec specs[] = {
+    const PlotLine plotLines[] = {
         {Channel::Calc1, "AD1 vrednost", QColor(31, 119, 180), 0, false, false, 0},
         {Channel::Raw1, "AD1 sirovo", QColor(230, 110, 0), 0, true, false, 0},
         {Channel::Signal, "GSM signal", QColor(0, 128, 0), 1, false, false, 0},
@@ -332,23 +332,23 @@ void TfrmTrend::buildCharts()
     lanes->setRange(-0.4, 3 * kLane + 1.4);
     charts[2]->addAxis(lanes, Qt::AlignLeft);
     axes[2][0] = lanes;
-    for (const Spec& spec : specs) {
-        QValueAxis*& y = axes[spec.chart][spec.right ? 1 : 0];
+    for (const PlotLine& plot : plotLines) {
+        QValueAxis*& y = axes[plot.chart][plot.right ? 1 : 0];
         if (y == nullptr)
-            y = newValueAxis(charts[spec.chart], spec.right ? Qt::AlignRight : Qt::AlignLeft,
-                             spec.chart == 2 ? QColor(Qt::black) : spec.colour);
+            y = newValueAxis(charts[plot.chart], plot.right ? Qt::AlignRight : Qt::AlignLeft,
+                             plot.chart == 2 ? QColor(Qt::black) : plot.colour);
         auto line = std::make_unique<trend::Line>();
-        line->channel = spec.channel;
-        line->name = QString::fromUtf8(spec.name);
-        line->colour = spec.colour;
-        line->steps = spec.steps;
-        line->offset = spec.offset;
+        line->channel = plot.channel;
+        line->name = QString::fromUtf8(plot.name);
+        line->colour = plot.colour;
+        line->steps = plot.steps;
+        line->offset = plot.offset;
         // The calculated value follows the raw reading in a straight line, so
         // on their own axes the two mostly coincide: the wide one stays visible
         // under the thin one.
-        line->width = spec.channel == Channel::Calc1 ? 3 : 2;
-        line->chart = charts[spec.chart];
-        line->x = times[spec.chart];
+        line->width = plot.channel == Channel::Calc1 ? 3 : 2;
+        line->chart = charts[plot.chart];
+        line->x = times[plot.chart];
         line->y = y;
         line->series(0);
         m_lines.push_back(std::move(line));
