@@ -152,10 +152,9 @@ TMainForm::TMainForm(hid::platform::Platform& platform, hid::MainThreadHandoff& 
           static_cast<QWidget*>(btShowMemory), static_cast<QWidget*>(sBitBtn1),
           static_cast<QWidget*>(sBitBtn2), static_cast<QWidget*>(btAlarmi),
           static_cast<QWidget*>(btSettingsFile), static_cast<QWidget*>(btTrend),
-          static_cast<QWidget*>(btResetToBoot),
-          static_cast<QWidget*>(btDebug), static_cast<QWidget*>(btHIDInfo),
-          static_cast<QWidget*>(btFirmwareInfo), static_cast<QWidget*>(btGetStatus),
-          static_cast<QWidget*>(cbGetStatusAuto)})
+          static_cast<QWidget*>(btResetToBoot), static_cast<QWidget*>(btDebug),
+          static_cast<QWidget*>(btHIDInfo), static_cast<QWidget*>(btFirmwareInfo),
+          static_cast<QWidget*>(btGetStatus), static_cast<QWidget*>(cbGetStatusAuto)})
         right->addWidget(button);
     right->addStretch(1);
     setCentralWidget(central);

@@ -18,8 +18,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTableWidget>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 
 #include <functional>
