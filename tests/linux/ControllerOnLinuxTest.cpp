@@ -220,7 +220,9 @@ TEST(LinuxController, AHangUpIsTakenForTheUnitGoneEvenUnannounced)
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (reading.removals == 0 && std::chrono::steady_clock::now() < deadline)
         reading.handoff.waitAndDrain(100ms);
-    EXPECT_EQ(reading.removals, 1);
+    // A device still held is reported again at every later scan, and the
+    // hang-up may bring more than one; what matters is that one came.
+    EXPECT_GE(reading.removals, 1);
     EXPECT_FALSE(reading.device->IsPluggedIn());
     EXPECT_LE(reading.readErrors.size(), 3u);
     reading.device.reset();

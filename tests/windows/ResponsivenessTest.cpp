@@ -103,10 +103,13 @@ void ResponsivenessTest::pacedWindowPaintsOncePerFrameAndShowsTheLastChange()
 
     // The last change is painted, with nothing else happening meanwhile.
     QTRY_VERIFY(!log.shown.isEmpty() && log.shown.last() == QStringLiteral("60"));
-    for (std::size_t i = 1; i < log.at.size(); ++i)
-        QVERIFY2(
-            log.at[i] - log.at[i - 1] >= windows::PaintPacer::kFrameMs - 1,
-            qPrintable(QStringLiteral("paints at %1 and %2 ms").arg(log.at[i - 1]).arg(log.at[i])));
+    // At most one paint per frame over the burst. Counted rather than
+    // spaced: a paint the window system asks for on its own may fall
+    // between two of the pacer's.
+    const auto span = log.at.back() - log.at.front();
+    const auto allowed = static_cast<std::size_t>(span / windows::PaintPacer::kFrameMs) + 2;
+    QVERIFY2(log.at.size() <= allowed,
+             qPrintable(QStringLiteral("%1 paints in %2 ms").arg(log.at.size()).arg(span)));
     QVERIFY(log.at.size() < 60);
 }
 
