@@ -8,6 +8,44 @@
 namespace vms::cli
 {
 
+bool PatientRead::tryDue()
+{
+    if (FOutcome != Outcome::Running || !FDue)
+        return false;
+    FDue = false;
+    ++FTries;
+    FTicks = 0;
+    return true;
+}
+
+void PatientRead::nextItem()
+{
+    FTries = 0;
+    FDue = true;
+}
+
+void PatientRead::onTick()
+{
+    if (FOutcome != Outcome::Running || FDue || ++FTicks < kTicksPerTry)
+        return;
+    if (FTries >= kReadTries)
+        FOutcome = Outcome::NoAnswer;
+    else
+        FDue = true;
+}
+
+void PatientRead::interrupt()
+{
+    if (FOutcome == Outcome::Running)
+        FOutcome = Outcome::Cancelled;
+}
+
+void PatientRead::unitLost()
+{
+    if (FOutcome == Outcome::Running)
+        FOutcome = Outcome::Lost;
+}
+
 Ask::Ask(link::Request request, Accept accept)
     : FRequest(std::move(request)), FAccept(std::move(accept))
 {
@@ -15,11 +53,8 @@ Ask::Ask(link::Request request, Accept accept)
 
 std::optional<link::Request> Ask::takeRequest()
 {
-    if (FOutcome != Outcome::Running || !FDue)
+    if (!tryDue())
         return std::nullopt;
-    FDue = false;
-    ++FTries;
-    FTicks = 0;
     return FRequest;
 }
 
@@ -31,35 +66,10 @@ void Ask::onReply(const link::Reply& reply)
     FOutcome = Outcome::Done;
 }
 
-void Ask::onTick()
-{
-    if (FOutcome != Outcome::Running || FDue || ++FTicks < kTicksPerTry)
-        return;
-    if (FTries >= kReadTries)
-        FOutcome = Outcome::NoAnswer;
-    else
-        FDue = true;
-}
-
-void Ask::interrupt()
-{
-    if (FOutcome == Outcome::Running)
-        FOutcome = Outcome::Cancelled;
-}
-
-void Ask::unitLost()
-{
-    if (FOutcome == Outcome::Running)
-        FOutcome = Outcome::Lost;
-}
-
 std::optional<link::Request> MemoryRead::takeRequest()
 {
-    if (FOutcome != Outcome::Running || !FDue)
+    if (!tryDue())
         return std::nullopt;
-    FDue = false;
-    ++FTries;
-    FTicks = 0;
     return link::requests::getMemoryPage(FPage);
 }
 
@@ -73,33 +83,10 @@ void MemoryRead::onReply(const link::Reply& reply)
     std::copy(page->bytes.begin(), page->bytes.end(),
               FImage.begin() + static_cast<std::ptrdiff_t>(FPage * link::kMemoryPageSize));
     ++FPage;
-    FTries = 0;
     if (FPage == link::kMemoryPageCount)
         FOutcome = Outcome::Done;
     else
-        FDue = true;
-}
-
-void MemoryRead::onTick()
-{
-    if (FOutcome != Outcome::Running || FDue || ++FTicks < kTicksPerTry)
-        return;
-    if (FTries >= kReadTries)
-        FOutcome = Outcome::NoAnswer;
-    else
-        FDue = true;
-}
-
-void MemoryRead::interrupt()
-{
-    if (FOutcome == Outcome::Running)
-        FOutcome = Outcome::Cancelled;
-}
-
-void MemoryRead::unitLost()
-{
-    if (FOutcome == Outcome::Running)
-        FOutcome = Outcome::Lost;
+        nextItem();
 }
 
 StatusWatch::StatusWatch(std::function<void(const link::StatusReport&)> onStatus)

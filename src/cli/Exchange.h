@@ -8,6 +8,7 @@
 #include "link/CommandFrame.h"
 #include "link/Replies.h"
 #include "link/Settings.h"
+#include "settings/SettingsSession.h"
 
 #include <array>
 #include <cstddef>
@@ -18,10 +19,10 @@
 namespace vms::cli
 {
 
-// The patience of the settings session: 1 s (10 ticks) per try, three tries
-// for a read.
-inline constexpr int kTicksPerTry = 10;
-inline constexpr int kReadTries = 3;
+// The settings session's patience: 1 s (10 ticks) per try, three tries for
+// a read.
+using settings::kReadTries;
+using settings::kTicksPerTry;
 
 enum class Outcome { Running, Done, Cancelled, Lost, NoAnswer };
 
@@ -45,8 +46,32 @@ public:
     virtual std::size_t exchangesTotal() const { return 0; }
 };
 
-// One request answered by one reply that `accept` takes, read patience.
-class Ask final : public Exchange
+// A read that is asked again when its answer does not come in time, and
+// gives up after its tries.
+class PatientRead : public Exchange
+{
+public:
+    void onTick() override;
+    void interrupt() override;
+    void unitLost() override;
+    Outcome outcome() const override { return FOutcome; }
+
+protected:
+    // True when a try is due now; counts it.
+    bool tryDue();
+    // An answer came: the next item, if any, is due at once with fresh tries.
+    void nextItem();
+
+    Outcome FOutcome = Outcome::Running;
+
+private:
+    bool FDue = true;
+    int FTries = 0;
+    int FTicks = 0;
+};
+
+// One request answered by one reply that `accept` takes.
+class Ask final : public PatientRead
 {
 public:
     using Accept = std::function<bool(const link::Reply&)>;
@@ -54,10 +79,6 @@ public:
 
     std::optional<link::Request> takeRequest() override;
     void onReply(const link::Reply& reply) override;
-    void onTick() override;
-    void interrupt() override;
-    void unitLost() override;
-    Outcome outcome() const override { return FOutcome; }
 
     const link::Reply& reply() const { return FReply; }
 
@@ -65,24 +86,16 @@ private:
     link::Request FRequest;
     Accept FAccept;
     link::Reply FReply;
-    Outcome FOutcome = Outcome::Running;
-    bool FDue = true;
-    int FTries = 0;
-    int FTicks = 0;
 };
 
 // All 128 pages of the memory, in order, each page after the previous reply.
-class MemoryRead final : public Exchange
+class MemoryRead final : public PatientRead
 {
 public:
     using Image = std::array<std::uint8_t, link::kMemoryPageCount * link::kMemoryPageSize>;
 
     std::optional<link::Request> takeRequest() override;
     void onReply(const link::Reply& reply) override;
-    void onTick() override;
-    void interrupt() override;
-    void unitLost() override;
-    Outcome outcome() const override { return FOutcome; }
     std::size_t exchangesDone() const override { return FPage; }
     std::size_t exchangesTotal() const override { return link::kMemoryPageCount; }
 
@@ -91,10 +104,6 @@ public:
 private:
     Image FImage{};
     std::uint16_t FPage = 0;
-    Outcome FOutcome = Outcome::Running;
-    bool FDue = true;
-    int FTries = 0;
-    int FTicks = 0;
 };
 
 // A status request every tick; each report goes to `onStatus`. Ends Done on

@@ -11,9 +11,6 @@ namespace vms::settings
 namespace
 {
 
-constexpr int kTicksPerTry = 10; // 100 ms each
-constexpr int kReadTries = 3;
-
 bool validItem(Item item)
 {
     switch (item.group) {

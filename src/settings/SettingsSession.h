@@ -24,6 +24,11 @@
 namespace vms::settings
 {
 
+// How long an item waits for its reply, in 100 ms ticks, and how often a
+// read is tried in all. The command line's other exchanges wait alike.
+inline constexpr int kTicksPerTry = 10;
+inline constexpr int kReadTries = 3;
+
 class SettingsSession
 {
 public:
