@@ -74,6 +74,7 @@ public:
     QWidget* watched = nullptr;
     int passes = 0;
     int paintEvents = 0;
+    Clock::duration paintTime{}; // spent in the passes counted
 
     bool notify(QObject* receiver, QEvent* event) override
     {
@@ -82,15 +83,22 @@ public:
             if (widget == watched || watched->isAncestorOf(widget)) {
                 ++paintEvents;
                 m_painted = true;
+                if (qEnvironmentVariableIsSet("VMS_BENCH_PAINTS"))
+                    std::printf("      paint of %s %s\n", widget->metaObject()->className(),
+                                qPrintable(widget->objectName()));
             }
         }
-        if (m_depth == 0)
+        Clock::time_point begin{};
+        if (m_depth == 0) {
             m_outer = event->type();
+            begin = Clock::now();
+        }
         ++m_depth;
         const bool result = QApplication::notify(receiver, event);
         if (--m_depth == 0 && m_painted) {
             m_painted = false;
             ++passes;
+            paintTime += Clock::now() - begin;
             if (qEnvironmentVariableIsSet("VMS_BENCH_PAINTS"))
                 std::printf("      paint pass inside event %d\n", static_cast<int>(m_outer));
         }
@@ -413,6 +421,7 @@ int main(int argc, char* argv[])
                 qtApp.watched = chain.window;
                 qtApp.passes = 0;
                 qtApp.paintEvents = 0;
+                qtApp.paintTime = {};
                 const auto start = Clock::now();
                 QTest::mouseClick(chain.button, Qt::LeftButton);
                 done.exec();
@@ -429,9 +438,11 @@ int main(int argc, char* argv[])
                                report[2] == chain.code[1];
                     }));
                 if (verbose)
-                    std::printf("    run at %d ms: %.0f us, %d repaints, %d paint events\n",
+                    std::printf("    run at %d ms: %.0f us, %d repaints taking %.0f us, %d paint "
+                                "events\n",
                                 static_cast<int>(latencies[l].count()),
-                                microseconds(watch.hiddenAt - start), passes, qtApp.paintEvents);
+                                microseconds(watch.hiddenAt - start), passes,
+                                microseconds(qtApp.paintTime), qtApp.paintEvents);
                 if (sent != chain.requests.size()) {
                     std::fprintf(stderr, "%s: %zu requests instead of %zu\n", chain.name, sent,
                                  chain.requests.size());

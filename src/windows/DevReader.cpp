@@ -11,6 +11,7 @@
 #include "windows/Info.h"
 #include "windows/Izlazi.h"
 #include "windows/Memory.h"
+#include "windows/PaintPacer.h"
 #include "windows/SettingsFile.h"
 #include "windows/Trend.h"
 #include "windows/WindowPlacement.h"
@@ -362,6 +363,8 @@ void TMainForm::writeReport(const vms::link::CommandReport& report)
         const std::uint32_t error = hid::GetLastError();
         AddHistoryLine(
             toQString(vms::link::ErrorLine(u"WRITE ERROR", device->SysErrorMessage(error), error)));
+    } else {
+        PaintPacer::requestSent();
     }
     ++TxCnt;
 }

@@ -59,6 +59,8 @@ TfrmMemory::TfrmMemory(QWidget* parent) : QWidget(parent, Qt::Window)
 
     Grid1 = new QTableWidget(kRowCount, kBytesPerRow + 1, this);
     Grid1->setObjectName(QStringLiteral("Grid1"));
+    // The dump shows the unit's memory; an edit here would go nowhere.
+    Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid1->horizontalHeader()->hide();
     Grid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     for (int column = 0; column < kBytesPerRow; ++column)
@@ -166,12 +168,13 @@ void TfrmMemory::HandleMemoryPage(const vms::link::MemoryPage& reply)
 
 void TfrmMemory::showPage(std::uint16_t page, std::span<const std::uint8_t> bytes)
 {
-    QAbstractItemModel* model = Grid1->model();
     const int first = page * kRowsPerPage;
     {
-        // The view hears of the page once, not once per cell: each change
-        // costs it a look-up and an update of its own.
-        const QSignalBlocker quiet(model);
+        // The model stays quiet: the view would look up and update every
+        // cell, and for a change of more than one cell it repaints all it
+        // shows. A page mostly lies out of sight; only what is on screen is
+        // painted, below.
+        const QSignalBlocker quiet(Grid1->model());
         for (int i = 0; i < kRowsPerPage; ++i) {
             const auto rowBytes =
                 bytes.subspan(static_cast<std::size_t>(i) * kBytesPerRow, kBytesPerRow);
@@ -185,8 +188,11 @@ void TfrmMemory::showPage(std::uint16_t page, std::span<const std::uint8_t> byte
             setCell(first + i, kTextColumn, text);
         }
     }
-    emit model->dataChanged(model->index(first, 0),
-                            model->index(first + kRowsPerPage - 1, kTextColumn));
+    const int last = first + kRowsPerPage - 1;
+    QWidget* viewport = Grid1->viewport();
+    const int top = Grid1->rowViewportPosition(first);
+    const int bottom = Grid1->rowViewportPosition(last) + Grid1->rowHeight(last);
+    viewport->update(QRect(0, top, viewport->width(), bottom - top).intersected(viewport->rect()));
 }
 
 void TfrmMemory::btSaveBinClick()

@@ -5,9 +5,33 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <vector>
 
 namespace windows
 {
+
+namespace
+{
+
+// Main thread only, like the windows themselves.
+std::vector<PaintPacer*>& pacers()
+{
+    static std::vector<PaintPacer*> all;
+    return all;
+}
+
+QElapsedTimer& sinceRequest()
+{
+    static QElapsedTimer clock;
+    return clock;
+}
+
+bool requestsGoingOut()
+{
+    return sinceRequest().isValid() && sinceRequest().elapsed() < PaintPacer::kRequestWaitMs;
+}
+
+} // namespace
 
 PaintPacer::PaintPacer(QWidget* window) : QObject(window), m_window(window)
 {
@@ -15,6 +39,32 @@ PaintPacer::PaintPacer(QWidget* window) : QObject(window), m_window(window)
     m_deferred.setTimerType(Qt::PreciseTimer);
     connect(&m_deferred, &QTimer::timeout, this, &PaintPacer::paintNow);
     window->installEventFilter(this);
+    pacers().push_back(this);
+}
+
+PaintPacer::~PaintPacer()
+{
+    auto& all = pacers();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+void PaintPacer::requestSent()
+{
+    sinceRequest().start();
+    for (PaintPacer* pacer : pacers()) {
+        if (pacer->m_queued || !pacer->frameDue())
+            continue;
+        // The handler that sent the request may still be changing controls;
+        // the paint follows it.
+        pacer->m_queued = true;
+        QMetaObject::invokeMethod(pacer, &PaintPacer::paintNow, Qt::QueuedConnection);
+    }
+}
+
+bool PaintPacer::frameDue() const
+{
+    return m_sinceChange.isValid() && m_sinceChange.elapsed() >= kGatherMs &&
+           (!m_sincePaint.isValid() || m_sincePaint.elapsed() >= kFrameMs);
 }
 
 bool PaintPacer::eventFilter(QObject* watched, QEvent* event)
@@ -27,15 +77,24 @@ bool PaintPacer::eventFilter(QObject* watched, QEvent* event)
         m_sincePaint.start();
         return false;
     }
-    if (!m_deferred.isActive()) {
+    if (!m_sinceChange.isValid()) {
+        m_sinceChange.start();
         const qint64 sincePaint = m_sincePaint.isValid() ? m_sincePaint.elapsed() : kFrameMs;
-        m_deferred.start(static_cast<int>(std::max<qint64>(kGatherMs, kFrameMs - sincePaint)));
+        qint64 delay = std::max<qint64>(kGatherMs, kFrameMs - sincePaint);
+        if (requestsGoingOut())
+            delay += kRequestWaitMs;
+        m_deferred.start(static_cast<int>(delay));
     }
     return true;
 }
 
 void PaintPacer::paintNow()
 {
+    m_queued = false;
+    if (!m_sinceChange.isValid())
+        return; // painted already, by the timer or after a request
+    m_sinceChange.invalidate();
+    m_deferred.stop();
     QEvent request(QEvent::UpdateRequest);
     m_releasing = true;
     QCoreApplication::sendEvent(m_window, &request);

@@ -5,6 +5,10 @@
 // between two replies holds up the next request; the screen shows no more
 // than a few dozen frames a second anyway. Changes made meanwhile are painted
 // together with the next frame.
+//
+// While requests go out, a frame that is due waits for the next one and is
+// painted right after it: the paint then overlaps the unit's time to answer
+// instead of holding up its reply. A timer paints it if no request comes.
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -23,20 +27,30 @@ public:
     // Changes that come close together (a status request at a tick and its
     // reply) are painted as one.
     static constexpr int kGatherMs = 4;
+    // How long a due frame waits for a request once requests are going out.
+    static constexpr int kRequestWaitMs = 10;
 
     // Paces `window` (a top-level widget) while the pacer lives.
     explicit PaintPacer(QWidget* window);
+    ~PaintPacer() override;
+
+    // Main thread: a request has just been written to the unit. Due frames
+    // are painted once the current event has been handled.
+    static void requestSent();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool frameDue() const;
     void paintNow();
 
     QWidget* m_window;
     QElapsedTimer m_sincePaint;
+    QElapsedTimer m_sinceChange; // valid while a change waits for its frame
     QTimer m_deferred;
     bool m_releasing = false;
+    bool m_queued = false; // a paint is queued behind the current event
 };
 
 } // namespace windows

@@ -372,7 +372,10 @@ void TfrmTrend::buildCharts()
 
 void TfrmTrend::addStatus(const vms::link::StatusReport& status)
 {
-    addStatusAt(status, QDateTime::currentDateTime());
+    // Local time looks at the time zone on every call; only the recording
+    // shows it.
+    addStatusAt(status, m_recorder.recording() ? QDateTime::currentDateTime()
+                                               : QDateTime::currentDateTimeUtc());
 }
 
 void TfrmTrend::addStatusAt(const vms::link::StatusReport& status, const QDateTime& at)

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -123,6 +124,7 @@ private slots:
     void fullReadCopiesDeviceMemoryAndDump();
     void dumpShowsHexAndText_data();
     void dumpShowsHexAndText();
+    void onlyTheDumpOnScreenIsRepainted();
     void pageOutsideTheImageIsDropped_data();
     void pageOutsideTheImageIsDropped();
     void stalledReadTripsWatchdogOnce();
@@ -208,6 +210,45 @@ void MemoryTest::fullReadCopiesDeviceMemoryAndDump()
             QCOMPARE(cell(form, row, c), expectedHex(bytes[c]));
         QCOMPARE(cell(form, row, 8), expectedText(bytes));
     }
+}
+
+void MemoryTest::onlyTheDumpOnScreenIsRepainted()
+{
+    Tool tool(false);
+    TMainForm* main = tool.start();
+    TfrmMemory* form = shownWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QTest::qWait(100); // the exposure's own paints
+    QWidget* viewport = form->Grid1->viewport();
+    QCOMPARE(form->Grid1->rowAt(0), 0);
+    QVERIFY(form->Grid1->rowAt(viewport->height() - 1) < 400);
+
+    struct PaintLog : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } log;
+    viewport->installEventFilter(&log);
+
+    // Page 100 (rows 400-403) lies out of sight: nothing to paint.
+    auto far = pageReply(100, 0x41);
+    main->ShowRead(nullptr, 0, far.data(), 64);
+    QTest::qWait(100);
+    QVERIFY(log.painted.isEmpty());
+    QCOMPARE(cell(form, 400, 0), QStringLiteral("41"));
+
+    // Page 0 is on screen: its rows, and no more, are painted.
+    auto near = pageReply(0, 0x42);
+    main->ShowRead(nullptr, 0, near.data(), 64);
+    const QRect rows(0, form->Grid1->rowViewportPosition(0), viewport->width(),
+                     form->Grid1->rowViewportPosition(4) - form->Grid1->rowViewportPosition(0));
+    QTRY_VERIFY(log.painted.contains(rows));
+    QCOMPARE(log.painted.boundingRect(), rows);
+    viewport->removeEventFilter(&log);
 }
 
 void MemoryTest::dumpShowsHexAndText_data()

@@ -59,6 +59,7 @@ class ResponsivenessTest : public QObject
 private slots:
     void gaugePaintsLater();
     void pacedWindowPaintsOncePerFrameAndShowsTheLastChange();
+    void dueFrameIsPaintedRightAfterARequest();
     void firstStatusGoesOutWhenTheUnitIsFound();
 };
 
@@ -111,6 +112,46 @@ void ResponsivenessTest::pacedWindowPaintsOncePerFrameAndShowsTheLastChange()
     QVERIFY2(log.at.size() <= allowed,
              qPrintable(QStringLiteral("%1 paints in %2 ms").arg(log.at.size()).arg(span)));
     QVERIFY(log.at.size() < 60);
+}
+
+void ResponsivenessTest::dueFrameIsPaintedRightAfterARequest()
+{
+    QWidget window;
+    auto* label = new QLabel(QStringLiteral("0"), &window);
+    label->setFixedSize(120, 30);
+    new windows::PaintPacer(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(100);
+    PaintLog log(label);
+
+    // A reply's handler: it sends the next request, then changes a control.
+    QElapsedTimer clock;
+    clock.start();
+    windows::PaintPacer::requestSent();
+    label->setText(QStringLiteral("1"));
+    QCoreApplication::sendPostedEvents(); // the update request reaches the pacer
+    QVERIFY(log.at.empty());
+
+    // The next reply comes once the change has been gathered; its request
+    // brings the paint, right after its handler, without waiting for a timer.
+    QTest::qWait(windows::PaintPacer::kGatherMs + 1);
+    if (!log.at.empty()) {
+        // Only a timer could have painted; on time that cannot happen.
+        QVERIFY2(clock.elapsed() >=
+                     windows::PaintPacer::kGatherMs + windows::PaintPacer::kRequestWaitMs,
+                 qPrintable(QStringLiteral("painted after %1 ms").arg(clock.elapsed())));
+        QSKIP("the machine was too slow to tell the request from the timer");
+    }
+    windows::PaintPacer::requestSent();
+    label->setText(QStringLiteral("2"));
+    QVERIFY(log.at.empty()); // not inside the handler
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(log.shown, QStringList{QStringLiteral("2")});
+
+    // Nothing left to paint: the timer adds no second paint.
+    QTest::qWait(windows::PaintPacer::kFrameMs + windows::PaintPacer::kRequestWaitMs);
+    QCOMPARE(log.shown, QStringList{QStringLiteral("2")});
 }
 
 void ResponsivenessTest::firstStatusGoesOutWhenTheUnitIsFound()

@@ -1,5 +1,7 @@
 #include "windows/widgets/Gauge.h"
 
+#include <QPainter>
+
 #include <algorithm>
 
 namespace windows
@@ -31,6 +33,38 @@ void Gauge::setProgress(int progress)
     setUpdatesEnabled(false);
     setValue(clamped);
     setUpdatesEnabled(true);
+}
+
+void Gauge::paintEvent(QPaintEvent* event)
+{
+    const int span = maximum() - minimum();
+    if (orientation() != Qt::Horizontal || invertedAppearance() || span <= 0) {
+        QProgressBar::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    const QPalette& colours = palette();
+    const QRect frame = rect().adjusted(0, 0, -1, -1);
+    painter.setPen(colours.color(QPalette::Mid));
+    painter.setBrush(colours.brush(QPalette::Base));
+    painter.drawRect(frame);
+
+    const QRect inside = rect().adjusted(1, 1, -1, -1);
+    const auto done = static_cast<double>(value() - minimum()) / span;
+    QRect filled = inside;
+    filled.setWidth(static_cast<int>(done * inside.width() + 0.5));
+    painter.fillRect(filled, colours.brush(QPalette::Highlight));
+
+    if (!isTextVisible())
+        return;
+    // The text changes colour where the bar ends, as the style's does.
+    const QString shown = text();
+    painter.setClipRect(filled);
+    painter.setPen(colours.color(QPalette::HighlightedText));
+    painter.drawText(inside, Qt::AlignCenter, shown);
+    painter.setClipRegion(QRegion(inside).subtracted(filled));
+    painter.setPen(colours.color(QPalette::Text));
+    painter.drawText(inside, Qt::AlignCenter, shown);
 }
 
 } // namespace windows

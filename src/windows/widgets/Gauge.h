@@ -7,6 +7,8 @@ namespace windows
 
 // A progress gauge that shows "%p%" and clamps its progress into its range:
 // QProgressBar alone ignores a value outside the range and keeps the old one.
+// It paints itself flat: a chained read repaints its gauge many times a
+// second, and the style's rounded, shaded bar costs dozens of times more.
 class Gauge : public QProgressBar
 {
     Q_OBJECT
@@ -15,6 +17,9 @@ public:
 
     void setProgress(int progress);
     int progress() const { return value(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 } // namespace windows
