@@ -58,6 +58,8 @@ class ResponsivenessTest : public QObject
     Q_OBJECT
 private slots:
     void gaugePaintsLater();
+    void gaugeShowsItsProgress_data();
+    void gaugeShowsItsProgress();
     void pacedWindowPaintsOncePerFrameAndShowsTheLastChange();
     void dueFrameIsPaintedRightAfterARequest();
     void firstStatusGoesOutWhenTheUnitIsFound();
@@ -77,6 +79,48 @@ void ResponsivenessTest::gaugePaintsLater()
     QVERIFY(log.at.empty()); // no paint inside the call
     QCOMPARE(gauge->value(), 40);
     QTRY_VERIFY(!log.at.empty()); // but one follows
+}
+
+void ResponsivenessTest::gaugeShowsItsProgress_data()
+{
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("progress");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("empty") << 0 << 128 << 0 << "0%";
+    QTest::newRow("part") << 0 << 128 << 51 << "39%";
+    QTest::newRow("full") << 0 << 128 << 128 << "100%";
+    QTest::newRow("offset range") << 100 << 200 << 175 << "75%";
+}
+
+void ResponsivenessTest::gaugeShowsItsProgress()
+{
+    QFETCH(int, minimum);
+    QFETCH(int, maximum);
+    QFETCH(int, progress);
+    QFETCH(QString, text);
+
+    windows::Gauge gauge;
+    gauge.setRange(minimum, maximum);
+    gauge.resize(202, 24);
+    gauge.setProgress(progress);
+    QCOMPARE(gauge.text(), text);
+
+    // Along a line near the top edge, above the text: filled up to the
+    // share done, empty after it.
+    const QImage image = gauge.grab().toImage();
+    const QColor filled = gauge.palette().color(QPalette::Highlight);
+    const QColor empty = gauge.palette().color(QPalette::Base);
+    const int inner = gauge.width() - 2;
+    const int edge = 1 + (progress - minimum) * inner / (maximum - minimum);
+    for (int x = 1; x <= inner; ++x) {
+        if (x == edge || x == edge + 1)
+            continue; // the rounding of the last column
+        const QColor expected = x <= edge ? filled : empty;
+        QVERIFY2(image.pixelColor(x, 2) == expected,
+                 qPrintable(QStringLiteral("column %1 of %2").arg(x).arg(inner)));
+    }
 }
 
 void ResponsivenessTest::pacedWindowPaintsOncePerFrameAndShowsTheLastChange()
