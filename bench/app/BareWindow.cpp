@@ -1,7 +1,8 @@
 // The floor of the start-up and polling figures: a bare Qt window in the same
-// style as the tool. It prints, in microseconds of the system clock, when its
-// first paint happened, and exits. With --tick it stays up and changes its
-// label ten times a second, as the tool's dashboard does while it polls.
+// style and size as the tool. It prints, in microseconds of the system clock,
+// when its first paint happened, and exits. With --tick it stays up and
+// changes a small label ten times a second, as the tool's status bar does
+// while it polls.
 
 #include <QApplication>
 #include <QLabel>
@@ -49,16 +50,18 @@ int main(int argc, char* argv[])
     const bool tick = argc > 1 && std::strcmp(argv[1], "--tick") == 0;
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QLabel label(QStringLiteral("Veltrano Mini Setup"));
-    label.setWindowTitle(QStringLiteral("bare window"));
-    label.resize(450, 500);
-    FirstPaint watch(&label, tick);
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("bare window"));
+    window.resize(450, 500);
+    QLabel label(QStringLiteral("Veltrano Mini Setup"), &window);
+    label.setGeometry(10, 470, 120, 20);
+    FirstPaint watch(&window, tick);
     QTimer timer;
     int count = 0;
     QObject::connect(&timer, &QTimer::timeout, &label,
-                     [&] { label.setText(QString::number(++count)); });
+                     [&] { label.setText(QStringLiteral("Tx/Rx: %1/%1").arg(++count)); });
     if (tick)
         timer.start(100);
-    label.show();
+    window.show();
     return QApplication::exec();
 }

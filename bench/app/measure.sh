@@ -4,7 +4,7 @@
 #   - start-up: exec to the first status on screen, beside exec to the first
 #     paint of a bare Qt window (goal: at most 2 x);
 #   - polling at 10 Hz: CPU of the whole process, beside a bare Qt window that
-#     changes a label ten times a second (goal: at most 0.5 % of one core),
+#     changes a small label ten times a second (goal: at most 0.5 % of one core),
 #     with a check that polling runs;
 #   - the chained reads (app_chain_bench) and the acknowledged wait (app_bench).
 # Start-up and CPU figures are medians of several samples; the clock of a
@@ -105,7 +105,7 @@ awk -v s="$s" -v b="$b" -v n="$samples" 'BEGIN {
 # CPU time of every thread of a process in nanoseconds, and the wake-ups of
 # its threads other than the main one and Qt's own named threads: the
 # virtual bus and the read thread, which only work when polling runs.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ t += $1 } END { print t }'; }
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ t += $1 } END { printf "%.0f\n", t }'; }
 worker_wakeups() {
     local pid=$1 main total=0 task
     main=$(cat /proc/"$pid"/comm)
@@ -161,7 +161,7 @@ tool_cpu=$(cut -d' ' -f1 "$tmp/tool.cpu" | median)
 wakeups=$(cut -d' ' -f2 "$tmp/tool.cpu" | median)
 bare_cpu=$(cut -d' ' -f1 "$tmp/bare" | median)
 awk -v t="$tool_cpu" -v b="$bare_cpu" -v n="$samples" -v s="$seconds" 'BEGIN {
-    printf "polling at 10 Hz, median of %d x %d s: %.2f %% of one core (goal <= 0.5) | floor: bare Qt window changing a label at 10 Hz %.2f %%\n", n, s, t, b }'
+    printf "polling at 10 Hz, median of %d x %d s: %.2f %% of one core (goal <= 0.5) | floor: bare Qt window changing a small label at 10 Hz %.2f %%\n", n, s, t, b }'
 awk -v w="$wakeups" 'BEGIN {
     printf "polling check: the bus and read threads woke %.1f times a second (a 10 Hz poll with its replies: at least 20)%s\n", w, (w >= 19) ? "" : "  POLLING NOT RUNNING" }'
 

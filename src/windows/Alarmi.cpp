@@ -424,10 +424,11 @@ void TfrmAlarmi::startChain(std::uint8_t first, Gauge* gauge, int maximum)
 {
     SMSNumbReadPointer = first;
     m_chainActive = true;
+    // The request goes first: the unit works on it while the gauge is set up.
+    MainForm->SendRequest(requests::getSmsText(first));
     gauge->setMaximum(maximum);
     gauge->setProgress(first + 1);
     gauge->show();
-    MainForm->SendRequest(requests::getSmsText(first));
 }
 
 void TfrmAlarmi::GetSMSsClick()

@@ -237,10 +237,11 @@ void TfrmCallPhonebook::btnPhonebookReadClick()
     GSMCallPhoneBookReadPointer = 0;
     // One past the last record: the device's answer to it ends the read.
     GSMCallPhoneBookReadStop = vms::link::kPhonebookSize;
+    // The request goes first: the unit works on it while the gauge is set up.
+    MainForm->SendRequest(vms::link::requests::getPhonebookRecord(GSMCallPhoneBookReadPointer));
     sGauge1->setMaximum(100);
     sGauge1->setProgress(0);
     sGauge1->setVisible(true);
-    MainForm->SendRequest(vms::link::requests::getPhonebookRecord(GSMCallPhoneBookReadPointer));
 }
 
 void TfrmCallPhonebook::HandlePhonebookRecord(const vms::link::PhonebookRecord& reply)

@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -363,8 +364,8 @@ void TMainForm::writeReport(const vms::link::CommandReport& report)
         const std::uint32_t error = hid::GetLastError();
         AddHistoryLine(
             toQString(vms::link::ErrorLine(u"WRITE ERROR", device->SysErrorMessage(error), error)));
-    } else {
-        PaintPacer::requestSent();
+    } else if (m_delivering) {
+        PaintPacer::nextRequestSent();
     }
     ++TxCnt;
 }
@@ -372,6 +373,7 @@ void TMainForm::writeReport(const vms::link::CommandReport& report)
 void TMainForm::ShowRead(hid::THidDevice* /*HidDev*/, std::uint8_t /*ReportID*/,
                          const std::uint8_t* Data, std::uint16_t Size)
 {
+    const QScopedValueRollback delivering(m_delivering, true);
     ++RxCnt;
     m_unanswered.invalidate();
     const vms::link::Reply reply =

@@ -221,6 +221,7 @@ private:
     std::optional<Presence> m_shownPresence; // none before the first tick
     // Runs from the first status request after the last reply of any kind.
     QElapsedTimer m_unanswered;
+    bool m_delivering = false; // inside ShowRead
 };
 
 } // namespace windows

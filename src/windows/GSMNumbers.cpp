@@ -99,10 +99,11 @@ void TfrmGSMNumbers::btGSMNReadClick()
     if (MainForm->CurrentDevice() == nullptr)
         return;
     GSMNumbReadPointer = 0;
+    // The request goes first: the unit works on it while the gauge is set up.
+    MainForm->SendRequest(vms::link::requests::getGsmNumber(0));
     sGauge1->setMaximum(vms::link::kGsmNumberCount);
     sGauge1->setProgress(0);
     sGauge1->show();
-    MainForm->SendRequest(vms::link::requests::getGsmNumber(0));
 }
 
 void TfrmGSMNumbers::HandleGsmNumber(const vms::link::GsmNumber& reply)

@@ -109,11 +109,12 @@ void TfrmMemory::btReadMemoryClick()
     if (MainForm->CurrentDevice() == nullptr)
         return;
     MemReadPointer = 0;
+    // The request goes first: the unit works on it while the gauge is set up.
+    MainForm->SendRequest(vms::link::requests::getMemoryPage(0));
+    MainForm->ReceiveMemoryPacketTimeOut = kPageTimeOut;
     sGauge1->setMaximum(vms::link::kMemoryPageCount);
     sGauge1->setProgress(0);
     sGauge1->show();
-    MainForm->SendRequest(vms::link::requests::getMemoryPage(0));
-    MainForm->ReceiveMemoryPacketTimeOut = kPageTimeOut;
     btReadMemory->setEnabled(false);
     btSaveBin->setEnabled(false);
 }

@@ -20,15 +20,16 @@ std::vector<PaintPacer*>& pacers()
     return all;
 }
 
-QElapsedTimer& sinceRequest()
+QElapsedTimer& sinceNextRequest()
 {
     static QElapsedTimer clock;
     return clock;
 }
 
-bool requestsGoingOut()
+bool chainRunning()
 {
-    return sinceRequest().isValid() && sinceRequest().elapsed() < PaintPacer::kRequestWaitMs;
+    return sinceNextRequest().isValid() &&
+           sinceNextRequest().elapsed() < PaintPacer::kRequestWaitMs;
 }
 
 } // namespace
@@ -48,9 +49,9 @@ PaintPacer::~PaintPacer()
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }
 
-void PaintPacer::requestSent()
+void PaintPacer::nextRequestSent()
 {
-    sinceRequest().start();
+    sinceNextRequest().start();
     for (PaintPacer* pacer : pacers()) {
         if (pacer->m_queued || !pacer->frameDue())
             continue;
@@ -81,7 +82,7 @@ bool PaintPacer::eventFilter(QObject* watched, QEvent* event)
         m_sinceChange.start();
         const qint64 sincePaint = m_sincePaint.isValid() ? m_sincePaint.elapsed() : kFrameMs;
         qint64 delay = std::max<qint64>(kGatherMs, kFrameMs - sincePaint);
-        if (requestsGoingOut())
+        if (chainRunning())
             delay += kRequestWaitMs;
         m_deferred.start(static_cast<int>(delay));
     }

@@ -6,9 +6,9 @@
 // than a few dozen frames a second anyway. Changes made meanwhile are painted
 // together with the next frame.
 //
-// While requests go out, a frame that is due waits for the next one and is
-// painted right after it: the paint then overlaps the unit's time to answer
-// instead of holding up its reply. A timer paints it if no request comes.
+// While a chained read runs, a frame that is due waits for the next request
+// and is painted right after it: the paint then overlaps the unit's time to
+// answer instead of holding up its reply. A timer paints it if none comes.
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -27,16 +27,16 @@ public:
     // Changes that come close together (a status request at a tick and its
     // reply) are painted as one.
     static constexpr int kGatherMs = 4;
-    // How long a due frame waits for a request once requests are going out.
+    // How long a due frame waits for the next request of a chained read.
     static constexpr int kRequestWaitMs = 10;
 
     // Paces `window` (a top-level widget) while the pacer lives.
     explicit PaintPacer(QWidget* window);
     ~PaintPacer() override;
 
-    // Main thread: a request has just been written to the unit. Due frames
-    // are painted once the current event has been handled.
-    static void requestSent();
+    // Main thread: a reply's handler has just written the next request to
+    // the unit. Due frames are painted once the handler has returned.
+    static void nextRequestSent();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

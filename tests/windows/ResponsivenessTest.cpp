@@ -172,7 +172,7 @@ void ResponsivenessTest::dueFrameIsPaintedRightAfterARequest()
     // A reply's handler: it sends the next request, then changes a control.
     QElapsedTimer clock;
     clock.start();
-    windows::PaintPacer::requestSent();
+    windows::PaintPacer::nextRequestSent();
     label->setText(QStringLiteral("1"));
     QCoreApplication::sendPostedEvents(); // the update request reaches the pacer
     QVERIFY(log.at.empty());
@@ -187,7 +187,7 @@ void ResponsivenessTest::dueFrameIsPaintedRightAfterARequest()
                  qPrintable(QStringLiteral("painted after %1 ms").arg(clock.elapsed())));
         QSKIP("the machine was too slow to tell the request from the timer");
     }
-    windows::PaintPacer::requestSent();
+    windows::PaintPacer::nextRequestSent();
     label->setText(QStringLiteral("2"));
     QVERIFY(log.at.empty()); // not inside the handler
     QCoreApplication::sendPostedEvents();
