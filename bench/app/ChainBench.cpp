@@ -468,8 +468,13 @@ int main(int argc, char* argv[])
         // Load from other processes drifts during a run: each chain is set
         // beside the floor run right after it, and the median ratio taken.
         std::vector<double> ratios;
-        for (std::size_t r = 0; r < at[1].app.size(); ++r)
+        std::vector<double> hidRatios;   // what the windows add to the HID layer
+        std::vector<double> layerRatios; // what the HID layer adds to the bus
+        for (std::size_t r = 0; r < at[1].app.size(); ++r) {
             ratios.push_back(at[1].app[r] / at[1].bus[r]);
+            hidRatios.push_back(at[1].app[r] / at[1].hid[r]);
+            layerRatios.push_back(at[1].hid[r] / at[1].bus[r]);
+        }
         const double ratio = median(ratios);
         std::printf("%s, %zu items\n", chain.name, chain.requests.size());
         std::printf("  0 ms: %6.1f us per item (goal <= 80)  | floor: bus+device %5.1f us, "
@@ -479,6 +484,9 @@ int main(int argc, char* argv[])
                     "floor: bus+device %6.1f ms (%.3f x items x latency), HID layer+hand-off "
                     "%6.1f ms\n",
                     app1, ratio, bus1, bus1 / items, hid1);
+        std::printf("        of which the HID layer and its hand-off %.3f x the bus floor, and "
+                    "the windows %.3f x the HID layer\n",
+                    median(layerRatios), median(hidRatios));
         for (int l = 0; l < 2; ++l) {
             // At most one repaint in any 30 ms: a chain of T ms may have ceil(T / 30).
             int worst = 0;
