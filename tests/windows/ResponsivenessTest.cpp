@@ -51,6 +51,28 @@ private:
     QElapsedTimer m_clock;
 };
 
+// A paced window with one label.
+struct PacedWindow {
+    QWidget window;
+    QLabel* label = new QLabel(QStringLiteral("0"), &window);
+
+    PacedWindow()
+    {
+        label->setFixedSize(120, 30);
+        new windows::PaintPacer(&window);
+        window.show();
+    }
+
+    // Shown, and past the exposure's own paints, which are not the subject.
+    bool settled()
+    {
+        if (!QTest::qWaitForWindowExposed(&window))
+            return false;
+        QTest::qWait(100);
+        return true;
+    }
+};
+
 } // namespace
 
 class ResponsivenessTest : public QObject
@@ -125,13 +147,9 @@ void ResponsivenessTest::gaugeShowsItsProgress()
 
 void ResponsivenessTest::pacedWindowPaintsOncePerFrameAndShowsTheLastChange()
 {
-    QWidget window;
-    auto* label = new QLabel(QStringLiteral("0"), &window);
-    label->setFixedSize(120, 30);
-    new windows::PaintPacer(&window);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::qWait(100); // the exposure's own paints are not the subject
+    PacedWindow paced;
+    QVERIFY(paced.settled());
+    QLabel* label = paced.label;
     PaintLog log(label);
 
     // A change every 2 ms for about 120 ms, as a fast chained read makes them.
@@ -160,13 +178,9 @@ void ResponsivenessTest::pacedWindowPaintsOncePerFrameAndShowsTheLastChange()
 
 void ResponsivenessTest::dueFrameIsPaintedRightAfterARequest()
 {
-    QWidget window;
-    auto* label = new QLabel(QStringLiteral("0"), &window);
-    label->setFixedSize(120, 30);
-    new windows::PaintPacer(&window);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::qWait(100);
+    PacedWindow paced;
+    QVERIFY(paced.settled());
+    QLabel* label = paced.label;
     PaintLog log(label);
 
     // A reply's handler: it sends the next request, then changes a control.
