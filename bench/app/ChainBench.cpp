@@ -172,13 +172,7 @@ class BusFloor
 public:
     BusFloor()
     {
-        const device::Identity identity = device::imitationIdentity();
-        hid::platform::virt::InterfaceProfile profile;
-        profile.attributes = identity.attributes;
-        profile.lengths = identity.reportLengths;
-        profile.product = identity.product;
-        profile.behaviour = std::make_shared<device::ImitationBehaviour>(m_device);
-        const std::string id = m_bus.plug(profile);
+        m_bus.plug(device::imitationProfile(m_device));
         const std::string path = m_bus.enumerate().front().path;
         hid::platform::ErrorCode err = 0;
         m_write = m_bus.open(path, hid::platform::OpenMode::ReadWrite, err);
@@ -225,13 +219,7 @@ class HidLayerFloor
 public:
     HidLayerFloor()
     {
-        const device::Identity identity = device::imitationIdentity();
-        hid::platform::virt::InterfaceProfile profile;
-        profile.attributes = identity.attributes;
-        profile.lengths = identity.reportLengths;
-        profile.product = identity.product;
-        profile.behaviour = std::make_shared<device::ImitationBehaviour>(m_device);
-        const std::string id = m_bus.plug(profile);
+        const std::string id = m_bus.plug(device::imitationProfile(m_device));
         m_controller = std::make_unique<hid::THidDeviceController>(m_bus, m_handoff);
         m_handoff.drain();
         m_hid = m_controller->CheckOutByIndex(0);

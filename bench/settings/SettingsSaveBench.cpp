@@ -44,14 +44,7 @@ struct Rig {
 
     bool open()
     {
-        const device::Identity identity = device::imitationIdentity();
-        hid::platform::virt::InterfaceProfile profile;
-        profile.attributes = identity.attributes;
-        profile.lengths = identity.reportLengths;
-        profile.product = identity.product;
-        profile.languages = {0x0409};
-        profile.behaviour = std::make_shared<device::ImitationBehaviour>(unit);
-        const std::string id = bus.plug(profile);
+        const std::string id = bus.plug(device::imitationProfile(unit));
         unit->setLatency(kLatency);
         controller = std::make_unique<hid::THidDeviceController>(bus, handoff);
         handoff.drain();

@@ -66,20 +66,9 @@ Simulation makeSimulation()
     mouse.languages = {0x0409};
     sim.mouseIdentity = sim.bus->plug(mouse);
 
-    const device::Identity identity = device::imitationIdentity();
-    hid::platform::virt::InterfaceProfile& veltrano = sim.veltrano;
-    veltrano.attributes = identity.attributes;
-    veltrano.lengths = identity.reportLengths;
-    veltrano.manufacturer = identity.manufacturer;
-    veltrano.product = identity.product;
-    veltrano.serial = identity.serial;
-    veltrano.languages = {0x0409};
-    // The string descriptors a USB device carries for its identity strings.
-    veltrano.indexedStrings = {
-        {1, identity.manufacturer}, {2, identity.product}, {3, identity.serial}};
     sim.device = std::make_shared<device::ImitationDevice>();
-    veltrano.behaviour = std::make_shared<device::ImitationBehaviour>(sim.device);
-    sim.bus->plug(veltrano);
+    sim.veltrano = device::imitationProfile(sim.device);
+    sim.bus->plug(sim.veltrano);
     return sim;
 }
 

@@ -65,18 +65,7 @@ void Simulation::plug()
     if (FPlugged)
         return;
     FPlugged = true;
-    const device::Identity identity = device::imitationIdentity();
-    hid::platform::virt::InterfaceProfile profile;
-    profile.attributes = identity.attributes;
-    profile.lengths = identity.reportLengths;
-    profile.manufacturer = identity.manufacturer;
-    profile.product = identity.product;
-    profile.serial = identity.serial;
-    profile.languages = {0x0409};
-    profile.indexedStrings = {
-        {1, identity.manufacturer}, {2, identity.product}, {3, identity.serial}};
-    profile.behaviour = std::make_shared<device::ImitationBehaviour>(FDevice);
-    FBus->plug(std::move(profile));
+    FBus->plug(device::imitationProfile(FDevice));
 }
 
 } // namespace vms::cli

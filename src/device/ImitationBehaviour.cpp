@@ -10,6 +10,22 @@ Identity imitationIdentity()
     return Identity{};
 }
 
+hid::platform::virt::InterfaceProfile imitationProfile(std::shared_ptr<ImitationDevice> device)
+{
+    const Identity identity = imitationIdentity();
+    hid::platform::virt::InterfaceProfile profile;
+    profile.attributes = identity.attributes;
+    profile.lengths = identity.reportLengths;
+    profile.manufacturer = identity.manufacturer;
+    profile.product = identity.product;
+    profile.serial = identity.serial;
+    profile.languages = {0x0409};
+    profile.indexedStrings = {
+        {1, identity.manufacturer}, {2, identity.product}, {3, identity.serial}};
+    profile.behaviour = std::make_shared<ImitationBehaviour>(std::move(device));
+    return profile;
+}
+
 ImitationBehaviour::ImitationBehaviour(std::shared_ptr<ImitationDevice> device)
     : device_(std::move(device))
 {

@@ -5,6 +5,7 @@
 #include "device/ImitationDevice.h"
 #include "hid/platform/HidPlatform.h"
 #include "hid/platform/virtual/VirtualBehaviour.h"
+#include "hid/platform/virtual/VirtualBus.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,6 +26,10 @@ struct Identity {
 };
 
 Identity imitationIdentity();
+
+// The interface to plug into the virtual bus: the identity above, with the
+// string descriptors a USB device carries for it, answered by `device`.
+hid::platform::virt::InterfaceProfile imitationProfile(std::shared_ptr<ImitationDevice> device);
 
 class ImitationBehaviour final : public hid::platform::virt::Behaviour
 {

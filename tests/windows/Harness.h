@@ -56,15 +56,9 @@ inline hid::platform::virt::InterfaceProfile
 veltranoProfile(std::shared_ptr<device::ImitationDevice> dev,
                 std::u16string serial = u"VM8-SIM-0001")
 {
-    const device::Identity identity = device::imitationIdentity();
-    hid::platform::virt::InterfaceProfile profile;
-    profile.attributes = identity.attributes;
-    profile.lengths = identity.reportLengths;
-    profile.manufacturer = identity.manufacturer;
-    profile.product = identity.product;
+    hid::platform::virt::InterfaceProfile profile = device::imitationProfile(std::move(dev));
+    profile.indexedStrings[3] = serial;
     profile.serial = std::move(serial);
-    profile.languages = {0x0409};
-    profile.behaviour = std::make_shared<device::ImitationBehaviour>(std::move(dev));
     return profile;
 }
 
