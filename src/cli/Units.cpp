@@ -63,12 +63,8 @@ bool UnitLink::send(const link::Request& request)
 {
     if (FLost)
         return false;
-    const link::CommandReport report = link::frame(request);
-    // The unit's output report length decides the size: zero padding beyond
-    // the frame, the whole frame when the length is unknown.
-    std::vector<std::uint8_t> out(report.begin(), report.end());
-    if (const std::uint16_t length = FDevice->Caps().OutputReportByteLength; length != 0)
-        out.resize(length, 0);
+    const std::vector<std::uint8_t> out =
+        link::sizedFor(link::frame(request), FDevice->Caps().OutputReportByteLength);
     std::uint32_t written = 0;
     if (!FDevice->WriteFile(out, written)) {
         const std::uint32_t error = hid::GetLastError();

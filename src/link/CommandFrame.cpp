@@ -47,4 +47,12 @@ CommandReport frame(const Request& request)
     return frameParams(request.cmd, request.subCmd, request.params);
 }
 
+std::vector<std::uint8_t> sizedFor(const CommandReport& frame, std::uint16_t outputLength)
+{
+    std::vector<std::uint8_t> out(frame.begin(), frame.end());
+    if (outputLength != 0)
+        out.resize(outputLength, 0);
+    return out;
+}
+
 } // namespace vms::link

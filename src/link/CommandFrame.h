@@ -44,4 +44,9 @@ CommandReport frameBlock(char16_t cmd, char16_t subCmd, std::span<const std::uin
 
 CommandReport frame(const Request& request);
 
+// The frame as it goes out to a unit whose output report is `outputLength`
+// bytes long: cut to that length or padded with zeros, never with bytes from
+// beyond the frame; the whole frame when the length is unknown (0).
+std::vector<std::uint8_t> sizedFor(const CommandReport& frame, std::uint16_t outputLength);
+
 } // namespace vms::link

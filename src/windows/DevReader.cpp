@@ -352,13 +352,8 @@ void TMainForm::writeReport(const vms::link::CommandReport& report)
     if (device == nullptr)
         return;
 
-    // The device's output report length decides how much goes out; a device
-    // that reports more than a frame gets zero padding, never bytes from
-    // beyond the frame, and one whose length is unknown gets the whole frame.
-    std::vector<std::uint8_t> out(report.begin(), report.end());
-    if (const std::uint16_t length = device->Caps().OutputReportByteLength; length != 0)
-        out.resize(length, 0);
-
+    const std::vector<std::uint8_t> out =
+        vms::link::sizedFor(report, device->Caps().OutputReportByteLength);
     std::uint32_t written = 0;
     if (!device->WriteFile(out, written)) {
         const std::uint32_t error = hid::GetLastError();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -54,6 +55,26 @@ TEST(CommandFrame, RefusesABlockLongerThan59Bytes)
     request.form = Request::Form::Block;
     request.block = Bytes(200, 1);
     EXPECT_THROW(frame(request), std::length_error);
+}
+
+TEST(CommandFrame, SizedToTheUnitsOutputReport)
+{
+    Params params{};
+    params.fill(0x11);
+    const CommandReport report = frameParams(u'G', u'S', params);
+    const struct {
+        std::uint16_t length;
+        std::size_t size;
+    } cases[] = {{0, kCommandReportSize}, {65, 65}, {9, 9}, {1, 1}, {80, 80}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        const Bytes out = sizedFor(report, c.length);
+        ASSERT_EQ(out.size(), c.size);
+        const std::size_t kept = std::min(out.size(), report.size());
+        EXPECT_EQ(toHex(std::span(out).subspan(0, kept)),
+                  toHex(std::span(report).subspan(0, kept)));
+        EXPECT_EQ(toHex(std::span(out).subspan(kept)), toHex(Bytes(out.size() - kept, 0)));
+    }
 }
 
 struct RequestCase {
