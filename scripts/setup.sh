@@ -3,7 +3,9 @@
 # missing is installed.
 #   setup.sh           what building and running the tool need
 #   setup.sh --tests   that, and what the tests, benchmarks and screenshots need
-#   setup.sh --windows that, and what the Windows build and its run under wine need
+#   setup.sh --windows that, and what the Windows build and its run under wine
+#                      need, then Qt for Windows (built once into a cache,
+#                      scripts/build-qt-windows.sh: about 15 minutes on two cores)
 # The options combine.
 set -euo pipefail
 
@@ -27,13 +29,14 @@ test_packages=(
 
 # The Windows build (cross compiler, GoogleTest's sources) and wine to run it.
 windows_packages=(
-    g++-mingw-w64-x86-64-posix googletest wine64
+    g++-mingw-w64-x86-64-posix googletest wine64 nsis x11-utils xdotool xvfb xauth imagemagick dpkg-dev
 )
 
+windows=0
 for option in "$@"; do
     case "$option" in
         --tests) packages+=("${test_packages[@]}") ;;
-        --windows) packages+=("${windows_packages[@]}") ;;
+        --windows) packages+=("${windows_packages[@]}"); windows=1 ;;
         *) echo "usage: $0 [--tests] [--windows]" >&2; exit 2 ;;
     esac
 done
@@ -44,17 +47,21 @@ for p in "${packages[@]}"; do
         missing+=("$p")
     fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "Installing: ${missing[*]}"
-if [ "$(id -u)" -eq 0 ]; then
-    sudo=()
-elif command -v sudo >/dev/null 2>&1; then
-    sudo=(sudo)
-else
-    echo "These Debian packages are missing: ${missing[*]}" >&2
-    echo "Install them as root (apt-get install ${missing[*]}), or install sudo, then run this again." >&2
-    exit 1
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    if [ "$(id -u)" -eq 0 ]; then
+        sudo=()
+    elif command -v sudo >/dev/null 2>&1; then
+        sudo=(sudo)
+    else
+        echo "These Debian packages are missing: ${missing[*]}" >&2
+        echo "Install them as root (apt-get install ${missing[*]}), or install sudo, then run this again." >&2
+        exit 1
+    fi
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
-"${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+
+if [ $windows -eq 1 ]; then
+    "$(dirname "$0")/build-qt-windows.sh"
+fi

@@ -13,7 +13,9 @@
 #include "windows/Memory.h"
 #include "windows/PaintPacer.h"
 #include "windows/SettingsFile.h"
+#ifdef VMS_WITH_TREND
 #include "windows/Trend.h"
+#endif
 #include "windows/WindowPlacement.h"
 #include "windows/widgets/Gauge.h"
 #include "windows/widgets/Shape.h"
@@ -640,6 +642,9 @@ void TMainForm::buildButtonColumn(QWidget* c)
     btAlarmi = button("btAlarmi", "Alarmi");
     btSettingsFile = button("btSettingsFile", "Podešavanja u fajl");
     btTrend = button("btTrend", "Trend");
+#ifndef VMS_WITH_TREND
+    btTrend->hide(); // built without Qt Charts
+#endif
     btResetToBoot = button("btResetToBoot", "Go Bootloader");
     btDebug = button("btDebug", "Debug", false);
     btHIDInfo = button("btHIDInfo", "HID Info");
@@ -859,7 +864,9 @@ void TMainForm::btDebugClick()
 
 void TMainForm::btTrendClick()
 {
+#ifdef VMS_WITH_TREND
     showWindow(frmTrend);
+#endif
 }
 
 } // namespace windows

@@ -10,7 +10,9 @@
 #include "windows/Memory.h"
 #include "windows/PaintPacer.h"
 #include "windows/SettingsFile.h"
+#ifdef VMS_WITH_TREND
 #include "windows/Trend.h"
+#endif
 
 namespace windows
 {
@@ -37,8 +39,10 @@ Forms::Forms(hid::platform::Platform& platform, hid::MainThreadHandoff& handoff)
     frmCallPhonebook = (m_callPhonebook = std::make_unique<TfrmCallPhonebook>()).get();
     frmIzlazi = (m_izlazi = std::make_unique<TfrmIzlazi>()).get();
     frmSettingsFile = (m_settingsFile = std::make_unique<TfrmSettingsFile>()).get();
+#ifdef VMS_WITH_TREND
     frmTrend = (m_trend = std::make_unique<TfrmTrend>()).get();
     QObject::connect(MainForm, &TMainForm::statusApplied, frmTrend, &TfrmTrend::addStatus);
+#endif
     for (QWidget* window :
          {static_cast<QWidget*>(MainForm), static_cast<QWidget*>(frmMemory),
           static_cast<QWidget*>(frmGSMNumbers), static_cast<QWidget*>(frmADSettings),
@@ -56,7 +60,9 @@ Forms::~Forms()
     MainForm = nullptr;
     m_settingsFile.reset();
     frmSettingsFile = nullptr;
+#ifdef VMS_WITH_TREND
     m_trend.reset();
+#endif
     frmTrend = nullptr;
     m_izlazi.reset();
     frmIzlazi = nullptr;

@@ -60,7 +60,9 @@ private:
     std::unique_ptr<TfrmCallPhonebook> m_callPhonebook;
     std::unique_ptr<TfrmIzlazi> m_izlazi;
     std::unique_ptr<TfrmSettingsFile> m_settingsFile;
+#ifdef VMS_WITH_TREND
     std::unique_ptr<TfrmTrend> m_trend;
+#endif
 };
 
 } // namespace windows

@@ -11,7 +11,9 @@
 #include "windows/Izlazi.h"
 #include "windows/Memory.h"
 #include "windows/SettingsFile.h"
+#ifdef VMS_WITH_TREND
 #include "windows/Trend.h"
+#endif
 #include "windows/WindowPlacement.h"
 #include "windows/widgets/Gauge.h"
 
@@ -54,7 +56,9 @@ std::vector<Opener> openers()
         {"Debug", [] { MainForm->btDebugClick(); }, [] { return frmDebug; }},
         {"Podešavanja u fajl", [] { MainForm->btSettingsFileClick(); },
          [] { return frmSettingsFile; }},
+#ifdef VMS_WITH_TREND
         {"Trend", [] { MainForm->btTrendClick(); }, [] { return frmTrend; }},
+#endif
     };
 }
 
