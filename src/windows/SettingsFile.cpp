@@ -233,6 +233,8 @@ TfrmSettingsFile::TfrmSettingsFile(QWidget* parent)
     column->addWidget(lstResult, 1);
     resize(760, 460);
 
+    for (QAbstractButton* b : {btSaveToFile, btWriteFromFile, btCompareWithFile})
+        markDeviceButton(b);
     connect(btSaveToFile, &QPushButton::clicked, this, &TfrmSettingsFile::btSaveToFileClick);
     connect(btWriteFromFile, &QPushButton::clicked, this, &TfrmSettingsFile::btWriteFromFileClick);
     connect(btCompareWithFile, &QPushButton::clicked, this,
@@ -738,9 +740,8 @@ void TfrmSettingsFile::setRunning(bool running)
         btCancel->setEnabled(true);
         btCancel->setFocus();
     }
-    btSaveToFile->setEnabled(!running);
-    btWriteFromFile->setEnabled(!running);
-    btCompareWithFile->setEnabled(!running);
+    for (QWidget* button : {btSaveToFile, btWriteFromFile, btCompareWithFile})
+        setControlEnabled(button, !running);
     cbWriteAll->setEnabled(!running);
     if (!running) {
         if (m_startedBy != nullptr && (btCancel->hasFocus() || lstResult->hasFocus()))
