@@ -242,6 +242,7 @@ TMainForm::~TMainForm()
     disconnect(this, &TMainForm::replyDecoded, nullptr, nullptr);
     disconnect(this, &TMainForm::ticked, nullptr, nullptr);
     disconnect(this, &TMainForm::deviceChanging, nullptr, nullptr);
+    disconnect(this, &TMainForm::deviceChanged, nullptr, nullptr);
     HidCtl->SetOnDeviceChange({});
     // Handing back runs the last queued replies and errors of each device,
     // which still reach the connection and this window.
@@ -322,6 +323,7 @@ void TMainForm::HidCtlDeviceChange()
     if (CurrentDevice() != nullptr && cbGetStatusAuto->isChecked())
         btGetStatusClick();
     showDeviceInUse(DeviceInUse() != nullptr);
+    emit deviceChanged();
 }
 
 void TMainForm::HidCtlArrival(hid::THidDevice* HidDev)

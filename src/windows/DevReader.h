@@ -203,6 +203,9 @@ signals:
     void ticked();
     // The set of devices changed: the device in use is about to be handed back.
     void deviceChanging();
+    // The devices have been opened anew after a change; the unit in use, if
+    // any, is the one found now.
+    void deviceChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;
