@@ -80,6 +80,7 @@ private slots:
     void readFillsTheSixEditsFromTheDevice();
     void replyIndexIsCheckedBeforeUse_data();
     void silentReadEndsWithOneMessageAndRowsNotRead();
+    void anotherDeviceComingDoesNotStopTheBatchOrTheRead();
     void writeBatchStopsAtTheFirstMissingAnswer_data();
     void writeBatchStopsAtTheFirstMissingAnswer();
     void replyIndexIsCheckedBeforeUse();
@@ -340,6 +341,42 @@ void GSMNumbersTest::silentReadEndsWithOneMessageAndRowsNotRead()
     // A read that ends shows every row again.
     form->btGSMNReadClick();
     QTRY_VERIFY_WITH_TIMEOUT(form->sGauge1->isHidden(), 5000);
+    for (QLineEdit* edit : edits(form))
+        QVERIFY(edit->isEnabled());
+}
+
+void GSMNumbersTest::anotherDeviceComingDoesNotStopTheBatchOrTheRead()
+{
+    Tool tool;
+    QVERIFY(tool.startQuiet());
+    TfrmGSMNumbers* form = shownWindow();
+    tool.device->setLatency(std::chrono::milliseconds{50});
+    int acknowledged = 0;
+    int numbers = 0;
+    std::string mouse;
+    // A mouse comes in the middle of the batch, and goes in the middle of the read.
+    QObject::connect(windows::MainForm, &windows::TMainForm::replyDecoded, form,
+                     [&](const vms::link::Reply& reply) {
+                         if (std::holds_alternative<vms::link::Acknowledgement>(reply) &&
+                             ++acknowledged == 2)
+                             mouse = tool.bus.plug(harness::mouseProfile());
+                         if (std::holds_alternative<vms::link::GsmNumber>(reply) && ++numbers == 2)
+                             tool.bus.unplug(mouse);
+                     });
+    tool.device->clearLog();
+    form->btGSMNWriteClick();
+    // The change was handled while the batch ran.
+    QVERIFY(harness::lines(windows::MainForm->HistoryListBox)
+                .contains(QStringLiteral("Arrival of USB Optical Mouse")));
+    QCOMPARE(countCode(*tool.device, 'S', 'N'), 6);
+    QVERIFY2(tool.dialogs.messages.empty(),
+             qPrintable(tool.dialogs.messages.empty() ? QString() : tool.dialogs.messages[0].text));
+
+    form->btGSMNReadClick();
+    QTRY_VERIFY_WITH_TIMEOUT(form->sGauge1->isHidden(), 5000);
+    QCOMPARE(numbers, 6);
+    QTest::qWait(2500);
+    QVERIFY(tool.dialogs.messages.empty());
     for (QLineEdit* edit : edits(form))
         QVERIFY(edit->isEnabled());
 }
