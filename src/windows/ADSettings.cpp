@@ -5,6 +5,7 @@
 #include "windows/DevReader.h"
 #include "windows/Dialogs.h"
 #include "windows/Forms.h"
+#include "windows/ReadWatchdog.h"
 
 #include "link/NumberText.h"
 #include "link/Requests.h"
@@ -148,6 +149,9 @@ TfrmADSettings::TfrmADSettings(QWidget* parent) : QWidget(parent, Qt::Window)
     layout->addLayout(notes, 1, 1, 1, 2);
     layout->setHorizontalSpacing(24);
 
+    for (QAbstractButton* b : {btGetKoef, btSetKoef, sBitBtn1, sBitBtn2})
+        markDeviceButton(b);
+    m_read = new SingleRead(btGetKoef);
     connect(btGetKoef, &QPushButton::clicked, this, &TfrmADSettings::btGetKoefClick);
     connect(btSetKoef, &QPushButton::clicked, this, &TfrmADSettings::btSetKoefClick);
     connect(btADZerro, &QPushButton::clicked, this, &TfrmADSettings::btADZerroClick);
@@ -159,6 +163,7 @@ TfrmADSettings::TfrmADSettings(QWidget* parent) : QWidget(parent, Qt::Window)
 
 void TfrmADSettings::HandleCoefficients(const vms::link::Coefficients& reply)
 {
+    m_read->end();
     edKoefKCh1->setText(fixedPointText(reply.k1));
     edKoefNCh1->setText(fixedPointText(reply.n1));
     edKoefKCh2->setText(fixedPointText(reply.k2));
@@ -174,6 +179,7 @@ void TfrmADSettings::btGetKoefClick()
     if (MainForm->CurrentDevice() == nullptr)
         return;
     MainForm->SendRequest(requests::getCoefficients());
+    m_read->start();
 }
 
 void TfrmADSettings::btSetKoefClick()

@@ -12,6 +12,8 @@ class QPushButton;
 namespace windows
 {
 
+class SingleRead;
+
 // Analog input calibration (unit ADSettings).
 class TfrmADSettings : public QWidget
 {
@@ -73,6 +75,9 @@ public:
     void btADCalcKNClick();
     void sBitBtn1Click();
     void sBitBtn2Click();
+
+private:
+    SingleRead* m_read = nullptr; // of the read button
 };
 
 } // namespace windows

@@ -5,6 +5,7 @@
 #include "windows/DevReader.h"
 #include "windows/Dialogs.h"
 #include "windows/Forms.h"
+#include "windows/ReadWatchdog.h"
 #include "windows/widgets/Gauge.h"
 #include "windows/widgets/ScrollPage.h"
 
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <tuple>
 #include <utility>
@@ -269,6 +271,11 @@ void TfrmAlarmi::buildDigitalPanel()
 
     connect(btnGetDINTrigers, &QPushButton::clicked, this, &TfrmAlarmi::btnGetDINTrigersClick);
     connect(btnSetDINTrigers, &QPushButton::clicked, this, &TfrmAlarmi::btnSetDINTrigersClick);
+    for (QAbstractButton* b : {btGetAnalogAlarmSettings, btSetAnalogAlarmSettings, btnGetDINTrigers,
+                               btnSetDINTrigers, GetSMSs, SetSMSs, btSMSProcitaj, btSMSUpisi})
+        markDeviceButton(b);
+    m_analogRead = new SingleRead(btGetAnalogAlarmSettings);
+    m_digitalRead = new SingleRead(btnGetDINTrigers);
     connect(GetSMSs, &QPushButton::clicked, this, &TfrmAlarmi::GetSMSsClick);
     connect(SetSMSs, &QPushButton::clicked, this, &TfrmAlarmi::SetSMSsClick);
     connect(edSMSDIN1_UP, &QLineEdit::textChanged, this, &TfrmAlarmi::edSMSDIN1_UPChange);
@@ -279,11 +286,14 @@ void TfrmAlarmi::buildDigitalPanel()
     connect(edSMSDIN3_DN, &QLineEdit::textChanged, this, &TfrmAlarmi::edSMSDIN3_DNChange);
 }
 
+TfrmAlarmi::~TfrmAlarmi() = default;
+
 void TfrmAlarmi::btGetAnalogAlarmSettingsClick()
 {
     if (MainForm->CurrentDevice() == nullptr)
         return;
     MainForm->SendRequest(requests::getAlarm(vms::link::AlarmGroup::Analog));
+    m_analogRead->start();
 }
 
 void TfrmAlarmi::btSetAnalogAlarmSettingsClick()
@@ -323,6 +333,7 @@ void TfrmAlarmi::btnGetDINTrigersClick()
     if (MainForm->CurrentDevice() == nullptr)
         return;
     MainForm->SendRequest(requests::getAlarm(vms::link::AlarmGroup::Digital));
+    m_digitalRead->start();
 }
 
 void TfrmAlarmi::btnSetDINTrigersClick()
@@ -348,6 +359,7 @@ void TfrmAlarmi::btnSetDINTrigersClick()
 
 void TfrmAlarmi::HandleAnalogAlarm(const vms::link::AnalogAlarm& reply)
 {
+    m_analogRead->end();
     edANAlarmMaxVal->setText(fixedPointText(reply.maximum));
     edANAlarmMinVal->setText(fixedPointText(reply.minimum));
     edANVremePonavljanja->setText(QString::number(reply.repeatMinutes));
@@ -359,6 +371,7 @@ void TfrmAlarmi::HandleAnalogAlarm(const vms::link::AnalogAlarm& reply)
 
 void TfrmAlarmi::HandleDigitalTriggers(const vms::link::DigitalTriggers& reply)
 {
+    m_digitalRead->end();
     cbDINTr1->setChecked(reply.trigger[0]);
     cbDINTr2->setChecked(reply.trigger[1]);
     cbDINTr3->setChecked(reply.trigger[2]);
@@ -405,6 +418,7 @@ void TfrmAlarmi::HandleSmsText(const vms::link::SmsText& reply)
             gaSMSGauge1->setProgress(SMSNumbReadPointer + 1);
             gaSMSGauge2->setProgress(SMSNumbReadPointer + 1);
             MainForm->SendRequest(requests::getSmsText(SMSNumbReadPointer));
+            m_chainWatchdog->arm();
         } else {
             m_chainActive = false;
             ended = true;
@@ -412,20 +426,59 @@ void TfrmAlarmi::HandleSmsText(const vms::link::SmsText& reply)
     }
 
     // The index comes from the device: only a known one names a control.
-    if (QLineEdit* edit = smsTextEdit(reply.index))
+    if (QLineEdit* edit = smsTextEdit(reply.index)) {
         edit->setText(QString::fromStdU16String(reply.text));
+        edit->setPlaceholderText({});
+        edit->setEnabled(true);
+    }
     if (ended) {
+        m_chainWatchdog->disarm();
+        m_chainBusy.reset();
         gaSMSGauge1->hide();
         gaSMSGauge2->hide();
     }
+}
+
+void TfrmAlarmi::showNotRead(QLineEdit* edit)
+{
+    // Not an old text that looks fresh; empty, it is not written either.
+    edit->clear();
+    edit->setPlaceholderText(QStringLiteral("nije pročitano"));
+    edit->setEnabled(false);
+}
+
+QString TfrmAlarmi::endChain()
+{
+    const int total = kLastSmsText + 1 - m_chainFirst;
+    const int read = std::clamp(SMSNumbReadPointer - m_chainFirst, 0, total);
+    for (int i = SMSNumbReadPointer; i <= kLastSmsText; ++i)
+        if (QLineEdit* edit = smsTextEdit(static_cast<std::uint8_t>(i)))
+            showNotRead(edit);
+    m_chainActive = false;
+    m_chainWatchdog->disarm();
+    m_chainBusy.reset();
+    gaSMSGauge1->hide();
+    gaSMSGauge2->hide();
+    return QStringLiteral("Nema odgovora iz uređaja: ") +
+           readCountText(read, total, QStringLiteral("poruke"), QStringLiteral("poruke"),
+                         QStringLiteral("poruka")) +
+           QLatin1Char('.');
 }
 
 void TfrmAlarmi::startChain(std::uint8_t first, Gauge* gauge, int maximum)
 {
     SMSNumbReadPointer = first;
     m_chainActive = true;
+    m_chainFirst = first;
     // The request goes first: the unit works on it while the gauge is set up.
     MainForm->SendRequest(requests::getSmsText(first));
+    if (m_chainWatchdog == nullptr)
+        m_chainWatchdog = new ReadWatchdog(this, [this] { return endChain(); });
+    m_chainWatchdog->arm();
+    // A write started meanwhile would send texts not read yet.
+    m_chainBusy.reset();
+    m_chainBusy = std::make_unique<BusyControls>(
+        std::initializer_list<QWidget*>{GetSMSs, SetSMSs, btSMSProcitaj, btSMSUpisi});
     gauge->setMaximum(maximum);
     gauge->setProgress(first + 1);
     gauge->show();
@@ -452,6 +505,9 @@ void TfrmAlarmi::ReadSingleSmsText(std::uint8_t index)
     // A chain whose reply never came would otherwise take this answer for
     // its own and read on from it: a single read ends any chain.
     m_chainActive = false;
+    if (m_chainWatchdog != nullptr)
+        m_chainWatchdog->disarm();
+    m_chainBusy.reset();
     gaSMSGauge1->hide();
     gaSMSGauge2->hide();
     MainForm->SendRequest(requests::getSmsText(index));
@@ -507,10 +563,10 @@ bool TfrmAlarmi::SendSmsText(std::uint8_t index, const QString& text)
     return true;
 }
 
-bool TfrmAlarmi::WaitForSmsAcknowledge()
+bool TfrmAlarmi::WaitForSmsAcknowledge(bool tell)
 {
     const bool outer = std::exchange(m_smsWriting, true);
-    const bool acknowledged = MainForm->WaitForAcknowledge(WaitForOk);
+    const bool acknowledged = MainForm->WaitForAcknowledge(WaitForOk, tell);
     m_smsWriting = outer;
     return acknowledged;
 }
@@ -520,16 +576,38 @@ void TfrmAlarmi::writeSmsTexts(
     const std::function<void(std::uint8_t)>& progress)
 {
     m_smsWriting = true;
+    QStringList written;
+    QStringList notSent;
+    QString unconfirmed;
+    bool stopped = false;
+    bool gone = false;
     for (const auto& [index, edit] : texts) {
+        // An empty text is never sent: the unit keeps the one it has.
+        if (edit->text().isEmpty()) {
+            progress(index);
+            continue;
+        }
+        const QString name = smsTextName(edit);
         // Gone during a wait: what is left is not sent, and not waited for.
-        if (MainForm->CurrentDevice() == nullptr)
-            break;
-        const bool sent = SendSmsText(index, edit->text());
+        if (!stopped && MainForm->CurrentDevice() == nullptr)
+            stopped = gone = true;
+        if (stopped) {
+            notSent << name;
+            continue;
+        }
+        SendSmsText(index, edit->text());
         progress(index);
-        if (sent)
-            WaitForSmsAcknowledge();
+        if (WaitForSmsAcknowledge(false)) {
+            written << name;
+        } else {
+            unconfirmed = name;
+            stopped = true;
+            gone = MainForm->CurrentDevice() == nullptr;
+        }
     }
     m_smsWriting = false;
+    if (stopped)
+        dialogs().information(this, batchStoppedText(gone, written, unconfirmed, notSent));
 }
 
 void TfrmAlarmi::SetSMSsClick()

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 #include <cstdint>
 #include <initializer_list>
@@ -18,7 +19,10 @@ class QPushButton;
 namespace windows
 {
 
+class BusyControls;
 class Gauge;
+class ReadWatchdog;
+class SingleRead;
 
 // Alarm settings and SMS texts (unit Alarmi).
 class TfrmAlarmi : public QWidget
@@ -26,6 +30,7 @@ class TfrmAlarmi : public QWidget
     Q_OBJECT
 public:
     explicit TfrmAlarmi(QWidget* parent = nullptr);
+    ~TfrmAlarmi() override;
 
     // Set while an "SP" write waits for its acknowledgement.
     bool WaitForOk = false;
@@ -54,7 +59,7 @@ public:
     // for its own, so it does nothing.
     bool SmsWriteRunning() const { return m_smsWriting; }
     // Waits for the answer to the "SP" just sent, SmsWriteRunning() meanwhile.
-    bool WaitForSmsAcknowledge();
+    bool WaitForSmsAcknowledge(bool tell = true);
 
     // False, after telling the user, when a text is longer than the device
     // keeps or holds a character it cannot store (one byte per character,
@@ -153,8 +158,20 @@ private:
     bool m_smsWriting = false;
     // The name the user knows a text by, for messages.
     QString smsTextName(const QLineEdit* edit) const;
-    // Sends the texts in turn, each an acknowledged write; stops when the
-    // unit goes away. `progress` runs after each text is sent.
+    // Ends a running chain; texts from the pointer on are shown as not read.
+    QString endChain();
+    static void showNotRead(QLineEdit* edit);
+
+    std::uint8_t m_chainFirst = 0;
+    Gauge* m_chainGauge = nullptr;
+    ReadWatchdog* m_chainWatchdog = nullptr;
+    std::unique_ptr<BusyControls> m_chainBusy;
+    SingleRead* m_analogRead = nullptr;
+    SingleRead* m_digitalRead = nullptr;
+
+    // Sends the texts in turn, each an acknowledged write; stops at the first
+    // one the unit does not confirm and says once what happened.
+    // `progress` runs after each text is sent.
     void writeSmsTexts(std::initializer_list<std::pair<std::uint8_t, const QLineEdit*>> texts,
                        const std::function<void(std::uint8_t)>& progress);
 };

@@ -4,6 +4,7 @@
 #include "windows/DevReader.h"
 #include "windows/Dialogs.h"
 #include "windows/Forms.h"
+#include "windows/ReadWatchdog.h"
 #include "windows/widgets/Gauge.h"
 
 #include "link/NumberText.h"
@@ -86,6 +87,9 @@ TfrmCallPhonebook::TfrmCallPhonebook(QWidget* parent) : QWidget(parent, Qt::Wind
     layout->addWidget(panCallNumbers, 1);
     layout->addWidget(lbCallFunctionOff, 0, Qt::AlignTop);
 
+    for (QAbstractButton* b : {btnEnableCallFunction, btnDissableCallFunction, btnPhonebookRead,
+                               btnSetOnePhonebookRecord})
+        markDeviceButton(b);
     connect(btnEnableCallFunction, &QPushButton::clicked, this,
             &TfrmCallPhonebook::btnEnableCallFunctionClick);
     connect(btnDissableCallFunction, &QPushButton::clicked, this,
@@ -94,6 +98,15 @@ TfrmCallPhonebook::TfrmCallPhonebook(QWidget* parent) : QWidget(parent, Qt::Wind
             &TfrmCallPhonebook::btnPhonebookReadClick);
     connect(btnSetOnePhonebookRecord, &QPushButton::clicked, this,
             &TfrmCallPhonebook::btnSetOnePhonebookRecordClick);
+    connect(btnPhonebookCancel, &QPushButton::clicked, this,
+            &TfrmCallPhonebook::btnPhonebookCancelClick);
+    m_watchdog = new ReadWatchdog(this, [this] {
+        const int read = endRead();
+        return QStringLiteral("Nema odgovora iz uređaja: ") +
+               readCountText(read, vms::link::kPhonebookSize, QStringLiteral("zapisa"),
+                             QStringLiteral("zapisa"), QStringLiteral("zapisa")) +
+               QLatin1Char('.');
+    });
     connect(Grid1, &QTableWidget::currentCellChanged, this,
             [this](int row, int column, int, int) { Grid1ColRowChanged(column, row); });
     connect(Grid1->verticalHeader(), &QHeaderView::sectionClicked, this,
@@ -130,6 +143,8 @@ void TfrmCallPhonebook::buildPanel()
     sGauge1 = named(new Gauge(p), "sGauge1");
     sGauge1->setProgress(0);
     sGauge1->setVisible(false);
+    btnPhonebookCancel = named(new QPushButton(QStringLiteral("Prekini"), p), "btnPhonebookCancel");
+    btnPhonebookCancel->setVisible(false);
 
     sLabel3 = named(new QLabel(QStringLiteral("Polje za upis:"), p), "sLabel3");
     edCallNmbrField = named(new QLineEdit(p), "edCallNmbrField");
@@ -164,7 +179,10 @@ void TfrmCallPhonebook::buildPanel()
 
     auto* side = new QVBoxLayout;
     side->addWidget(btnPhonebookRead);
-    side->addWidget(sGauge1);
+    auto* gaugeRow = new QHBoxLayout;
+    gaugeRow->addWidget(sGauge1, 1);
+    gaugeRow->addWidget(btnPhonebookCancel);
+    side->addLayout(gaugeRow);
     side->addSpacing(12);
     side->addLayout(fields);
     side->addWidget(btnSetOnePhonebookRecord);
@@ -239,9 +257,47 @@ void TfrmCallPhonebook::btnPhonebookReadClick()
     GSMCallPhoneBookReadStop = vms::link::kPhonebookSize;
     // The request goes first: the unit works on it while the gauge is set up.
     MainForm->SendRequest(vms::link::requests::getPhonebookRecord(GSMCallPhoneBookReadPointer));
+    m_watchdog->arm();
+    if (!m_reading)
+        m_reading =
+            std::make_unique<BusyControls>(std::initializer_list<QWidget*>{btnPhonebookRead});
     sGauge1->setMaximum(100);
     sGauge1->setProgress(0);
     sGauge1->setVisible(true);
+    btnPhonebookCancel->setVisible(true);
+}
+
+TfrmCallPhonebook::~TfrmCallPhonebook() = default;
+
+void TfrmCallPhonebook::showRowRead(int row, bool read)
+{
+    static const Qt::ItemFlags usual = QTableWidgetItem().flags();
+    for (int column = 0; column < Grid1->columnCount(); ++column) {
+        if (!read)
+            setCellText(row, column, {});
+        if (QTableWidgetItem* item = Grid1->item(row, column))
+            item->setFlags(read ? usual : usual & ~Qt::ItemIsEnabled);
+    }
+}
+
+int TfrmCallPhonebook::endRead()
+{
+    m_watchdog->disarm();
+    const int read = std::min<int>(GSMCallPhoneBookReadPointer, vms::link::kPhonebookSize);
+    // Not old records that look fresh: the rows not read are emptied.
+    for (int row = read; row < vms::link::kPhonebookSize && row < Grid1->rowCount(); ++row)
+        showRowRead(row, false);
+    GSMCallPhoneBookReadPointer = GSMCallPhoneBookReadStop + 1;
+    sGauge1->setVisible(false);
+    btnPhonebookCancel->setVisible(false);
+    m_reading.reset();
+    return read;
+}
+
+void TfrmCallPhonebook::btnPhonebookCancelClick()
+{
+    if (m_watchdog->armed())
+        endRead();
 }
 
 void TfrmCallPhonebook::HandlePhonebookRecord(const vms::link::PhonebookRecord& reply)
@@ -259,6 +315,8 @@ void TfrmCallPhonebook::HandlePhonebookRecord(const vms::link::PhonebookRecord& 
         if (MainForm != nullptr && MainForm->CurrentDevice() != nullptr)
             MainForm->SendRequest(
                 vms::link::requests::getPhonebookRecord(GSMCallPhoneBookReadPointer));
+        if (m_watchdog->armed())
+            m_watchdog->arm();
     }
 
     // Only the low byte addresses a row; anything from 100 on has no row.
@@ -268,9 +326,16 @@ void TfrmCallPhonebook::HandlePhonebookRecord(const vms::link::PhonebookRecord& 
         setCellText(
             reply.row, kActiveColumn,
             QString::fromStdU16String(std::u16string(vms::link::phonebookActiveText(reply))));
+        showRowRead(reply.row, true);
     }
-    if (!more)
+    if (!more) {
+        if (m_watchdog->armed()) {
+            m_watchdog->disarm();
+            m_reading.reset();
+        }
+        btnPhonebookCancel->setVisible(false);
         sGauge1->setVisible(false);
+    }
 }
 
 void TfrmCallPhonebook::Grid1ColRowChanged(int /*ACol*/, int ARow)
@@ -349,6 +414,12 @@ void TfrmCallPhonebook::btnSetOnePhonebookRecordClick()
     // A second click while this write waits would take this acknowledgement
     // for its own.
     bool acknowledged = false;
+    // A write ends a running read: its own read-back takes the pointer.
+    if (m_watchdog->armed()) {
+        m_watchdog->disarm();
+        m_reading.reset();
+        btnPhonebookCancel->setVisible(false);
+    }
     {
         const BusyControls busy{btnSetOnePhonebookRecord};
         WaitForOk = true;

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 
 class QCheckBox;
 class QFrame;
@@ -16,7 +17,9 @@ class QTableWidget;
 namespace windows
 {
 
+class BusyControls;
 class Gauge;
+class ReadWatchdog;
 
 // Call phonebook (unit CallPhonebook): switches the call function and reads
 // and writes the device's 100 call numbers.
@@ -25,6 +28,7 @@ class TfrmCallPhonebook : public QWidget
     Q_OBJECT
 public:
     explicit TfrmCallPhonebook(QWidget* parent = nullptr);
+    ~TfrmCallPhonebook() override;
 
     QPushButton* btnEnableCallFunction = nullptr;
     QPushButton* btnDissableCallFunction = nullptr;
@@ -37,6 +41,8 @@ public:
     QTableWidget* Grid1 = nullptr;
     QPushButton* btnPhonebookRead = nullptr;
     Gauge* sGauge1 = nullptr;
+    // Beside the gauge while the phonebook is read: ends the read.
+    QPushButton* btnPhonebookCancel = nullptr;
     QLabel* sLabel3 = nullptr;
     QLineEdit* edCallNmbrField = nullptr;
     QCheckBox* cbCallNmbrAktivan = nullptr;
@@ -63,6 +69,7 @@ public:
     void btnEnableCallFunctionClick();
     void btnDissableCallFunctionClick();
     void btnPhonebookReadClick();
+    void btnPhonebookCancelClick();
     void btnSetOnePhonebookRecordClick();
     void Grid1ColRowChanged(int ACol, int ARow);
     void Grid1GutterClick(int ARow);
@@ -74,7 +81,13 @@ private:
     void selectRow(int row);
     void buildPanel();
 
+    // Ends a running read; records from the pointer on show as not read.
+    int endRead();
+    void showRowRead(int row, bool read);
+
     QSize m_sizeWithPanel; // to go back to when the panel shows again
+    ReadWatchdog* m_watchdog = nullptr;
+    std::unique_ptr<BusyControls> m_reading;
 };
 
 } // namespace windows

@@ -6,6 +6,7 @@
 #include "link/FixedPoint.h"
 #include "link/NumberText.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QLineEdit>
 #include <QLocale>
@@ -87,6 +88,85 @@ bool saveFile(QWidget* parent, const QString& fileName, QByteArrayView data)
     return false;
 }
 
+namespace
+{
+
+const char* const kDeviceButton = "vmsDeviceButton";
+const char* const kOwnToolTip = "vmsOwnToolTip";
+const char* const kBusy = "vmsBusy";
+
+bool g_deviceInUse = false;
+
+std::vector<QPointer<QAbstractButton>>& deviceButtons()
+{
+    static std::vector<QPointer<QAbstractButton>> buttons;
+    return buttons;
+}
+
+bool isBusy(const QWidget* control)
+{
+    return control->property(kBusy).toInt() > 0;
+}
+
+void applyDeviceInUse(QAbstractButton* button)
+{
+    if (g_deviceInUse) {
+        button->setToolTip(button->property(kOwnToolTip).toString());
+        // A button held by a running action is given back by that action.
+        if (!isBusy(button))
+            button->setEnabled(true);
+    } else {
+        button->setToolTip(QStringLiteral("Uređaj nije prisutan"));
+        button->setEnabled(false);
+    }
+}
+
+} // namespace
+
+QString batchStoppedText(bool unitGone, const QStringList& written, const QString& unconfirmed,
+                         const QStringList& notSent)
+{
+    QString text = unitGone ? QStringLiteral("Uređaj nije prisutan.")
+                            : QStringLiteral("Nema odgovora iz uređaja.");
+    text +=
+        QStringLiteral("\nUpisano: %1.")
+            .arg(written.isEmpty() ? QStringLiteral("ništa") : written.join(QStringLiteral(", ")));
+    if (!unconfirmed.isEmpty())
+        text += QStringLiteral("\nPoslato, nije potvrđeno: %1.").arg(unconfirmed);
+    if (!notSent.isEmpty())
+        text += QStringLiteral("\nNije poslato: %1.").arg(notSent.join(QStringLiteral(", ")));
+    return text;
+}
+
+void markDeviceButton(QAbstractButton* button)
+{
+    button->setProperty(kDeviceButton, true);
+    button->setProperty(kOwnToolTip, button->toolTip());
+    auto& buttons = deviceButtons();
+    std::erase_if(buttons, [](const QPointer<QAbstractButton>& b) { return b.isNull(); });
+    buttons.emplace_back(button);
+    applyDeviceInUse(button);
+}
+
+void showDeviceInUse(bool inUse)
+{
+    g_deviceInUse = inUse;
+    for (const QPointer<QAbstractButton>& button : deviceButtons())
+        if (button)
+            applyDeviceInUse(button);
+}
+
+bool deviceInUseShown()
+{
+    return g_deviceInUse;
+}
+
+void setControlEnabled(QWidget* control, bool enabled)
+{
+    const bool deviceButton = control->property(kDeviceButton).toBool();
+    control->setEnabled(enabled && (!deviceButton || g_deviceInUse));
+}
+
 BusyControls::BusyControls(std::initializer_list<QWidget*> controls)
 {
     for (QWidget* control : controls) {
@@ -97,15 +177,21 @@ BusyControls::BusyControls(std::initializer_list<QWidget*> controls)
             window->setFocus(Qt::OtherFocusReason);
         }
     }
-    for (QWidget* control : controls)
+    for (QWidget* control : controls) {
+        control->setProperty(kBusy, control->property(kBusy).toInt() + 1);
         control->setEnabled(false);
+    }
 }
 
 BusyControls::~BusyControls()
 {
-    for (const QPointer<QWidget>& control : m_controls)
-        if (control)
-            control->setEnabled(true);
+    for (const QPointer<QWidget>& control : m_controls) {
+        if (!control)
+            continue;
+        control->setProperty(kBusy, control->property(kBusy).toInt() - 1);
+        if (!isBusy(control))
+            setControlEnabled(control, true);
+    }
     if (!m_focused)
         return;
     // Only where the focus stayed with the window: a control the user

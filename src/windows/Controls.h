@@ -6,6 +6,7 @@
 #include <QChar>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class QAbstractButton;
 class QLineEdit;
 
 namespace windows
@@ -70,5 +72,21 @@ private:
     std::vector<QPointer<QWidget>> m_controls;
     QPointer<QWidget> m_focused;
 };
+
+// The one message for a batch of acknowledged writes that stopped: what the
+// unit confirmed, the item it did not confirm, and what was not sent.
+QString batchStoppedText(bool unitGone, const QStringList& written, const QString& unconfirmed,
+                         const QStringList& notSent);
+
+// A button that sends to the unit: disabled, with the tooltip "Uređaj nije
+// prisutan", while no unit is in use. Its handler still tests the unit, for
+// a click that lands as the unit goes.
+void markDeviceButton(QAbstractButton* button);
+// Called by the main window when a unit comes into use or goes.
+void showDeviceInUse(bool inUse);
+bool deviceInUseShown();
+// Enables or disables a control; a device button stays disabled while no
+// unit is in use.
+void setControlEnabled(QWidget* control, bool enabled);
 
 } // namespace windows

@@ -1,4 +1,5 @@
 #include "windows/Debug.h"
+#include "windows/Controls.h"
 
 #include "windows/DevReader.h"
 #include "windows/Dialogs.h"
@@ -103,6 +104,7 @@ TfrmDebug::TfrmDebug(QWidget* parent) : QWidget(parent, Qt::Window)
 
     // textChanged, not textEdited: the status report's writes count as well.
     connect(sEdit1, &QLineEdit::textChanged, this, &TfrmDebug::sEdit1Change);
+    markDeviceButton(btSendSMS);
     connect(btSendSMS, &QPushButton::clicked, this, &TfrmDebug::btSendSMSClick);
 }
 
@@ -119,9 +121,12 @@ void TfrmDebug::sEdit1Change()
 
 void TfrmDebug::btSendSMSClick()
 {
+    // Enter must not send an SMS to every number: No is the default.
     if (!dialogs().confirm(
-            this, QStringLiteral(
-                      "Da li zaista zelite da posaljete na sve upisane brojeve TEST SMS poruku?")))
+            this,
+            QStringLiteral(
+                "Da li zaista zelite da posaljete na sve upisane brojeve TEST SMS poruku?"),
+            QStringLiteral("Confirm"), Dialogs::Icon::Question, Dialogs::Button::No))
         return;
     if (MainForm == nullptr || MainForm->CurrentDevice() == nullptr)
         return;

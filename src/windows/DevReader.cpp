@@ -60,11 +60,16 @@ QFont boldFont(const QWidget* widget, bool underline = false)
     return font;
 }
 
+// Only the enabled look: a disabled control takes the panel's disabled text
+// colour, grey on the panel, black on the red one, so that a stale value
+// looks stale and every text stays readable on red.
 void setTextColour(QWidget* widget, const QColor& colour)
 {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    palette.setColor(QPalette::ButtonText, colour);
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::WindowText, colour);
+        palette.setColor(group, QPalette::ButtonText, colour);
+    }
     widget->setPalette(palette);
 }
 
@@ -169,6 +174,11 @@ TMainForm::TMainForm(hid::platform::Platform& platform, hid::MainThreadHandoff& 
     StatusBar1->setPanelText(2, QStringLiteral("Tx/Rx:"));
     setStatusBar(StatusBar1);
 
+    // No unit is in use until the first scan finds one.
+    showDeviceInUse(false);
+    for (QAbstractButton* b : {btRele1Togle, btResetToBoot, btGetStatus, btHIDInfo})
+        markDeviceButton(b);
+
     connect(StatusBar1, &StatusBar::doubleClicked, this, &TMainForm::StatusBar1DblClick);
     connect(btRele1Togle, &QPushButton::clicked, this, &TMainForm::btRele1TogleClick);
     connect(sBitBtn3, &QPushButton::clicked, this, &TMainForm::sBitBtn3Click);
@@ -234,6 +244,7 @@ TMainForm::~TMainForm()
     disconnect(this, &TMainForm::replyDecoded, nullptr, nullptr);
     disconnect(this, &TMainForm::ticked, nullptr, nullptr);
     disconnect(this, &TMainForm::deviceChanging, nullptr, nullptr);
+    disconnect(this, &TMainForm::deviceChanged, nullptr, nullptr);
     HidCtl->SetOnDeviceChange({});
     // Handing back runs the last queued replies and errors of each device,
     // which still reach the connection and this window.
@@ -313,6 +324,8 @@ void TMainForm::HidCtlDeviceChange()
     // tick; asked only now, it goes to the interface the scan settled on.
     if (CurrentDevice() != nullptr && cbGetStatusAuto->isChecked())
         btGetStatusClick();
+    showDeviceInUse(DeviceInUse() != nullptr);
+    emit deviceChanged();
 }
 
 void TMainForm::HidCtlArrival(hid::THidDevice* HidDev)
@@ -425,6 +438,10 @@ void TMainForm::ShowRead(hid::THidDevice* /*HidDev*/, std::uint8_t /*ReportID*/,
 
 void TMainForm::ApplyStatus(const vms::link::StatusReport& status)
 {
+    // A reply after a silence makes the values fresh at once, not a tick later.
+    if (m_shownPresence == Presence::NotAnswering)
+        showPresence(Presence::Present);
+
     StatusDIN1 = status.din1;
     StatusDIN2 = status.din2;
     StatusDIN3 = status.din3;
@@ -460,7 +477,7 @@ void TMainForm::ApplyStatus(const vms::link::StatusReport& status)
                  toQString(std::u16string(vms::link::networkStateText(status.networkState))));
     const vms::link::Rgb rgb = vms::link::networkStateColour(status.networkState);
     const QColor networkColour(rgb.r, rgb.g, rgb.b);
-    if (lbNetworkState->palette().color(QPalette::WindowText) != networkColour)
+    if (lbNetworkState->palette().color(QPalette::Active, QPalette::WindowText) != networkColour)
         setTextColour(lbNetworkState, networkColour);
 
     const bool callOn = status.callFunction != 0;
@@ -475,13 +492,15 @@ void TMainForm::ApplyStatus(const vms::link::StatusReport& status)
     emit statusApplied(status);
 }
 
-bool TMainForm::WaitForAcknowledge(const bool& waitForOk)
+bool TMainForm::WaitForAcknowledge(const bool& waitForOk, bool tell)
 {
     TimeOut = 10;
     while (waitForOk) {
         // Sleeps until the next event: a reply, a timer tick, user input.
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (waitForOk && TimeOut == 0) {
+            if (!tell)
+                break;
             dialogs().information(
                 QApplication::activeWindow() != nullptr ? QApplication::activeWindow() : this,
                 QStringLiteral("Nema odgovora iz uredjaja!"));
@@ -698,12 +717,25 @@ void TMainForm::showPresence(Presence presence)
         sPanel1->setPalette(red);
     }
     sPanel1->setEnabled(present);
+    // Values that no reply has confirmed lately draw greyed; they are kept.
+    const bool fresh = presence == Presence::Present;
+    for (QWidget* value : valueControls())
+        value->setEnabled(fresh);
+}
+
+std::vector<QWidget*> TMainForm::valueControls() const
+{
+    return {lbGSMSignal, gaGSMSignal, lbNetworkState, lbCallFuncEnabled, sLabel6,
+            shapeDIN1,   shapeDIN2,   shapeDIN3,      shapeLEDRele,      lbADRaw1,
+            lbADCh1Val,  lbADRaw2,    lbADCh2Val,     lbSMSTx,           lbSMSRx};
 }
 
 void TMainForm::Timer1Timer()
 {
     if (TimeOut > 0)
         --TimeOut;
+    if (deviceInUseShown() != (DeviceInUse() != nullptr))
+        showDeviceInUse(DeviceInUse() != nullptr);
 
     // A unit that takes requests but has said nothing for this long has
     // stopped answering, though it is still there.
@@ -728,9 +760,7 @@ void TMainForm::Timer1Timer()
     if (ReceiveMemoryPacketTimeOut > 0) {
         --ReceiveMemoryPacketTimeOut;
         if (ReceiveMemoryPacketTimeOut == 0 && frmMemory != nullptr) {
-            frmMemory->btReadMemory->setEnabled(true);
-            frmMemory->btSaveBin->setEnabled(true);
-            frmMemory->sGauge1->hide();
+            frmMemory->EndRead();
             // Shown once this tick is over: while a box is open inside the
             // handler, the timer cannot fire, and polling and every
             // acknowledged write's TimeOut would stand still.
@@ -746,7 +776,9 @@ void TMainForm::Timer1Timer()
 
 void TMainForm::StatusBar1DblClick()
 {
-    if (!dialogs().confirm(this, QStringLiteral("Da li zelite da obrisete brojace?")))
+    // Enter must not clear the counters: No is the default.
+    if (!dialogs().confirm(this, QStringLiteral("Da li zelite da obrisete brojace?"),
+                           QStringLiteral("Confirm"), Dialogs::Icon::Question, Dialogs::Button::No))
         return;
     TxCnt = 0;
     RxCnt = 0;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 class QCheckBox;
 class QFrame;
@@ -159,8 +160,9 @@ public:
 
     // Waits for the acknowledgement of a write just sent, keeping the event
     // loop running: true once `waitForOk` is cleared; after TimeOut runs out,
-    // shows "Nema odgovora iz uredjaja!" and returns false.
-    bool WaitForAcknowledge(const bool& waitForOk);
+    // shows "Nema odgovora iz uredjaja!" and returns false. A batch of
+    // writes passes `tell` false and gives one message for the batch.
+    bool WaitForAcknowledge(const bool& waitForOk, bool tell = true);
 
     // Controller events.
     void FormActivate();
@@ -201,6 +203,9 @@ signals:
     void ticked();
     // The set of devices changed: the device in use is about to be handed back.
     void deviceChanging();
+    // The devices have been opened anew after a change; the unit in use, if
+    // any, is the one found now.
+    void deviceChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -211,6 +216,8 @@ private:
     void buildButtonColumn(QWidget* parent);
     enum class Presence { Absent, Present, NoAccess, NotAnswering };
     void showPresence(Presence presence);
+    // The dashboard's controls that show the unit's values.
+    std::vector<QWidget*> valueControls() const;
     void reportAccessDenied(const QString& name, std::uint32_t error);
 
     hid::MainThreadHandoff& m_handoff;

@@ -4,6 +4,7 @@
 
 #include "windows/DevReader.h"
 #include "windows/Forms.h"
+#include "windows/ReadWatchdog.h"
 #include "windows/widgets/Gauge.h"
 
 #include "link/NumberText.h"
@@ -74,8 +75,19 @@ TfrmGSMNumbers::TfrmGSMNumbers(QWidget* parent) : QWidget(parent, Qt::Window)
     btGSMNRead->setObjectName(QStringLiteral("btGSMNRead"));
     btGSMNWrite = new QPushButton(QStringLiteral("Upiši"), this);
     btGSMNWrite->setObjectName(QStringLiteral("btGSMNWrite"));
+    for (QAbstractButton* b : {btGSMNRead, btGSMNWrite})
+        markDeviceButton(b);
     connect(btGSMNRead, &QPushButton::clicked, this, &TfrmGSMNumbers::btGSMNReadClick);
     connect(btGSMNWrite, &QPushButton::clicked, this, &TfrmGSMNumbers::btGSMNWriteClick);
+
+    m_watchdog = new ReadWatchdog(this, [this] {
+        const int read = GSMNumbReadPointer;
+        endRead(read);
+        return QStringLiteral("Nema odgovora iz uređaja: ") +
+               readCountText(read, vms::link::kGsmNumberCount, QStringLiteral("broja"),
+                             QStringLiteral("broja"), QStringLiteral("brojeva")) +
+               QLatin1Char('.');
+    });
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -89,6 +101,8 @@ TfrmGSMNumbers::TfrmGSMNumbers(QWidget* parent) : QWidget(parent, Qt::Window)
     layout->addLayout(buttons);
 }
 
+TfrmGSMNumbers::~TfrmGSMNumbers() = default;
+
 std::array<QLineEdit*, 6> TfrmGSMNumbers::edits() const
 {
     return {edGSMN1, edGSMN2, edGSMN3, edGSMN4, edGSMN5, edGSMN6};
@@ -101,9 +115,39 @@ void TfrmGSMNumbers::btGSMNReadClick()
     GSMNumbReadPointer = 0;
     // The request goes first: the unit works on it while the gauge is set up.
     MainForm->SendRequest(vms::link::requests::getGsmNumber(0));
+    m_watchdog->arm();
+    // A write started now would send numbers not read yet.
+    if (!m_reading)
+        m_reading = std::make_unique<BusyControls>(
+            std::initializer_list<QWidget*>{btGSMNRead, btGSMNWrite});
     sGauge1->setMaximum(vms::link::kGsmNumberCount);
     sGauge1->setProgress(0);
     sGauge1->show();
+}
+
+void TfrmGSMNumbers::showNotRead(QLineEdit* edit)
+{
+    // Not an old number that looks fresh, and not one a write would send.
+    edit->clear();
+    edit->setPlaceholderText(QStringLiteral("nije pročitano"));
+    edit->setEnabled(false);
+}
+
+void TfrmGSMNumbers::showRead(QLineEdit* edit)
+{
+    edit->setPlaceholderText({});
+    edit->setEnabled(true);
+}
+
+void TfrmGSMNumbers::endRead(int firstNotRead)
+{
+    m_watchdog->disarm();
+    GSMNumbReadPointer = vms::link::kGsmNumberCount;
+    const auto fields = edits();
+    for (int i = std::max(firstNotRead, 0); i < vms::link::kGsmNumberCount; ++i)
+        showNotRead(fields[static_cast<std::size_t>(i)]);
+    sGauge1->hide();
+    m_reading.reset();
 }
 
 void TfrmGSMNumbers::HandleGsmNumber(const vms::link::GsmNumber& reply)
@@ -119,13 +163,21 @@ void TfrmGSMNumbers::HandleGsmNumber(const vms::link::GsmNumber& reply)
         sGauge1->setProgress(reply.index + 1);
         if (MainForm->CurrentDevice() != nullptr)
             MainForm->SendRequest(vms::link::requests::getGsmNumber(GSMNumbReadPointer));
+        if (m_watchdog->armed())
+            m_watchdog->arm();
     }
 
     // The index is the device's word: only 0..5 name an edit.
-    if (reply.index < vms::link::kGsmNumberCount)
-        edits()[reply.index]->setText(QString::fromStdU16String(reply.number));
-    if (!more)
+    if (reply.index < vms::link::kGsmNumberCount) {
+        QLineEdit* edit = edits()[reply.index];
+        edit->setText(QString::fromStdU16String(reply.number));
+        showRead(edit);
+    }
+    if (!more) {
+        m_watchdog->disarm();
         sGauge1->hide();
+        m_reading.reset();
+    }
 }
 
 void TfrmGSMNumbers::btGSMNWriteClick()
@@ -162,20 +214,42 @@ void TfrmGSMNumbers::btGSMNWriteClick()
     const BusyControls busy{btGSMNRead, btGSMNWrite};
     sGauge1->show();
 
+    // The batch stops at the first number the unit does not confirm, and
+    // says once what it wrote and what it did not send.
+    QStringList written;
+    QStringList notSent;
+    QString unconfirmed;
+    bool stopped = false;
+    bool gone = false;
     for (std::uint8_t i = 0; i < vms::link::kGsmNumberCount; ++i) {
+        // A number that was not read is not sent: it would erase the unit's.
+        if (!fields[i]->isEnabled())
+            continue;
+        const QString name = QStringLiteral("GSM Broj %1").arg(i + 1);
         // The device may go away during a wait; what is left is not sent.
-        if (MainForm->CurrentDevice() == nullptr)
-            break;
+        if (!stopped && MainForm->CurrentDevice() == nullptr)
+            stopped = gone = true;
+        if (stopped) {
+            notSent << name;
+            continue;
+        }
         const std::u16string number = fields[i]->text().toStdU16String();
         WaitForOk = true;
         MainForm->SendRequest(vms::link::requests::setGsmNumber(i, number));
         sGauge1->setProgress(i + 1);
-        // A number that is not acknowledged has been reported; the rest go on.
-        MainForm->WaitForAcknowledge(WaitForOk);
+        if (MainForm->WaitForAcknowledge(WaitForOk, false)) {
+            written << name;
+        } else {
+            unconfirmed = name;
+            stopped = true;
+            gone = MainForm->CurrentDevice() == nullptr;
+        }
     }
 
     sGauge1->hide();
     m_writing = false;
+    if (stopped)
+        dialogs().information(this, batchStoppedText(gone, written, unconfirmed, notSent));
 }
 
 } // namespace windows

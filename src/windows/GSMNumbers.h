@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -14,7 +15,9 @@ class QPushButton;
 namespace windows
 {
 
+class BusyControls;
 class Gauge;
+class ReadWatchdog;
 
 // GSM numbers (unit GSMNumbers).
 class TfrmGSMNumbers : public QWidget
@@ -50,10 +53,18 @@ public:
     // "GN" reply: one number of a chained read.
     void HandleGsmNumber(const vms::link::GsmNumber& reply);
 
+    ~TfrmGSMNumbers() override;
+
 private:
     std::array<QLineEdit*, 6> edits() const;
+    // Ends a running read; rows from `firstNotRead` on are shown as not read.
+    void endRead(int firstNotRead);
+    static void showNotRead(QLineEdit* edit);
+    static void showRead(QLineEdit* edit);
 
     bool m_writing = false;
+    ReadWatchdog* m_watchdog = nullptr;
+    std::unique_ptr<BusyControls> m_reading; // the buttons, while a read runs
 };
 
 } // namespace windows

@@ -1,8 +1,10 @@
 #include "windows/Izlazi.h"
+#include "windows/Controls.h"
 
 #include "windows/DevReader.h"
 #include "windows/Dialogs.h"
 #include "windows/Forms.h"
+#include "windows/ReadWatchdog.h"
 
 #include "link/NumberText.h"
 #include "link/Requests.h"
@@ -57,6 +59,9 @@ TfrmIzlazi::TfrmIzlazi(QWidget* parent) : QWidget(parent, Qt::Window)
     grid->setColumnStretch(0, 1);
     grid->setRowStretch(3, 1);
 
+    for (QAbstractButton* b : {btReadRelayDelay, btSetRelayDelay})
+        markDeviceButton(b);
+    m_read = new SingleRead(btReadRelayDelay);
     connect(btReadRelayDelay, &QPushButton::clicked, this, &TfrmIzlazi::btReadRelayDelayClick);
     connect(btSetRelayDelay, &QPushButton::clicked, this, &TfrmIzlazi::btSetRelayDelayClick);
 }
@@ -66,6 +71,7 @@ void TfrmIzlazi::btReadRelayDelayClick()
     if (MainForm == nullptr || MainForm->CurrentDevice() == nullptr)
         return;
     MainForm->SendRequest(vms::link::requests::getRelayPeriod());
+    m_read->start();
 }
 
 void TfrmIzlazi::btSetRelayDelayClick()
@@ -89,6 +95,7 @@ void TfrmIzlazi::btSetRelayDelayClick()
 
 void TfrmIzlazi::HandleRelayPeriod(const vms::link::RelayPeriod& reply)
 {
+    m_read->end();
     edRelayDelay->setText(QString::number(reply.period));
 }
 

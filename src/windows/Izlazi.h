@@ -11,6 +11,8 @@ class QPushButton;
 namespace windows
 {
 
+class SingleRead;
+
 // Relay output settings (unit Izlazi): the relay's pulse period.
 class TfrmIzlazi : public QWidget
 {
@@ -29,6 +31,9 @@ public:
 
     // "GO" reply: the relay period.
     void HandleRelayPeriod(const vms::link::RelayPeriod& reply);
+
+private:
+    SingleRead* m_read = nullptr; // of the read button
 };
 
 } // namespace windows

@@ -82,19 +82,26 @@ TfrmMemory::TfrmMemory(QWidget* parent) : QWidget(parent, Qt::Window)
     sGauge1->hide();
     btSaveBin = new QPushButton(QStringLiteral("Save BIN"), this);
     btSaveBin->setObjectName(QStringLiteral("btSaveBin"));
+    btReadMemoryCancel = new QPushButton(QStringLiteral("Prekini"), this);
+    btReadMemoryCancel->setObjectName(QStringLiteral("btReadMemoryCancel"));
+    btReadMemoryCancel->hide();
     btFormatMemory = new QPushButton(QStringLiteral("Format Memory"), this);
     btFormatMemory->setObjectName(QStringLiteral("btFormatMemory"));
     QPalette red = btFormatMemory->palette();
     red.setColor(QPalette::ButtonText, QColor(255, 0, 0));
     btFormatMemory->setPalette(red);
 
+    for (QAbstractButton* b : {btReadMemory, btFormatMemory})
+        markDeviceButton(b);
     connect(btReadMemory, &QPushButton::clicked, this, &TfrmMemory::btReadMemoryClick);
     connect(btSaveBin, &QPushButton::clicked, this, &TfrmMemory::btSaveBinClick);
     connect(btFormatMemory, &QPushButton::clicked, this, &TfrmMemory::btFormatMemoryClick);
+    connect(btReadMemoryCancel, &QPushButton::clicked, this, &TfrmMemory::btReadMemoryCancelClick);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btReadMemory);
     buttons->addWidget(sGauge1, 1);
+    buttons->addWidget(btReadMemoryCancel);
     buttons->addStretch(0);
     buttons->addWidget(btSaveBin);
     buttons->addWidget(btFormatMemory);
@@ -115,8 +122,36 @@ void TfrmMemory::btReadMemoryClick()
     sGauge1->setMaximum(vms::link::kMemoryPageCount);
     sGauge1->setProgress(0);
     sGauge1->show();
-    btReadMemory->setEnabled(false);
-    btSaveBin->setEnabled(false);
+    btReadMemoryCancel->show();
+    if (!m_reading)
+        m_reading = std::make_unique<BusyControls>(
+            std::initializer_list<QWidget*>{btReadMemory, btSaveBin});
+}
+
+TfrmMemory::~TfrmMemory() = default;
+
+void TfrmMemory::EndRead()
+{
+    MainForm->ReceiveMemoryPacketTimeOut = 0;
+    const int firstNotRead = std::min<int>(MemReadPointer, vms::link::kMemoryPageCount);
+    MemReadPointer = vms::link::kMemoryPageCount;
+    // Not old bytes that look fresh: the rows of pages not read are emptied.
+    for (int row = firstNotRead * kRowsPerPage; row < Grid1->rowCount(); ++row)
+        for (int column = 0; column < Grid1->columnCount(); ++column)
+            if (QTableWidgetItem* item = Grid1->item(row, column))
+                item->setText({});
+    sGauge1->hide();
+    btReadMemoryCancel->hide();
+    m_reading.reset();
+    m_formatted.reset();
+    for (QWidget* button : {btReadMemory, btSaveBin})
+        setControlEnabled(button, true);
+}
+
+void TfrmMemory::btReadMemoryCancelClick()
+{
+    if (m_reading)
+        EndRead();
 }
 
 QChar TfrmMemory::dumpChar(std::uint8_t byte)
@@ -160,9 +195,9 @@ void TfrmMemory::HandleMemoryPage(const vms::link::MemoryPage& reply)
         showPage(reply.page, reply.bytes);
     } else {
         showPage(reply.page, reply.bytes);
-        btReadMemory->setEnabled(true);
-        btSaveBin->setEnabled(true);
         sGauge1->hide();
+        btReadMemoryCancel->hide();
+        m_reading.reset();
         MainForm->ReceiveMemoryPacketTimeOut = 0;
     }
 }
@@ -225,8 +260,11 @@ void TfrmMemory::btFormatMemoryClick()
     if (MainForm->CurrentDevice() == nullptr)
         return;
     MainForm->SendRequest(vms::link::requests::formatMemory());
-    btReadMemory->setEnabled(false);
-    btSaveBin->setEnabled(false);
+    // Held, so that the unit coming back after the format does not enable
+    // them: only the end of a read does.
+    if (!m_formatted)
+        m_formatted = std::make_unique<BusyControls>(
+            std::initializer_list<QWidget*>{btReadMemory, btSaveBin});
     dialogs().information(this, kFormatNotice);
 }
 

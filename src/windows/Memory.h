@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 #include <span>
 
 class QPushButton;
@@ -13,6 +14,7 @@ class QTableWidget;
 namespace windows
 {
 
+class BusyControls;
 class Gauge;
 
 // Memory workbench (unit Memory).
@@ -21,12 +23,15 @@ class TfrmMemory : public QWidget
     Q_OBJECT
 public:
     explicit TfrmMemory(QWidget* parent = nullptr);
+    ~TfrmMemory() override;
 
     QTableWidget* Grid1 = nullptr;
     QPushButton* btReadMemory = nullptr;
     Gauge* sGauge1 = nullptr;
     QPushButton* btSaveBin = nullptr;
     QPushButton* btFormatMemory = nullptr;
+    // Beside the gauge while the memory is read: ends the read.
+    QPushButton* btReadMemoryCancel = nullptr;
 
     // Page replies handled since the read started: also the next page to ask for.
     std::uint16_t MemReadPointer = 0;
@@ -34,6 +39,10 @@ public:
     void btReadMemoryClick();
     void btSaveBinClick();
     void btFormatMemoryClick();
+    void btReadMemoryCancelClick();
+    // Ends a running read (stalled or stopped): the buttons come back, the
+    // gauge goes, and the pages not read show as not read.
+    void EndRead();
 
     // "GM" reply: one memory page.
     void HandleMemoryPage(const vms::link::MemoryPage& reply);
@@ -44,6 +53,9 @@ public:
 private:
     void setCell(int row, int column, const QString& text);
     void showPage(std::uint16_t page, std::span<const std::uint8_t> bytes);
+
+    std::unique_ptr<BusyControls> m_reading;
+    std::unique_ptr<BusyControls> m_formatted;
 };
 
 } // namespace windows

@@ -170,6 +170,14 @@ QString differenceLine(const Difference& difference)
 }
 
 // The last line of an action that found the unit and the file apart.
+// The unit answers the writes of these once it has stored them.
+bool acknowledgedItem(vms::settings::Item item)
+{
+    using vms::settings::Group;
+    return item.group == Group::GsmNumbers || item.group == Group::Phonebook ||
+           item.group == Group::SmsTexts;
+}
+
 QString mismatchVerdict(std::size_t differences, std::size_t unwritable)
 {
     if (unwritable == 0)
@@ -233,6 +241,8 @@ TfrmSettingsFile::TfrmSettingsFile(QWidget* parent)
     column->addWidget(lstResult, 1);
     resize(760, 460);
 
+    for (QAbstractButton* b : {btSaveToFile, btWriteFromFile, btCompareWithFile})
+        markDeviceButton(b);
     connect(btSaveToFile, &QPushButton::clicked, this, &TfrmSettingsFile::btSaveToFileClick);
     connect(btWriteFromFile, &QPushButton::clicked, this, &TfrmSettingsFile::btWriteFromFileClick);
     connect(btCompareWithFile, &QPushButton::clicked, this,
@@ -242,6 +252,7 @@ TfrmSettingsFile::TfrmSettingsFile(QWidget* parent)
         connect(MainForm, &TMainForm::replyDecoded, this, &TfrmSettingsFile::HandleReply);
         connect(MainForm, &TMainForm::ticked, this, &TfrmSettingsFile::HandleTick);
         connect(MainForm, &TMainForm::deviceChanging, this, &TfrmSettingsFile::HandleDeviceChange);
+        connect(MainForm, &TMainForm::deviceChanged, this, &TfrmSettingsFile::HandleDeviceChanged);
     }
 }
 
@@ -319,10 +330,23 @@ void TfrmSettingsFile::HandleTick()
 
 void TfrmSettingsFile::HandleDeviceChange()
 {
-    // Every device is handed back and opened anew: whatever was in flight is
-    // lost, even when the unit itself is still there.
+    // Every device is handed back and opened anew; whether the unit is still
+    // there is known only once that is over.
+}
+
+void TfrmSettingsFile::HandleDeviceChanged()
+{
     if (!Running())
         return;
+    hid::THidDevice* device = MainForm != nullptr ? MainForm->DeviceInUse() : nullptr;
+    if (device != nullptr && device->PnPInfo().DevicePath() == m_devicePath &&
+        device->SerialNumber() == m_deviceSerial) {
+        // The same unit, opened anew (a mouse came or went): the action goes
+        // on with it. A reply lost in the swap is asked for again or reported
+        // as the session's patience says.
+        m_device = device;
+        return;
+    }
     m_deviceLost = true;
     if (m_session && !m_session->finished()) {
         m_session->unitLost();
@@ -343,6 +367,8 @@ bool TfrmSettingsFile::begin(Action action)
     hid::THidDevice* device = MainForm->CurrentDevice();
     m_action = action;
     m_device = device;
+    m_devicePath = device->PnPInfo().DevicePath();
+    m_deviceSerial = device->SerialNumber();
     m_deviceLost = false;
     m_product = oneLine(QString::fromStdU16String(device->ProductName()));
     m_serial = oneLine(QString::fromStdU16String(device->SerialNumber()));
@@ -639,6 +665,7 @@ void TfrmSettingsFile::writeEnded()
     std::set<Item> verified;
     std::set<Item> mismatched;
     bool inFlightShown = false;
+    std::set<Item> unchecked; // may have reached the unit, not read back
     for (const auto& result : results) {
         const QString name = itemName(result.item);
         switch (result.state) {
@@ -654,7 +681,12 @@ void TfrmSettingsFile::writeEnded()
                     addLine(QStringLiteral("    ") + differenceLine(difference));
             break;
         case State::Written:
-            addLine(QStringLiteral("%1: upisano, nije provereno").arg(name));
+            // Without an acknowledgement only the send is known: the unit may
+            // have gone before it took the value.
+            unchecked.insert(result.item);
+            addLine(acknowledgedItem(result.item)
+                        ? QStringLiteral("%1: upisano, nije provereno").arg(name)
+                        : QStringLiteral("%1: poslato, nije provereno").arg(name));
             break;
         case State::NotWritable:
             addLine(wasDifferent(result.item)
@@ -663,6 +695,7 @@ void TfrmSettingsFile::writeEnded()
                         : QStringLiteral("%1: prazan u fajlu i u uređaju, nije slat").arg(name));
             break;
         case State::Failed:
+            unchecked.insert(result.item);
             addLine(QStringLiteral("%1: nema odgovora — nije potvrđeno da je upisano").arg(name));
             break;
         case State::Pending:
@@ -670,6 +703,7 @@ void TfrmSettingsFile::writeEnded()
             // Stopped while this item was on its way: it may have reached the unit.
             if (outcome != Session::Outcome::Done && !anyFailed && !inFlightShown) {
                 inFlightShown = true;
+                unchecked.insert(result.item);
                 addLine(
                     QStringLiteral("%1: prekinuto — možda je poslato, nije provereno").arg(name));
             } else {
@@ -685,14 +719,18 @@ void TfrmSettingsFile::writeEnded()
         QStringLiteral("Upisano i provereno: %1 od %2.").arg(verified.size()).arg(results.size()));
 
     // The unit as last seen: the first read, with what was checked since.
+    // An item that may have reached the unit is neither a match nor a
+    // difference: only what was checked, or never sent, is known.
     std::vector<Difference> remaining;
     for (const Difference& difference : m_differences)
-        if (verified.count(difference.item) == 0)
+        if (verified.count(difference.item) == 0 && unchecked.count(difference.item) == 0)
             remaining.push_back(difference);
     for (const Difference& difference : readBack)
         if (mismatched.count(difference.item) != 0 && !wasDifferent(difference.item))
             remaining.push_back(difference);
-    if (remaining.empty() && mismatched.empty())
+    if (remaining.empty() && mismatched.empty() && !unchecked.empty())
+        addVerdict(QStringLiteral("Nije poznato da li uređaj odgovara fajlu."));
+    else if (remaining.empty() && mismatched.empty())
         addVerdict(QStringLiteral("Uređaj sada odgovara fajlu."));
     else
         addVerdict(mismatchVerdict(std::max<std::size_t>(remaining.size(), 1),
@@ -738,9 +776,8 @@ void TfrmSettingsFile::setRunning(bool running)
         btCancel->setEnabled(true);
         btCancel->setFocus();
     }
-    btSaveToFile->setEnabled(!running);
-    btWriteFromFile->setEnabled(!running);
-    btCompareWithFile->setEnabled(!running);
+    for (QWidget* button : {btSaveToFile, btWriteFromFile, btCompareWithFile})
+        setControlEnabled(button, !running);
     cbWriteAll->setEnabled(!running);
     if (!running) {
         if (m_startedBy != nullptr && (btCancel->hasFocus() || lstResult->hasFocus()))

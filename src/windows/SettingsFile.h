@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class QCheckBox;
@@ -59,6 +60,7 @@ public:
     void HandleReply(const vms::link::Reply& reply);
     void HandleTick();
     void HandleDeviceChange();
+    void HandleDeviceChanged();
 
 private:
     enum class Action { None, Save, Write, Compare };
@@ -92,6 +94,10 @@ private:
     std::unique_ptr<vms::settings::SettingsSession> m_session;
     bool m_endQueued = false;
     hid::THidDevice* m_device = nullptr;
+    // Which unit the action runs on: a change of the devices that leaves it
+    // in place (same path, same serial) does not end the action.
+    std::string m_devicePath;
+    std::u16string m_deviceSerial;
     QString m_product;
     QString m_serial;
     // Exchanges of earlier phases of the action, for the gauge.

@@ -558,6 +558,8 @@ void TfrmTrend::cbTrendSpanChange()
 void TfrmTrend::btTrendPauseClick()
 {
     m_paused = btTrendPause->isChecked();
+    // The caption says what the next click does.
+    btTrendPause->setText(m_paused ? QStringLiteral("Nastavi") : QStringLiteral("Pauza"));
     if (m_paused) {
         m_frozenAt = QDateTime::currentMSecsSinceEpoch();
     } else {
@@ -580,9 +582,16 @@ void TfrmTrend::btTrendCsvClick()
 {
     if (m_recorder.recording()) {
         m_csvTimer->stop();
-        if (!m_recorder.stop())
-            dialogs().error(this, m_recorder.error());
+        const QString name = QFileInfo(m_recorder.path()).fileName();
+        const bool stopped = m_recorder.stop();
         showCsvState();
+        if (!stopped)
+            dialogs().error(this, m_recorder.error());
+        else
+            dialogs().information(this, QStringLiteral("Snimanje je zaustavljeno: „%1”, "
+                                                       "izveštaja u fajlu: %2.")
+                                            .arg(name)
+                                            .arg(m_recorder.reports()));
         return;
     }
     showCsvState(); // the click must not tick the button before a file is open
@@ -622,6 +631,7 @@ void TfrmTrend::showCsvState()
 {
     const bool on = m_recorder.recording();
     btTrendCsv->setChecked(on);
+    btTrendCsv->setText(on ? QStringLiteral("Zaustavi snimanje") : QStringLiteral("Snimi CSV…"));
     if (on) {
         lbTrendCsv->setText(
             QStringLiteral("Snima se: %1").arg(QFileInfo(m_recorder.path()).fileName()));

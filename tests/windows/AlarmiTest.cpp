@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <array>
+#include <variant>
 #include <vector>
 
 using harness::bytes;
@@ -74,6 +75,7 @@ private slots:
     void initTestCase() { QLocale::setDefault(QLocale::c()); }
 
     void layoutKeepsCaptionsAndHiddenColumn();
+    void silentReadsEndWithOneMessage();
     void analogAlarmWriteBytes_data();
     void analogAlarmWriteBytes();
     void analogAlarmWriteRefused_data();
@@ -95,7 +97,7 @@ private slots:
     void writeTakesAtMostThirtyCharacters_data();
     void writeTakesAtMostThirtyCharacters();
     void writeWithAllTextsEmptySendsNothing();
-    void silentDeviceGivesOneMessagePerText();
+    void silentDeviceStopsTheTextsWithOneMessage();
     void writesStopWhenTheUnitGoesAway();
     void aSecondClickDuringAnSmsWriteIsIgnored();
     void textsOutsideTheDeviceCharacterSetAreRefused();
@@ -694,6 +696,66 @@ void AlarmiTest::writeWithAllTextsEmptySendsNothing()
     QVERIFY(!w->WaitForOk);
 }
 
+void AlarmiTest::silentReadsEndWithOneMessage()
+{
+    Tool tool;
+    TMainForm* form = tool.startSettled();
+    QVERIFY(form != nullptr);
+    form->cbGetStatusAuto->setChecked(false);
+    TfrmAlarmi* w = windows::frmAlarmi;
+    w->edANAlarmMaxVal->setText(QStringLiteral("12"));
+    for (QLineEdit* edit : {w->edSMSDIN1_UP, w->edSMSDIN2_UP, w->edSMSDIN3_UP, w->edSMSDIN1_DN,
+                            w->edSMSDIN2_DN, w->edSMSDIN3_DN, w->edSMSAlarmMax, w->edSMSAlarmMin})
+        edit->setText(QStringLiteral("stari"));
+    device::Faults silent;
+    silent.silent = true;
+
+    // A single read: the button rests while it waits, and the fields keep
+    // what they showed, as the user may have typed it.
+    tool.device->setFaults(silent);
+    w->btGetAnalogAlarmSettingsClick();
+    QVERIFY(!w->btGetAnalogAlarmSettings->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(static_cast<int>(tool.dialogs.messages.size()), 1, 5000);
+    QCOMPARE(tool.dialogs.messages[0].text,
+             QStringLiteral("Nema odgovora iz uređaja: podešavanja nisu pročitana."));
+    QVERIFY(w->btGetAnalogAlarmSettings->isEnabled());
+    QCOMPARE(w->edANAlarmMaxVal->text(), QStringLiteral("12"));
+
+    // The chain of texts: answered up to a point, then silent.
+    tool.device->setFaults({});
+    tool.dialogs.messages.clear();
+    int texts = 0;
+    QObject::connect(form, &TMainForm::replyDecoded, w, [&](const vms::link::Reply& reply) {
+        if (std::holds_alternative<vms::link::SmsText>(reply) && ++texts == 3)
+            tool.device->setFaults(silent);
+    });
+    w->GetSMSsClick();
+    QVERIFY(!w->SetSMSs->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(static_cast<int>(tool.dialogs.messages.size()), 1, 5000);
+    const int read = texts;
+    QCOMPARE(tool.dialogs.messages[0].text,
+             QStringLiteral("Nema odgovora iz uređaja: pročitano %1 od 9 poruka.").arg(read));
+    QVERIFY(w->gaSMSGauge1->isHidden());
+    QVERIFY(w->SetSMSs->isEnabled());
+    QVERIFY(w->GetSMSs->isEnabled());
+    const QList<QLineEdit*> order = {w->edSMSDIN1_UP,
+                                     w->edSMSDIN2_UP,
+                                     w->edSMSDIN3_UP,
+                                     w->edSMSDIN1_DN,
+                                     w->edSMSDIN2_DN,
+                                     w->edSMSDIN3_DN,
+                                     windows::frmADSettings->edSMSAnalog1,
+                                     w->edSMSAlarmMax,
+                                     w->edSMSAlarmMin};
+    for (int i = 0; i < order.size(); ++i) {
+        QCOMPARE(order[i]->isEnabled(), i < read);
+        if (i >= read)
+            QVERIFY(order[i]->text().isEmpty());
+    }
+    QTest::qWait(2500);
+    QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
+}
+
 void AlarmiTest::writesStopWhenTheUnitGoesAway()
 {
     Tool tool;
@@ -720,8 +782,14 @@ void AlarmiTest::writesStopWhenTheUnitGoesAway()
         }
         const std::string id = tool.deviceId;
         QTimer::singleShot(200, [&tool, id] { tool.bus.unplug(id); });
+        QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 1000);
         QTest::mouseClick(button, Qt::LeftButton);
-        QCOMPARE(tool.dialogs.count(QStringLiteral("information"), kNoAnswer), 1);
+        QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
+        const QString& told = tool.dialogs.messages[0].text;
+        QVERIFY2(told.startsWith(QStringLiteral("Uređaj nije prisutan.\nUpisano: ništa.\nPoslato, "
+                                                "nije potvrđeno: ")) &&
+                     told.contains(QStringLiteral("\nNije poslato: ")),
+                 qPrintable(told));
         QCOMPARE(reportsOf(*tool.device, 'S', 'P').size(), std::size_t{1});
     }
     QVERIFY(w->gaSMSGauge1->isHidden());
@@ -759,7 +827,7 @@ void AlarmiTest::aSecondClickDuringAnSmsWriteIsIgnored()
     QCOMPARE(reportsOf(*tool.device, 'S', 'P').size(), std::size_t{3});
 }
 
-void AlarmiTest::silentDeviceGivesOneMessagePerText()
+void AlarmiTest::silentDeviceStopsTheTextsWithOneMessage()
 {
     Tool tool;
     TMainForm* form = tool.startSettled();
@@ -774,10 +842,14 @@ void AlarmiTest::silentDeviceGivesOneMessagePerText()
 
     QTest::mouseClick(w->btSMSUpisi, Qt::LeftButton);
 
-    QCOMPARE(tool.dialogs.count(QStringLiteral("information"), kNoAnswer), 2);
-    QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 2);
+    // The batch stops at the first text: one message says what happened.
+    QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
+    QCOMPARE(tool.dialogs.messages[0].text,
+             QStringLiteral("Nema odgovora iz uređaja.\nUpisano: ništa.\nPoslato, nije potvrđeno: "
+                            "SMS za Maximum.\nNije poslato: SMS za Minimum."));
     QVERIFY(w->gaSMSGauge2->isHidden());
-    QTRY_COMPARE_WITH_TIMEOUT(reportsOf(*tool.device, 'S', 'P').size(), std::size_t{2}, 5000);
+    QTest::qWait(300);
+    QCOMPARE(reportsOf(*tool.device, 'S', 'P').size(), std::size_t{1});
 }
 
 void AlarmiTest::textsOutsideTheDeviceCharacterSetAreRefused()

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <variant>
 #include <vector>
 
 using harness::countCode;
@@ -141,6 +142,8 @@ class CallPhonebookTest : public QObject
     Q_OBJECT
 
 private slots:
+    void silentOrStoppedReadShowsRowsNotRead_data();
+    void silentOrStoppedReadShowsRowsNotRead();
     void windowAndControls();
     void fullReadFillsEveryRowFromTheDevice();
     void replyFillsTheRowOfItsLowIndexByte_data();
@@ -635,6 +638,74 @@ void CallPhonebookTest::panelFollowsCallFunction()
     QCOMPARE(switches.size(), std::size_t{2});
     QCOMPARE(Bytes(switches[0].begin() + 3, switches[0].begin() + 5), Bytes({'E', 0}));
     QCOMPARE(Bytes(switches[1].begin() + 3, switches[1].begin() + 5), Bytes({'E', 1}));
+}
+
+void CallPhonebookTest::silentOrStoppedReadShowsRowsNotRead_data()
+{
+    QTest::addColumn<bool>("stopped"); // "Prekini" instead of a silent unit
+    QTest::newRow("unit falls silent") << false;
+    QTest::newRow("Prekini") << true;
+}
+
+void CallPhonebookTest::silentOrStoppedReadShowsRowsNotRead()
+{
+    QFETCH(bool, stopped);
+    Tool tool;
+    QVERIFY(started(tool));
+    windows::MainForm->cbGetStatusAuto->setChecked(false);
+    TfrmCallPhonebook* w = phonebook();
+    for (int row = 0; row < 100; ++row)
+        setRow(row, {QStringLiteral("stari"), QStringLiteral("x"), QStringLiteral("AKTIVAN")});
+    tool.device->setLatency(std::chrono::milliseconds{5});
+    int records = 0;
+    QObject::connect(windows::MainForm, &windows::TMainForm::replyDecoded, w,
+                     [&](const vms::link::Reply& reply) {
+                         if (!std::holds_alternative<vms::link::PhonebookRecord>(reply) ||
+                             ++records != 30)
+                             return;
+                         if (stopped) {
+                             QVERIFY(w->btnPhonebookCancel->isVisible());
+                             w->btnPhonebookCancel->click();
+                         } else {
+                             device::Faults silent;
+                             silent.silent = true;
+                             tool.device->setFaults(silent);
+                         }
+                     });
+
+    QTest::mouseClick(w->btnPhonebookRead, Qt::LeftButton);
+    QVERIFY(!w->btnPhonebookRead->isEnabled());
+    QVERIFY(w->btnPhonebookCancel->isVisible());
+    if (stopped) {
+        QTRY_VERIFY_WITH_TIMEOUT(w->sGauge1->isHidden(), 5000);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(static_cast<int>(tool.dialogs.messages.size()), 1, 5000);
+    }
+    const int read = records;
+    QVERIFY2(read >= 30 && read < 100, qPrintable(QString::number(read)));
+    if (!stopped)
+        QCOMPARE(tool.dialogs.messages[0].text,
+                 QStringLiteral("Nema odgovora iz uređaja: pročitano %1 od 100 zapisa.").arg(read));
+    QVERIFY(w->sGauge1->isHidden());
+    QVERIFY(w->btnPhonebookCancel->isHidden());
+    QVERIFY(w->btnPhonebookRead->isEnabled());
+    QVERIFY(rowTexts(read - 1).front() != QStringLiteral("stari"));
+    for (int row = read; row < 100; ++row) {
+        QCOMPARE(rowTexts(row), QStringList({QString(), QString(), QString()}));
+        QVERIFY(!(w->Grid1->item(row, 0)->flags() & Qt::ItemIsEnabled));
+    }
+    // One message at most, however long one waits; late records change nothing.
+    QTest::qWait(2500);
+    QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), stopped ? 0 : 1);
+    QCOMPARE(rowTexts(99), QStringList({QString(), QString(), QString()}));
+
+    // A whole read shows every row again.
+    tool.device->setFaults({});
+    tool.device->setLatency(std::chrono::milliseconds{0});
+    records = -1000;
+    QTest::mouseClick(w->btnPhonebookRead, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(w->sGauge1->isHidden(), 10000);
+    QVERIFY(w->Grid1->item(99, 0)->flags() & Qt::ItemIsEnabled);
 }
 
 QTEST_MAIN(CallPhonebookTest)

@@ -3,6 +3,7 @@
 
 #include "Harness.h"
 
+#include "windows/Controls.h"
 #include "windows/Debug.h"
 
 #include <QCheckBox>
@@ -53,6 +54,12 @@ void DebugTest::looksAsDesigned()
     QCOMPARE(form.windowTitle(), QStringLiteral("Debug"));
     QVERIFY(form.windowFlags() & Qt::Window);
     QCOMPARE(form.btSendSMS->text(), QStringLiteral("Send Test SMS to ALL"));
+    // The hint tells why the button rests while no unit is in use.
+    windows::showDeviceInUse(false);
+    QVERIFY(!form.btSendSMS->isEnabled());
+    QCOMPARE(form.btSendSMS->toolTip(), QStringLiteral("Uređaj nije prisutan"));
+    windows::showDeviceInUse(true);
+    QVERIFY(form.btSendSMS->isEnabled());
     QCOMPARE(form.btSendSMS->toolTip(),
              QStringLiteral("Na sve upisane brojeve telefona salje TEST SMS poruku"));
     QCOMPARE(form.findChild<QPushButton*>(QStringLiteral("btSendSMS")), form.btSendSMS);
@@ -182,13 +189,20 @@ void DebugTest::testSms()
     tool.dialogs.confirmAnswers.push_back(answer);
     const std::uint32_t before = windows::MainForm->TxCnt;
 
-    QTest::mouseClick(windows::frmDebug->btSendSMS, Qt::LeftButton);
+    // Without a unit the button rests; a click that lands all the same (the
+    // unit going as it is clicked) asks and sends nothing.
+    QCOMPARE(windows::frmDebug->btSendSMS->isEnabled(), device);
+    if (device)
+        QTest::mouseClick(windows::frmDebug->btSendSMS, Qt::LeftButton);
+    else
+        windows::frmDebug->btSendSMSClick();
 
     QCOMPARE(tool.dialogs.messages.size(), std::size_t{1});
     QCOMPARE(tool.dialogs.messages[0].kind, QStringLiteral("confirm"));
     QCOMPARE(tool.dialogs.messages[0].text, kConfirmText);
     QCOMPARE(tool.dialogs.messages[0].title, QStringLiteral("Confirm"));
-    QCOMPARE(tool.dialogs.messages[0].defaultButton, windows::Dialogs::Button::Yes);
+    // Enter must not send an SMS to every number.
+    QCOMPARE(tool.dialogs.messages[0].defaultButton, windows::Dialogs::Button::No);
     // Writes are synchronous: whatever was sent is counted by now.
     QCOMPARE(windows::MainForm->TxCnt - before, static_cast<std::uint32_t>(sent));
     if (sent == 0)

@@ -33,6 +33,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 
@@ -107,6 +108,8 @@ private slots:
     void gaugeClampsToItsRange();
     void deviceTheUserMayNotOpenHasAStateOfItsOwn();
     void silentUnitIsShownAsNotAnsweringUntilItAnswers();
+    void staleDashboardLooksStaleAndStaysReadable();
+    void deviceButtonsRestWhileNoUnitIsInUse();
     void unplugMidReadLeavesFewReadErrors();
     void historyKeepsItsNewestLines();
     void textFromTheUnitIsPlainText();
@@ -700,7 +703,8 @@ void DevReaderTest::statusBarDoubleClickResetsCountersOnYes()
     QCOMPARE(tool.dialogs.messages.back().text,
              QStringLiteral("Da li zelite da obrisete brojace?"));
     QCOMPARE(tool.dialogs.messages.back().title, QStringLiteral("Confirm"));
-    QCOMPARE(tool.dialogs.messages.back().defaultButton, windows::Dialogs::Button::Yes);
+    // Enter must not clear the counters.
+    QCOMPARE(tool.dialogs.messages.back().defaultButton, windows::Dialogs::Button::No);
     QCOMPARE(form->TxCnt, 12u);
     QCOMPARE(form->RxCnt, 7u);
 
@@ -738,7 +742,9 @@ void DevReaderTest::timerCountsDownAndWatchesMemoryRead()
         "Doslo je do greske pri citanju memorije, molimo da citanje pokrenete ponovo.");
     QTRY_COMPARE_WITH_TIMEOUT(tool.dialogs.count(QStringLiteral("information"), text), 1, 1000);
     QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
-    QVERIFY(windows::frmMemory->btReadMemory->isEnabled());
+    // With no unit in use the read button rests; saving needs no unit.
+    QVERIFY(!windows::frmMemory->btReadMemory->isEnabled());
+    QCOMPARE(windows::frmMemory->btReadMemory->toolTip(), QStringLiteral("Uređaj nije prisutan"));
     QVERIFY(windows::frmMemory->btSaveBin->isEnabled());
     QVERIFY(windows::frmMemory->sGauge1->isHidden());
 
@@ -923,6 +929,150 @@ void DevReaderTest::silentUnitIsShownAsNotAnsweringUntilItAnswers()
     form->cbGetStatusAuto->setChecked(false);
     QTest::qWait(2500);
     QCOMPARE(form->StatusBar1->panelText(1), QStringLiteral("Uredjaj prisutan"));
+}
+
+namespace
+{
+
+std::vector<QWidget*> valueControls(const TMainForm* f)
+{
+    return {f->lbGSMSignal, f->gaGSMSignal, f->lbNetworkState, f->lbCallFuncEnabled, f->sLabel6,
+            f->shapeDIN1,   f->shapeDIN2,   f->shapeDIN3,      f->shapeLEDRele,      f->lbADRaw1,
+            f->lbADCh1Val,  f->lbSMSTx,     f->lbSMSRx};
+}
+
+QStringList valueTexts(const TMainForm* f)
+{
+    return {f->lbGSMSignal->text(), f->lbNetworkState->text(), f->lbCallFuncEnabled->text(),
+            f->sLabel6->text(),     f->lbADRaw1->text(),       f->lbADCh1Val->text(),
+            f->lbSMSTx->text(),     f->lbSMSRx->text(),        f->lbFirmwareInfo->text()};
+}
+
+int enabledCount(const std::vector<QWidget*>& controls)
+{
+    return static_cast<int>(
+        std::count_if(controls.begin(), controls.end(), [](QWidget* w) { return w->isEnabled(); }));
+}
+
+} // namespace
+
+void DevReaderTest::staleDashboardLooksStaleAndStaysReadable()
+{
+    Tool tool;
+    TMainForm* form = tool.startSettled();
+    QVERIFY(form != nullptr);
+    const auto values = valueControls(form);
+    QTRY_COMPARE_WITH_TIMEOUT(form->StatusBar1->panelText(1), QStringLiteral("Uredjaj prisutan"),
+                              5000);
+    QTRY_VERIFY_WITH_TIMEOUT(form->lbSMSTx->text() != QStringLiteral("__________"), 5000);
+    QCOMPARE(enabledCount(values), static_cast<int>(values.size()));
+
+    device::Faults silent;
+    silent.silent = true;
+    tool.device->setFaults(silent);
+    QTRY_COMPARE_WITH_TIMEOUT(form->StatusBar1->panelText(1), QStringLiteral("Uredjaj ne odgovara"),
+                              5000);
+    // Greyed with their last values; the panel itself stays as it was.
+    QCOMPARE(enabledCount(values), 0);
+    const QStringList kept = valueTexts(form);
+    QTest::qWait(300);
+    QCOMPARE(valueTexts(form), kept);
+    QVERIFY(form->sPanel1->isEnabled());
+    QVERIFY(!isRed(form->sPanel1));
+    QVERIFY(form->lbFirmwareInfo->isEnabled());
+    // The network state is drawn greyed, not in its colour.
+    QVERIFY(form->lbNetworkState->palette().color(QPalette::Disabled, QPalette::WindowText) !=
+            form->lbNetworkState->palette().color(QPalette::Active, QPalette::WindowText));
+
+    // The next status reply makes them fresh.
+    tool.device->setFaults({});
+    QTRY_COMPARE_WITH_TIMEOUT(enabledCount(values), static_cast<int>(values.size()), 5000);
+    QCOMPARE(form->StatusBar1->panelText(1), QStringLiteral("Uredjaj prisutan"));
+
+    // Pulled out: red, every value kept and disabled, every text readable.
+    const QStringList beforeUnplug = valueTexts(form);
+    tool.bus.unplug(tool.deviceId);
+    QTRY_VERIFY_WITH_TIMEOUT(isRed(form->sPanel1), 5000);
+    QCOMPARE(enabledCount(values), 0);
+    QVERIFY(!form->lbFirmwareInfo->isEnabled());
+    QCOMPARE(valueTexts(form), beforeUnplug);
+    for (const QLabel* label :
+         {form->lbFirmwareInfo, form->lbNetworkState, form->lbSMSTx, form->sLabel1}) {
+        // Drawn with the disabled colours: black on the red panel.
+        QCOMPARE(label->palette().color(QPalette::Disabled, QPalette::WindowText),
+                 QColor(Qt::black));
+    }
+    QCOMPARE(form->lbFirmwareInfo->palette().color(QPalette::Active, QPalette::WindowText),
+             QColor(128, 0, 128));
+}
+
+void DevReaderTest::deviceButtonsRestWhileNoUnitIsInUse()
+{
+    Tool tool;
+    TMainForm* form = tool.startSettled();
+    QVERIFY(form != nullptr);
+    form->cbGetStatusAuto->setChecked(false);
+    const QList<QPushButton*> buttons = {
+        form->btGetStatus,
+        form->btResetToBoot,
+        windows::frmGSMNumbers->btGSMNRead,
+        windows::frmGSMNumbers->btGSMNWrite,
+        windows::frmCallPhonebook->btnPhonebookRead,
+        windows::frmCallPhonebook->btnSetOnePhonebookRecord,
+        windows::frmCallPhonebook->btnEnableCallFunction,
+        windows::frmCallPhonebook->btnDissableCallFunction,
+        windows::frmIzlazi->btReadRelayDelay,
+        windows::frmIzlazi->btSetRelayDelay,
+        windows::frmMemory->btReadMemory,
+        windows::frmMemory->btFormatMemory,
+        windows::frmAlarmi->btGetAnalogAlarmSettings,
+        windows::frmAlarmi->btSetAnalogAlarmSettings,
+        windows::frmAlarmi->btnGetDINTrigers,
+        windows::frmAlarmi->btnSetDINTrigers,
+        windows::frmAlarmi->GetSMSs,
+        windows::frmAlarmi->SetSMSs,
+        windows::frmAlarmi->btSMSProcitaj,
+        windows::frmAlarmi->btSMSUpisi,
+        windows::frmADSettings->btGetKoef,
+        windows::frmADSettings->btSetKoef,
+        windows::frmADSettings->sBitBtn1,
+        windows::frmADSettings->sBitBtn2,
+        windows::frmDebug->btSendSMS,
+    };
+    for (QPushButton* b : buttons)
+        QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
+
+    tool.bus.unplug(tool.deviceId);
+    QTRY_VERIFY_WITH_TIMEOUT(form->CurrentDevice() == nullptr, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->btGetStatus->isEnabled(), 1000);
+    for (QPushButton* b : buttons) {
+        QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+        QCOMPARE(b->toolTip(), QStringLiteral("Uređaj nije prisutan"));
+    }
+    // Buttons that need no unit stay as they were.
+    QVERIFY(windows::frmMemory->btSaveBin->isEnabled());
+    QVERIFY(windows::frmADSettings->btADCalcKN->isEnabled());
+
+    // A click that lands as the unit goes does nothing and says nothing.
+    const std::uint32_t tx = form->TxCnt;
+    windows::frmGSMNumbers->btGSMNReadClick();
+    windows::frmGSMNumbers->btGSMNWriteClick();
+    windows::frmCallPhonebook->btnPhonebookReadClick();
+    windows::frmMemory->btReadMemoryClick();
+    windows::frmAlarmi->GetSMSsClick();
+    windows::frmIzlazi->btReadRelayDelayClick();
+    QCOMPARE(form->TxCnt, tx);
+    QVERIFY(tool.dialogs.messages.empty());
+    QVERIFY(windows::frmGSMNumbers->sGauge1->isHidden());
+
+    // Back again: enabled, with their own hints.
+    tool.deviceId = tool.bus.plug(harness::veltranoProfile(tool.device));
+    QTRY_VERIFY_WITH_TIMEOUT(form->CurrentDevice() != nullptr, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(form->btGetStatus->isEnabled(), 1000);
+    for (QPushButton* b : buttons)
+        QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
+    QCOMPARE(windows::frmDebug->btSendSMS->toolTip(),
+             QStringLiteral("Na sve upisane brojeve telefona salje TEST SMS poruku"));
 }
 
 void DevReaderTest::unplugMidReadLeavesFewReadErrors()

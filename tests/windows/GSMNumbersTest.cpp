@@ -19,6 +19,7 @@
 
 #include <array>
 #include <string>
+#include <variant>
 #include <vector>
 
 using harness::countCode;
@@ -78,10 +79,13 @@ private slots:
     void windowLooksAsGiven();
     void readFillsTheSixEditsFromTheDevice();
     void replyIndexIsCheckedBeforeUse_data();
+    void silentReadEndsWithOneMessageAndRowsNotRead();
+    void anotherDeviceComingDoesNotStopTheBatchOrTheRead();
+    void writeBatchStopsAtTheFirstMissingAnswer_data();
+    void writeBatchStopsAtTheFirstMissingAnswer();
     void replyIndexIsCheckedBeforeUse();
     void repliesWithWrongIndicesStillEndTheRead();
     void writeSendsSixNumbersInOrder();
-    void silentDeviceReportsEachNumberAndWriteEnds();
     void noDeviceSendsNothing();
     void numberTheDeviceCannotKeepIsRefused();
     void focusStaysOffTheNumbersDuringAWrite_data();
@@ -288,31 +292,166 @@ void GSMNumbersTest::writeSendsSixNumbersInOrder()
     QVERIFY(!form->WaitForOk);
 }
 
-void GSMNumbersTest::silentDeviceReportsEachNumberAndWriteEnds()
+void GSMNumbersTest::silentReadEndsWithOneMessageAndRowsNotRead()
 {
     Tool tool;
-    tool.start();
-    QVERIFY(tool.settle());
+    QVERIFY(tool.startQuiet());
+    TfrmGSMNumbers* form = shownWindow();
+    for (QLineEdit* edit : edits(form))
+        edit->setText(QStringLiteral("+3810000"));
+    device::Faults silent;
+    silent.silent = true;
+    int numbers = 0;
+    QObject::connect(windows::MainForm, &windows::TMainForm::replyDecoded, form,
+                     [&](const vms::link::Reply& reply) {
+                         if (std::holds_alternative<vms::link::GsmNumber>(reply) && ++numbers == 2)
+                             tool.device->setFaults(silent);
+                     });
+
+    form->btGSMNReadClick();
+    QVERIFY(!form->btGSMNRead->isEnabled());
+    QVERIFY(!form->btGSMNWrite->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(static_cast<int>(tool.dialogs.messages.size()), 1, 5000);
+    const int read = numbers;
+    QVERIFY2(read >= 2 && read < 6, qPrintable(QString::number(read)));
+    QCOMPARE(tool.dialogs.messages[0].text,
+             QStringLiteral("Nema odgovora iz uređaja: pročitano %1 od 6 brojeva.").arg(read));
+    QVERIFY(form->sGauge1->isHidden());
+    QVERIFY(form->btGSMNRead->isEnabled());
+    QVERIFY(form->btGSMNWrite->isEnabled());
+    for (int i = 0; i < 6; ++i) {
+        QLineEdit* edit = edits(form)[static_cast<std::size_t>(i)];
+        QCOMPARE(edit->isEnabled(), i < read);
+        if (i >= read)
+            QVERIFY(edit->text().isEmpty());
+        else
+            QCOMPARE(edit->text(), storedNumber(*tool.device, static_cast<std::size_t>(i)));
+    }
+    // Still one message, long after.
+    QTest::qWait(2500);
+    QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
+
+    // A write sends only what was read: an empty row would erase a number.
+    tool.device->setFaults({});
+    tool.device->clearLog();
+    form->btGSMNWriteClick();
+    QCOMPARE(countCode(*tool.device, 'S', 'N'), read);
+    QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
+
+    // A read that ends shows every row again.
+    form->btGSMNReadClick();
+    QTRY_VERIFY_WITH_TIMEOUT(form->sGauge1->isHidden(), 5000);
+    for (QLineEdit* edit : edits(form))
+        QVERIFY(edit->isEnabled());
+}
+
+void GSMNumbersTest::anotherDeviceComingDoesNotStopTheBatchOrTheRead()
+{
+    Tool tool;
+    QVERIFY(tool.startQuiet());
+    TfrmGSMNumbers* form = shownWindow();
+    tool.device->setLatency(std::chrono::milliseconds{50});
+    int acknowledged = 0;
+    int numbers = 0;
+    std::string mouse;
+    // A mouse comes in the middle of the batch, and goes in the middle of the read.
+    QObject::connect(windows::MainForm, &windows::TMainForm::replyDecoded, form,
+                     [&](const vms::link::Reply& reply) {
+                         if (std::holds_alternative<vms::link::Acknowledgement>(reply) &&
+                             ++acknowledged == 2)
+                             mouse = tool.bus.plug(harness::mouseProfile());
+                         if (std::holds_alternative<vms::link::GsmNumber>(reply) && ++numbers == 2)
+                             tool.bus.unplug(mouse);
+                     });
+    tool.device->clearLog();
+    form->btGSMNWriteClick();
+    // The change was handled while the batch ran.
+    QVERIFY(harness::lines(windows::MainForm->HistoryListBox)
+                .contains(QStringLiteral("Arrival of USB Optical Mouse")));
+    QCOMPARE(countCode(*tool.device, 'S', 'N'), 6);
+    QVERIFY2(tool.dialogs.messages.empty(),
+             qPrintable(tool.dialogs.messages.empty() ? QString() : tool.dialogs.messages[0].text));
+
+    form->btGSMNReadClick();
+    QTRY_VERIFY_WITH_TIMEOUT(form->sGauge1->isHidden(), 5000);
+    QCOMPARE(numbers, 6);
+    QTest::qWait(2500);
+    QVERIFY(tool.dialogs.messages.empty());
+    for (QLineEdit* edit : edits(form))
+        QVERIFY(edit->isEnabled());
+}
+
+void GSMNumbersTest::writeBatchStopsAtTheFirstMissingAnswer_data()
+{
+    QTest::addColumn<int>("answered"); // numbers acknowledged before the unit falls silent
+    QTest::addColumn<bool>("unplug");  // pulled out instead of falling silent
+    QTest::addColumn<int>("sent");
+    QTest::addColumn<QString>("message");
+    const QString rest = QStringLiteral("GSM Broj 4, GSM Broj 5, GSM Broj 6");
+    QTest::newRow("silent from the first")
+        << 0 << false << 1
+        << QStringLiteral("Nema odgovora iz uređaja.\nUpisano: ništa.\nPoslato, nije potvrđeno: "
+                          "GSM Broj 1.\nNije poslato: GSM Broj 2, GSM Broj 3, ") +
+               rest + QLatin1Char('.');
+    QTest::newRow("silent after two")
+        << 2 << false << 3
+        << QStringLiteral("Nema odgovora iz uređaja.\nUpisano: GSM Broj 1, GSM Broj 2.\nPoslato, "
+                          "nije potvrđeno: GSM Broj 3.\nNije poslato: ") +
+               rest + QLatin1Char('.');
+    // Gone before the third goes out: nothing is left waiting.
+    QTest::newRow("pulled out after two")
+        << 2 << true << 2
+        << QStringLiteral("Uređaj nije prisutan.\nUpisano: GSM Broj 1, GSM Broj 2.\nNije "
+                          "poslato: GSM Broj 3, ") +
+               rest + QLatin1Char('.');
+}
+
+void GSMNumbersTest::writeBatchStopsAtTheFirstMissingAnswer()
+{
+    QFETCH(int, answered);
+    QFETCH(bool, unplug);
+    QFETCH(int, sent);
+    QFETCH(QString, message);
+    Tool tool;
+    QVERIFY(tool.startQuiet());
     device::Faults silentOnSN;
     silentOnSN.silent = true;
     silentOnSN.onlyFor = device::Code{'S', 'N'};
-    tool.device->setFaults(silentOnSN);
+    int acknowledged = 0;
+    auto fallSilent = [&] {
+        if (unplug)
+            tool.bus.unplug(tool.deviceId);
+        else
+            tool.device->setFaults(silentOnSN);
+    };
+    if (answered == 0)
+        tool.device->setFaults(silentOnSN);
+    QObject::connect(windows::MainForm, &windows::TMainForm::replyDecoded, windows::MainForm,
+                     [&](const vms::link::Reply& reply) {
+                         if (std::holds_alternative<vms::link::Acknowledgement>(reply) &&
+                             ++acknowledged == answered)
+                             fallSilent();
+                     });
     tool.device->clearLog();
 
     TfrmGSMNumbers* form = shownWindow();
     QElapsedTimer clock;
     clock.start();
-    QTest::mouseClick(form->btGSMNWrite, Qt::LeftButton);
+    form->btGSMNWriteClick();
     const qint64 elapsed = clock.elapsed();
 
-    // One second per number, with room for a loaded machine.
-    QVERIFY2(elapsed >= 5400 && elapsed <= 9000, qPrintable(QString::number(elapsed)));
-    QCOMPARE(tool.dialogs.count(QStringLiteral("information"), kNoAnswer), 6);
-    QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 6);
-    QCOMPARE(countCode(*tool.device, 'S', 'N'), 6);
+    // One wait of a second, not one per number.
+    QVERIFY2(elapsed <= 3500, qPrintable(QString::number(elapsed)));
+    QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
+    QCOMPARE(tool.dialogs.messages[0].kind, QStringLiteral("information"));
+    QCOMPARE(tool.dialogs.messages[0].text, message);
+    QCOMPARE(tool.dialogs.count(QStringLiteral("information"), kNoAnswer), 0);
+    QCOMPARE(countCode(*tool.device, 'S', 'N'), sent);
     QVERIFY(form->sGauge1->isHidden());
-    QVERIFY(form->btGSMNWrite->isEnabled());
-    QVERIFY(form->btGSMNRead->isEnabled());
+    if (!unplug) {
+        QVERIFY(form->btGSMNWrite->isEnabled());
+        QVERIFY(form->btGSMNRead->isEnabled());
+    }
 }
 
 void GSMNumbersTest::noDeviceSendsNothing()
@@ -397,7 +536,8 @@ void GSMNumbersTest::focusStaysOffTheNumbersDuringAWrite()
     });
     QTest::keyClick(form->btGSMNWrite, Qt::Key_Space);
 
-    QCOMPARE(countCode(*tool.device, 'S', 'N'), 6);
+    // Without an answer the batch stops at the first number.
+    QCOMPARE(countCode(*tool.device, 'S', 'N'), answered ? 6 : 1);
     QVERIFY(!editFocused);
     QCOMPARE(form->focusWidget(), form->btGSMNWrite);
     for (QLineEdit* edit : edits(form))

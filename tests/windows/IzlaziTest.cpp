@@ -119,7 +119,13 @@ void IzlaziTest::write()
     form->edRelayDelay->setText(text);
     const std::uint32_t before = windows::MainForm->TxCnt;
 
-    QTest::mouseClick(form->btSetRelayDelay, Qt::LeftButton);
+    // Without a unit the button rests; a click that lands all the same still
+    // checks the entry.
+    QCOMPARE(form->btSetRelayDelay->isEnabled(), device);
+    if (device)
+        QTest::mouseClick(form->btSetRelayDelay, Qt::LeftButton);
+    else
+        form->btSetRelayDelayClick();
 
     if (kind.isEmpty()) {
         QVERIFY(tool.dialogs.messages.empty());

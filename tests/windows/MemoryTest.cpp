@@ -121,6 +121,7 @@ class MemoryTest : public QObject
 
 private slots:
     void windowLooksAsGiven();
+    void prekiniEndsTheReadWithoutAMessage();
     void fullReadCopiesDeviceMemoryAndDump();
     void dumpShowsHexAndText_data();
     void dumpShowsHexAndText();
@@ -366,8 +367,17 @@ void MemoryTest::stalledReadTripsWatchdogOnce()
     QVERIFY(form->btSaveBin->isEnabled());
     QVERIFY(form->sGauge1->isHidden());
     QCOMPARE(main->ReceiveMemoryPacketTimeOut, std::uint8_t{0}); // disarmed: no second message
-    QCOMPARE(form->MemReadPointer, std::uint16_t{10});
+    // Ended: a page that comes late does not start the read again.
+    QCOMPARE(form->MemReadPointer, std::uint16_t{128});
     QCOMPARE(countCode(*tool.device, 'G', 'M'), 11);
+    // The rows of pages not read show nothing, not old bytes.
+    const auto cellText = [form](int row, int column) {
+        const QTableWidgetItem* item = form->Grid1->item(row, column);
+        return item != nullptr ? item->text() : QString();
+    };
+    QCOMPARE(cellText(10 * 4, 0), QString());
+    QCOMPARE(cellText(127 * 4 + 3, 8), QString());
+    QVERIFY(!cellText(9 * 4 + 3, 0).isEmpty());
 
     const device::Memory memory = tool.device->memory();
     const QByteArray got = image(main);
@@ -534,16 +544,45 @@ void MemoryTest::noDeviceReadAndFormatDoNothing()
     TMainForm* main = tool.start();
     TfrmMemory* form = shownWindow();
 
-    QTest::mouseClick(form->btReadMemory, Qt::LeftButton);
-    QTest::mouseClick(form->btFormatMemory, Qt::LeftButton);
+    // The buttons rest; clicks that land all the same do nothing.
+    QVERIFY(!form->btReadMemory->isEnabled());
+    QVERIFY(!form->btFormatMemory->isEnabled());
+    form->btReadMemoryClick();
+    form->btFormatMemoryClick();
 
     QVERIFY(tool.dialogs.messages.empty());
     QVERIFY(form->sGauge1->isHidden());
-    QVERIFY(form->btReadMemory->isEnabled());
     QVERIFY(form->btSaveBin->isEnabled());
     QCOMPARE(main->ReceiveMemoryPacketTimeOut, std::uint8_t{0});
     QCOMPARE(main->TxCnt, 0u);
     QCOMPARE(tool.device->receivedCount(), std::size_t{0});
+}
+
+void MemoryTest::prekiniEndsTheReadWithoutAMessage()
+{
+    Tool tool;
+    QVERIFY(tool.startQuiet());
+    TMainForm* main = windows::MainForm;
+    TfrmMemory* form = shownWindow();
+    tool.device->setLatency(std::chrono::milliseconds{5});
+    QVERIFY(form->btReadMemoryCancel->isHidden());
+
+    QTest::mouseClick(form->btReadMemory, Qt::LeftButton);
+    QVERIFY(form->btReadMemoryCancel->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(countCode(*tool.device, 'G', 'M') >= 10, 5000);
+    QTest::mouseClick(form->btReadMemoryCancel, Qt::LeftButton);
+
+    QVERIFY(form->sGauge1->isHidden());
+    QVERIFY(form->btReadMemoryCancel->isHidden());
+    QVERIFY(form->btReadMemory->isEnabled());
+    QVERIFY(form->btSaveBin->isEnabled());
+    QCOMPARE(main->ReceiveMemoryPacketTimeOut, std::uint8_t{0});
+    // Nothing more is asked for, and the watchdog says nothing.
+    QTest::qWait(300);
+    const int asked = countCode(*tool.device, 'G', 'M');
+    QTest::qWait(300);
+    QCOMPARE(countCode(*tool.device, 'G', 'M'), asked);
+    QVERIFY(tool.dialogs.messages.empty());
 }
 
 QTEST_MAIN(MemoryTest)

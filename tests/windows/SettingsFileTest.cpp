@@ -22,6 +22,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdint>
@@ -136,6 +137,9 @@ class SettingsFileTest : public QObject
 
 private slots:
     void windowAndControls();
+    void cutShortWriteClaimsOnlyWhatWasChecked_data();
+    void cutShortWriteClaimsOnlyWhatWasChecked();
+    void deviceChangeThatKeepsTheUnitLetsTheWriteFinish();
     void saveHoldsTheUnitsValues();
     void fileWithEveryFieldSetSurvivesUnitAndBack();
     void writeSendsOnlyTheDifferenceAndChecksIt();
@@ -545,10 +549,11 @@ void SettingsFileTest::unplugStopsTheWriteWithAReport()
     QVERIFY(lines.contains(QStringLiteral("Uređaj je isključen.")));
     QVERIFY(lastLine().startsWith(QStringLiteral("Uređaj ne odgovara fajlu (razlika: ")));
     QVERIFY(!windows::MainForm->DeviceHeld());
-    QVERIFY(window()->btSaveToFile->isEnabled());
-
-    // Without a device a button says so and starts nothing.
-    QTest::mouseClick(window()->btSaveToFile, Qt::LeftButton);
+    // Without a device the buttons rest; a click that lands all the same
+    // says so and starts nothing.
+    QVERIFY(!window()->btSaveToFile->isEnabled());
+    QCOMPARE(window()->btSaveToFile->toolTip(), QStringLiteral("Uređaj nije prisutan"));
+    window()->btSaveToFileClick();
     QCOMPARE(lastLine(), QStringLiteral("Uređaj nije prisutan."));
     QVERIFY(!window()->Running());
 }
@@ -576,7 +581,9 @@ void SettingsFileTest::silentUnitEndsWithNoAnswer()
     QVERIFY(results().contains(
         QStringLiteral("Imenik 42: nema odgovora — nije potvrđeno da je upisano")));
     QVERIFY(results().contains(QStringLiteral("Uređaj ne odgovara (Imenik 42).")));
-    QCOMPARE(lastLine(), QStringLiteral("Uređaj ne odgovara fajlu (razlika: 3)."));
+    // The one item that differed was sent and never confirmed: it may have
+    // reached the unit.
+    QCOMPARE(lastLine(), QStringLiteral("Nije poznato da li uređaj odgovara fajlu."));
 
     // A unit that answers nothing at all.
     device::Faults silent;
@@ -663,6 +670,113 @@ void SettingsFileTest::whileRunningOtherWindowsAreInertAndPollingGoesOn()
     QVERIFY(!window()->btCancel->isEnabled());
     QTest::mouseClick(windows::MainForm->btRele1Togle, Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&] { return countCode(*tool.device, 'S', 'O') == 1; }, 5000));
+}
+
+void SettingsFileTest::cutShortWriteClaimsOnlyWhatWasChecked_data()
+{
+    QTest::addColumn<QString>("how"); // "unplug" or "cancel"
+    QTest::addColumn<bool>("alarmOnly");
+    QTest::newRow("equal unit, write all, pulled out") << QStringLiteral("unplug") << false;
+    QTest::newRow("equal unit, write all, Prekini") << QStringLiteral("cancel") << false;
+    QTest::newRow("alarm sent, pulled out before the read-back")
+        << QStringLiteral("unplug") << true;
+}
+
+void SettingsFileTest::cutShortWriteClaimsOnlyWhatWasChecked()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, alarmOnly);
+    Tool tool;
+    QVERIFY(started(tool));
+    QTemporaryDir dir;
+    auto file = saveUnit(tool, dir.filePath(QStringLiteral("unit.vmset.json")));
+    QVERIFY(file.has_value());
+    if (alarmOnly) {
+        file->settings.analogAlarm.repeatMinutes =
+            static_cast<std::uint16_t>(file->settings.analogAlarm.repeatMinutes + 7);
+        // The unit takes the write and keeps its old value, as one pulled
+        // out before it stored it.
+        device::Faults keep;
+        keep.keepOldValues = true;
+        tool.device->setFaults(keep);
+    }
+    const QString path = dir.filePath(QStringLiteral("same.vmset.json"));
+    QVERIFY(store(path, *file));
+    window()->cbWriteAll->setChecked(!alarmOnly);
+    tool.device->setLatency(alarmOnly ? 60ms : 5ms);
+
+    const char code[2] = {'S', alarmOnly ? 'A' : 'C'};
+    const int after = alarmOnly ? 1 : 5;
+    QTimer watch;
+    watch.setInterval(1);
+    bool done = false;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (done || countCode(*tool.device, code[0], code[1]) < after)
+            return;
+        done = true;
+        if (how == QStringLiteral("unplug"))
+            tool.bus.unplug(tool.deviceId);
+        else
+            window()->btCancel->click();
+    });
+    watch.start();
+    tool.dialogs.openNames = {path};
+    tool.dialogs.confirmAnswers = {true};
+    QTest::mouseClick(window()->btWriteFromFile, Qt::LeftButton);
+    QVERIFY(idle());
+    watch.stop();
+    QVERIFY(done);
+
+    const QStringList lines = results();
+    QCOMPARE(lastLine(), QStringLiteral("Nije poznato da li uređaj odgovara fajlu."));
+    QVERIFY(!lines.contains(QStringLiteral("Uređaj sada odgovara fajlu.")));
+    if (alarmOnly) {
+        QVERIFY2(lines.contains(QStringLiteral("Analogni alarm: poslato, nije provereno")),
+                 qPrintable(lines.join(QLatin1Char('\n'))));
+        QVERIFY(!lines.contains(QStringLiteral("Analogni alarm: upisano, nije provereno")));
+    }
+    // The gauge stops where the work stopped.
+    QVERIFY2(window()->gaProgress->value() < window()->gaProgress->maximum(),
+             qPrintable(QStringLiteral("%1 of %2")
+                            .arg(window()->gaProgress->value())
+                            .arg(window()->gaProgress->maximum())));
+    QVERIFY(window()->gaProgress->value() > 0);
+}
+
+void SettingsFileTest::deviceChangeThatKeepsTheUnitLetsTheWriteFinish()
+{
+    Tool tool;
+    QVERIFY(started(tool));
+    QTemporaryDir dir;
+    auto file = saveUnit(tool, dir.filePath(QStringLiteral("unit.vmset.json")));
+    QVERIFY(file.has_value());
+    for (int i = 0; i < 10; ++i)
+        file->settings.phonebook[static_cast<std::size_t>(i)].note = u"Novo";
+    const QString path = dir.filePath(QStringLiteral("notes.vmset.json"));
+    QVERIFY(store(path, *file));
+    tool.device->setLatency(5ms);
+
+    tool.dialogs.openNames = {path};
+    tool.dialogs.confirmAnswers = {true};
+    QTest::mouseClick(window()->btWriteFromFile, Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return countCode(*tool.device, 'S', 'C') >= 3; }, 20000));
+    // A mouse comes and goes: the unit in use stays where it was.
+    const std::string mouse = tool.bus.plug(harness::mouseProfile());
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return harness::lines(windows::MainForm->HistoryListBox)
+                .contains(QStringLiteral("Arrival of USB Optical Mouse"));
+        },
+        5000));
+    QVERIFY(window()->Running());
+    tool.bus.unplug(mouse);
+    QVERIFY(idle());
+
+    const QStringList lines = results();
+    QVERIFY2(!lines.contains(QStringLiteral("Uređaj je isključen.")),
+             qPrintable(lines.join(QLatin1Char('\n'))));
+    QVERIFY(lines.contains(QStringLiteral("Imenik 10: upisano i provereno")));
+    QCOMPARE(lastLine(), QStringLiteral("Uređaj sada odgovara fajlu."));
 }
 
 QTEST_MAIN(SettingsFileTest)

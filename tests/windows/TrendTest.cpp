@@ -107,6 +107,7 @@ private slots:
     void trace_data();
     void trace();
     void traceOfFifteenMinutesHasAFewPointsPerColumn();
+    void unknownRssiIsAGap();
     void csvLine_data();
     void csvLine();
 
@@ -208,6 +209,32 @@ void TrendTest::trace()
     for (qsizetype i = 1; i < trace.segments.size(); ++i)
         QVERIFY(trace.segments[i].front().x() - trace.segments[i - 1].back().x() > 1000 ||
                 trace.segments[i - 1].size() == 2); // a lone report's dash ends earlier
+}
+
+void TrendTest::unknownRssiIsAGap()
+{
+    // 99 is the modem's "not known": never a point, wherever it falls.
+    Ring ring;
+    const int rssi[] = {99, 99, 20, 21, 99, 22, 23, 99};
+    for (int i = 0; i < 8; ++i) {
+        Sample s = sampleAt(i * 100);
+        s.rssi = static_cast<std::uint8_t>(rssi[i]);
+        ring.push(s);
+    }
+    windows::trend::Window window;
+    window.from = 0;
+    window.to = 10'000;
+    const auto trace = windows::trend::buildTrace(ring, Channel::Rssi, window);
+    QCOMPARE(trace.segments.size(), 2);
+    for (const auto& segment : trace.segments)
+        for (const QPointF& point : segment)
+            QVERIFY(point.y() < 99);
+    QCOMPARE(trace.segments[0].front(), QPointF(200, 20));
+    QCOMPARE(trace.segments[0].back(), QPointF(300, 21));
+    QCOMPARE(trace.segments[1].front(), QPointF(500, 22));
+    QCOMPARE(trace.high, 23.0);
+    // Only the RSSI: the signal level 0 of a searching modem is a value.
+    QCOMPARE(windows::trend::buildTrace(ring, Channel::Signal, window).segments.size(), 1);
 }
 
 void TrendTest::traceOfFifteenMinutesHasAFewPointsPerColumn()
@@ -399,8 +426,10 @@ void TrendTest::pauseFreezesThePictureAndClearEmptiesIt()
     form->show();
     QTRY_VERIFY_WITH_TIMEOUT(form->shownSegments(Channel::Raw1).value(0).size() >= 2, 5000);
 
+    QCOMPARE(form->btTrendPause->text(), QStringLiteral("Pauza"));
     QTest::mouseClick(form->btTrendPause, Qt::LeftButton);
     QVERIFY(form->btTrendPause->isChecked());
+    QCOMPARE(form->btTrendPause->text(), QStringLiteral("Nastavi"));
     const auto frozen = form->shownSegments(Channel::Raw1);
     const int drawn = form->redrawCount();
     const std::size_t size = form->ring().size();
@@ -410,6 +439,7 @@ void TrendTest::pauseFreezesThePictureAndClearEmptiesIt()
 
     QTest::mouseClick(form->btTrendPause, Qt::LeftButton);
     QVERIFY(!form->btTrendPause->isChecked());
+    QCOMPARE(form->btTrendPause->text(), QStringLiteral("Pauza"));
     QVERIFY(form->shownSegments(Channel::Raw1) != frozen);
     // The reports that came during the pause are in the picture, up to the
     // right edge (x counts back from it in seconds on this span).
@@ -446,8 +476,10 @@ void TrendTest::unitThatGoesAwayLeavesAGap()
     QTRY_VERIFY_WITH_TIMEOUT(form->ring().newest().msecs > lastBefore, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(form->shownSegments(Channel::Raw1).size() >= 2, 5000);
 
-    for (Channel channel : {Channel::Calc1, Channel::Raw1, Channel::Signal, Channel::Rssi,
-                            Channel::Din1, Channel::Relay}) {
+    // Not the RSSI: a unit that has just started reports it as not known
+    // (99), which is a gap of its own.
+    for (Channel channel :
+         {Channel::Calc1, Channel::Raw1, Channel::Signal, Channel::Din1, Channel::Relay}) {
         const auto segments = form->shownSegments(channel);
         QCOMPARE(segments.size(), 2);
         // In seconds on this span.
@@ -480,6 +512,7 @@ void TrendTest::csvRecordsEveryReportUntilPressedAgain()
     QTest::mouseClick(form->btTrendCsv, Qt::LeftButton);
     QVERIFY(form->csvRecording());
     QVERIFY(form->btTrendCsv->isChecked());
+    QCOMPARE(form->btTrendCsv->text(), QStringLiteral("Zaustavi snimanje"));
     QVERIFY(form->lbTrendCsv->text().contains(QStringLiteral("trend.csv")));
     QCOMPARE(tool.dialogs.saveRequests.size(), std::size_t{1});
     QCOMPARE(tool.dialogs.saveRequests[0].defaultSuffix, QStringLiteral("csv"));
@@ -496,10 +529,15 @@ void TrendTest::csvRecordsEveryReportUntilPressedAgain()
     QTest::mouseClick(form->btTrendCsv, Qt::LeftButton);
     QVERIFY(!form->csvRecording());
     QVERIFY(!form->btTrendCsv->isChecked());
+    QCOMPARE(form->btTrendCsv->text(), QStringLiteral("Snimi CSV…"));
     QVERIFY(form->lbTrendCsv->text().isEmpty());
-    QVERIFY(tool.dialogs.messages.empty());
 
     const QStringList lines = fileLines(path);
+    // Stopping says where the reports went and how many there are.
+    QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
+    QCOMPARE(tool.dialogs.messages[0].text,
+             QStringLiteral("Snimanje je zaustavljeno: „trend.csv”, izveštaja u fajlu: %1.")
+                 .arg(lines.size() - 1));
     QCOMPARE(lines.value(0), QString::fromLatin1(CsvRecorder::header()).trimmed());
     QCOMPARE(lines.size() - 1, applied.count());
     const QRegularExpression format(QStringLiteral(

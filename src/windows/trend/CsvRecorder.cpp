@@ -101,6 +101,7 @@ bool CsvRecorder::start(const QString& path)
     }
     m_file = std::move(file);
     m_path = path;
+    m_reports = 0;
     return true;
 }
 
@@ -116,6 +117,7 @@ bool CsvRecorder::record(const vms::link::StatusReport& status, const QDateTime&
     const QByteArray text = line(status, at);
     if (m_file->write(text) != text.size())
         return fail(m_file->errorString());
+    ++m_reports;
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
 #include <memory>
 
 class QDateTime;
@@ -37,6 +38,8 @@ public:
     bool start(const QString& path);
     bool recording() const;
     QString path() const { return m_path; }
+    // Reports written since start().
+    std::size_t reports() const { return m_reports; }
 
     // Appends one line. On failure the recording stops and error() says why.
     bool record(const vms::link::StatusReport& status, const QDateTime& at);
@@ -53,6 +56,7 @@ private:
 
     std::unique_ptr<QFile> m_file;
     QString m_path;
+    std::size_t m_reports = 0;
     QString m_error;
 };
 

@@ -156,6 +156,12 @@ Trace buildTrace(const Ring& ring, Channel channel, const Window& window, bool s
         const Sample& sample = ring[i];
         if (sample.msecs > window.to)
             break;
+        // The modem's "not known": a gap, not a point far above the rest.
+        if (channel == Channel::Rssi && sample.rssi == kRssiUnknown) {
+            builder.breakLine();
+            any = false;
+            continue;
+        }
         if (any && sample.msecs - previous > window.gap)
             builder.breakLine();
         builder.add({sample.msecs, valueOf(sample, channel) + offset},

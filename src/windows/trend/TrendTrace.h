@@ -16,6 +16,9 @@ namespace windows::trend
 
 enum class Channel { Calc1, Raw1, Signal, Rssi, Din1, Din2, Din3, Relay };
 
+// The RSSI a modem reports when it does not know the signal.
+inline constexpr int kRssiUnknown = 99;
+
 // The plotted value: the calculated value in its own units, inputs and relay
 // as 0 or 1, everything else as received.
 double valueOf(const Sample& sample, Channel channel);

@@ -29,8 +29,17 @@ void Shape::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Qt::black, 1));
-    painter.setBrush(m_brush);
+    if (isEnabled()) {
+        painter.setPen(QPen(Qt::black, 1));
+        painter.setBrush(m_brush);
+    } else {
+        // A stale state: its colour faded towards grey, still told apart.
+        const QColor grey(160, 160, 160);
+        const QColor c = m_brush;
+        painter.setPen(QPen(grey, 1));
+        painter.setBrush(QColor((c.red() + grey.red()) / 2, (c.green() + grey.green()) / 2,
+                                (c.blue() + grey.blue()) / 2));
+    }
     const int side = std::min(width(), height()) - 2;
     painter.drawEllipse(QRect((width() - side) / 2, (height() - side) / 2, side, side));
 }

@@ -1,0 +1,84 @@
+#include "windows/ReadWatchdog.h"
+
+#include "windows/Controls.h"
+#include "windows/DevReader.h"
+#include "windows/Dialogs.h"
+#include "windows/Forms.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+namespace windows
+{
+
+ReadWatchdog::ReadWatchdog(QWidget* window, std::function<QString()> expired, int ticks)
+    : QObject(window), m_window(window), m_expired(std::move(expired)), m_ticks(ticks)
+{
+}
+
+void ReadWatchdog::arm()
+{
+    // The main window is built before every other window, but not before
+    // their constructors ran: the tick is joined at the first read.
+    if (!m_connected && MainForm != nullptr) {
+        connect(MainForm, &TMainForm::ticked, this, &ReadWatchdog::tick);
+        m_connected = true;
+    }
+    m_left = m_ticks;
+}
+
+void ReadWatchdog::disarm()
+{
+    m_left = 0;
+}
+
+void ReadWatchdog::tick()
+{
+    if (m_left == 0 || --m_left > 0)
+        return;
+    const QString text = m_expired();
+    if (text.isEmpty())
+        return;
+    QTimer::singleShot(0, m_window, [window = QPointer<QWidget>(m_window), text] {
+        dialogs().information(window, text);
+    });
+}
+
+SingleRead::SingleRead(QWidget* button)
+    // A child of the window, not of the button: it lets go of the button
+    // while the button is whole.
+    : QObject(button->window()), m_button(button), m_watchdog(new ReadWatchdog(button->window(), [this] {
+          end();
+          return QStringLiteral("Nema odgovora iz uređaja: podešavanja nisu pročitana.");
+      }))
+{
+}
+
+SingleRead::~SingleRead() = default;
+
+void SingleRead::start()
+{
+    m_watchdog->arm();
+    if (!m_busy)
+        m_busy = std::make_unique<BusyControls>(std::initializer_list<QWidget*>{m_button});
+}
+
+void SingleRead::end()
+{
+    m_watchdog->disarm();
+    m_busy.reset();
+}
+
+QString readCountText(int done, int total, const QString& one, const QString& few,
+                      const QString& many)
+{
+    const int last = total % 10;
+    const int lastTwo = total % 100;
+    const QString& noun = (last == 1 && lastTwo != 11)                                 ? one
+                          : (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14)) ? few
+                                                                                       : many;
+    return QStringLiteral("pročitano %1 od %2 %3").arg(done).arg(total).arg(noun);
+}
+
+} // namespace windows

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace windows
+{
+
+class BusyControls;
+
+// Ends a read the unit stopped answering. Armed at each request of the read,
+// it fires once when the main window's 100 ms timer has ticked `ticks` times
+// without a new arm, and then tells the user, after the tick: a box opened
+// inside the tick would stop polling and every acknowledged write's count.
+class ReadWatchdog : public QObject
+{
+    Q_OBJECT
+public:
+    // `expired` ends the read and returns the message to show (none if empty).
+    ReadWatchdog(QWidget* window, std::function<QString()> expired, int ticks = 20);
+
+    void arm();
+    void disarm();
+    bool armed() const { return m_left > 0; }
+
+private:
+    void tick();
+
+    QWidget* m_window;
+    std::function<QString()> m_expired;
+    int m_ticks;
+    int m_left = 0;
+    bool m_connected = false;
+};
+
+// A read of one reply started by a button: the button rests while the read
+// waits, and a read that gets no answer ends with one message; the fields
+// keep what they showed, as the user may have typed it.
+class SingleRead : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SingleRead(QWidget* button);
+    ~SingleRead() override;
+
+    // Right after the request is sent.
+    void start();
+    // When the answer has come.
+    void end();
+
+private:
+    QWidget* m_button;
+    ReadWatchdog* m_watchdog;
+    std::unique_ptr<BusyControls> m_busy;
+};
+
+// "pročitano 3 od 6 brojeva": the noun as Serbian counts it after `total`.
+QString readCountText(int done, int total, const QString& one, const QString& few,
+                      const QString& many);
+
+} // namespace windows
