@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #ifndef VMS_VERSION
@@ -207,14 +209,30 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv)
     app.fallthrough();
     app.set_version_flag("--version", std::string(kProgram) + " " + VMS_VERSION);
 
-    std::string state;
+    // --simulate takes its STATE only as --simulate=STATE: a word after it is
+    // the command (or a mistyped one), never a STATE.
+    std::optional<std::string> state;
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument(argv[i]);
+        if (argument == "--")
+            break;
+        if (argument.starts_with("--simulate=")) {
+            state = std::string(argument.substr(std::strlen("--simulate=")));
+            arguments.emplace_back("--simulate");
+        } else {
+            arguments.emplace_back(argument);
+        }
+    }
+    for (int i = static_cast<int>(arguments.size()) + 1; i < argc; ++i)
+        arguments.emplace_back(argv[i]);
+    bool simulated = false;
     CLI::Option* simulate =
-        app.add_option("--simulate", state,
-                       "Run against built-in imitation units; with =STATE their memory "
-                       "comes from STATE (a file for one unit, a folder of <serial>.bin for "
-                       "several; made when missing) and goes back there at the end")
-            ->expected(0, 1)
-            ->type_name("[=STATE]");
+        app.add_flag("--simulate", simulated,
+                     "Run against built-in imitation units; with =STATE their memory "
+                     "comes from STATE (a file for one unit, a folder of <serial>.bin for "
+                     "several; made when missing) and goes back there at the end");
+    simulate->type_name("[=STATE]");
     CLI::Option* units =
         app.add_option("--units", options.units,
                        "With --simulate: plug N imitation units (1 to 99), the second pulled "
@@ -253,7 +271,9 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv)
     };
 
     try {
-        app.parse(argc, argv);
+        // CLI11 takes the arguments last first.
+        std::reverse(arguments.begin(), arguments.end());
+        app.parse(arguments);
     } catch (const CLI::CallForHelp&) {
         CLI::App* sub = parsedSub();
         std::fputs((sub != nullptr ? sub->help(kProgram) : app.help()).c_str(), stdout);
@@ -333,8 +353,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv)
     if (!options.selection.serial.empty() && !options.selection.path.empty())
         return {std::nullopt, usage(json, "--serial and --path exclude each other")};
     options.simulate = simulate->count() > 0;
-    if (options.simulate && !state.empty())
-        options.state = state;
+    if (options.simulate && state && !state->empty())
+        options.state = *state;
     if (units->count() > 0) {
         if (!options.simulate)
             return {std::nullopt, usage(json, "--units needs --simulate: real units are plugged "
