@@ -283,6 +283,20 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv)
         return {std::nullopt, kExitDone};
     } catch (const CLI::CallForVersion&) {
         return {std::nullopt, version(json)};
+    } catch (const CLI::ArgumentMismatch& e) {
+        // "--serial: 1 required S missing"
+        const std::string what = e.what();
+        return {std::nullopt, usage(json, "missing value for " + what.substr(0, what.find(':')))};
+    } catch (const CLI::ConversionError& e) {
+        // "Could not convert: --units = abc"
+        std::string what = e.what();
+        const auto at = what.find(": ");
+        if (at != std::string::npos)
+            what = what.substr(at + 2);
+        const auto equals = what.find(" = ");
+        if (equals != std::string::npos)
+            what = what.substr(0, equals) + " \"" + what.substr(equals + 3) + "\": not a number";
+        return {std::nullopt, usage(json, what)};
     } catch (const CLI::ParseError& e) {
         // What CLI11 still refuses itself: an option without its value, or a
         // value of the wrong type.
@@ -328,6 +342,14 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv)
     for (const std::string& extra : extras) {
         if (extra.size() > 1 && extra.front() == '-') {
             const std::string name = extra.substr(0, extra.find('='));
+            // An option of another command is named with its command.
+            for (CLI::App* other : subs)
+                for (const CLI::Option* option : other->get_options())
+                    for (const std::string& known : option->get_lnames())
+                        if ("--" + known == name && known != "help")
+                            return {std::nullopt, usage(json, "unknown option \"" + name + "\"" +
+                                                                  where + " (it is an option of " +
+                                                                  other->get_name() + ")")};
             return {std::nullopt, usage(json, "unknown option \"" + name + "\"" + where +
                                                   didYouMean(name, optionNames(app)))};
         }
