@@ -372,6 +372,11 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv)
         return {std::nullopt,
                 usage(json, std::string("missing argument FILE for ") + kCommands[index].name +
                                 " (" + kProgram + " " + kCommands[index].name + " FILE)")};
+    // "--serial --json": CLI11 takes the next option for the value.
+    if (options.selection.serial.starts_with("--"))
+        return {std::nullopt, usage(json, "missing value for --serial")};
+    if (options.selection.path.starts_with("--"))
+        return {std::nullopt, usage(json, "missing value for --path")};
     if (!options.selection.serial.empty() && !options.selection.path.empty())
         return {std::nullopt, usage(json, "--serial and --path exclude each other")};
     options.simulate = simulate->count() > 0;
