@@ -1,9 +1,9 @@
 // provision by veltrano-mini-cli of 1, 5 and 20 imitation units plugged in
 // at once, at 1 ms latency. The units are set up side by side, so the goal
 // is 20 units in at most 1.5 x one unit's time, every unit checked. Each
-// total (the last unit done) is printed beside one unit's time and beside
-// the link bound of one unit (its exchanges x the latency), and beside the
-// same number of 1 ms timed waits measured here.
+// total (the first unit's start to the last unit's end) is printed beside one unit's time and
+// beside the link bound of one unit (its exchanges x the latency), and beside the same number of 1
+// ms timed waits measured here.
 
 #include <nlohmann/json.hpp>
 
@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -101,6 +102,10 @@ Provision provision(const std::string& file, int units)
     std::string text;
     int seen = 0;
     int checked = 0;
+    // From the first unit's start (its line's arrival less its own time) to
+    // the last line's arrival, on this clock.
+    std::optional<Clock::time_point> firstStart;
+    Clock::time_point lastEnd;
     char buffer[4096];
     while (seen < units) {
         const ssize_t n = ::read(out[0], buffer, sizeof buffer);
@@ -115,10 +120,17 @@ Provision provision(const std::string& file, int units)
                 continue;
             ++seen;
             checked += line["result"] == "checked";
-            result.totalMs = std::max(result.totalMs, 1000.0 * line["seconds"].get<double>());
+            const auto arrived = Clock::now();
+            const auto started =
+                arrived - std::chrono::duration_cast<Clock::duration>(
+                              std::chrono::duration<double>(line["seconds"].get<double>()));
+            firstStart = firstStart ? std::min(*firstStart, started) : started;
+            lastEnd = arrived;
             result.exchanges = std::max(result.exchanges, line["exchanges"].get<double>());
         }
     }
+    if (firstStart)
+        result.totalMs = Ms(lastEnd - *firstStart).count();
     ::kill(pid, SIGINT);
     ::waitpid(pid, nullptr, 0);
     ::close(out[0]);
