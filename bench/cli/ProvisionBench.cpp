@@ -1,9 +1,9 @@
 // provision by veltrano-mini-cli of 1, 5 and 20 imitation units plugged in
 // at once, at 1 ms latency. The units are set up side by side, so the goal
 // is 20 units in at most 1.5 x one unit's time, every unit checked. Each
-// total (the first unit's start to the last unit's end) is printed beside one unit's time and
-// beside the link bound of one unit (its exchanges x the latency), and beside the same number of 1
-// ms timed waits measured here.
+// total (the first unit's start to the last unit's end) is printed beside
+// one unit's time, beside the link bound of one unit (its exchanges x the
+// latency), and beside the same number of 1 ms timed waits measured here.
 
 #include <nlohmann/json.hpp>
 
