@@ -15,7 +15,7 @@ packages=(
     qt6-base-dev libgl-dev libxcb1-dev
     qt6-charts-dev libqt6opengl6-dev
     nlohmann-json3-dev
-    libcli11-dev help2man
+    libcli11-dev
     libudev-dev libusb-1.0-0-dev libicu-dev udev
 )
 

@@ -7,6 +7,10 @@
 #include "link/Requests.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <utility>
 
 namespace vms::cli
@@ -69,6 +73,32 @@ std::string statusLine(const link::StatusReport& s)
 }
 
 } // namespace
+
+std::string localTime()
+{
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+        1000;
+    std::tm local{};
+    std::tm utc{};
+#ifdef _WIN32
+    localtime_s(&local, &seconds);
+    gmtime_s(&utc, &seconds);
+#else
+    localtime_r(&seconds, &local);
+    gmtime_r(&seconds, &utc);
+#endif
+    // The offset from UTC, as %z does not give it on every system.
+    utc.tm_isdst = local.tm_isdst;
+    const long offset = static_cast<long>(std::difftime(seconds, std::mktime(&utc))) / 60;
+    char text[40];
+    const std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+    std::snprintf(text + n, sizeof text - n, ".%03d%c%02ld:%02ld", static_cast<int>(millis),
+                  offset < 0 ? '-' : '+', std::labs(offset) / 60, std::labs(offset) % 60);
+    return text;
+}
 
 App::App(const Options& options, Output& output, hid::platform::Platform& platform,
          Simulation* simulation)
@@ -260,12 +290,13 @@ int App::status()
 
     if (FOptions.watch) {
         StatusWatch watch([&](const link::StatusReport& s) {
+            const std::string time = localTime();
             if (FOut.json()) {
-                Json j{{"serial", unit.serial}};
+                Json j{{"time", time}, {"serial", unit.serial}};
                 j.update(statusJson(s));
                 FOut.document(j);
             } else {
-                FOut.line(statusLine(s));
+                FOut.line(time + "  " + statusLine(s));
             }
         });
         const Outcome outcome = runJob(*link, watch);

@@ -23,6 +23,10 @@ namespace vms::cli
 
 class Simulation;
 
+// The local time with milliseconds and the offset from UTC,
+// "2026-12-13T09:05:07.042+01:00".
+std::string localTime();
+
 class App
 {
 public:

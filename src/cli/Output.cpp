@@ -1,8 +1,13 @@
 #include "cli/Output.h"
 
+#include "cli/Options.h"
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
 #define VMS_ISATTY _isatty
 #define VMS_FILENO _fileno
@@ -20,10 +25,27 @@ Output::Output(bool json) : FJson(json), FTerminal(VMS_ISATTY(VMS_FILENO(stderr)
 void Output::document(const Json& document)
 {
     endProgress();
+    // Every document says which version of the keys it follows, first.
+    Json versioned{{"jsonVersion", kJsonVersion}};
+    for (const auto& [key, value] : document.items())
+        if (key != "jsonVersion")
+            versioned[key] = value;
     // A path that is not UTF-8 must not stop the output.
-    const std::string text = document.dump(-1, ' ', false, Json::error_handler_t::replace);
+    const std::string text = versioned.dump(-1, ' ', false, Json::error_handler_t::replace);
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void Output::raw(std::string_view bytes)
+{
+    endProgress();
+#ifdef _WIN32
+    // A settings file is the same bytes on every system.
+    std::fflush(stdout);
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
     std::fflush(stdout);
 }
 
@@ -80,6 +102,27 @@ void Output::endProgress()
     std::fprintf(stderr, "\r%*s\r", 60, "");
     std::fflush(stderr);
     FProgressShown = false;
+}
+
+std::optional<std::string> readStandardInput(std::string& text, std::size_t limit)
+{
+#ifdef _WIN32
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
+    text.clear();
+    char buffer[16384];
+    for (;;) {
+        const std::size_t n = std::fread(buffer, 1, sizeof buffer, stdin);
+        text.append(buffer, n);
+        if (text.size() > limit)
+            return "more than " + std::to_string(limit) + " bytes, at most " +
+                   std::to_string(limit);
+        if (n < sizeof buffer) {
+            if (std::ferror(stdin))
+                return std::string(std::strerror(errno));
+            return std::nullopt;
+        }
+    }
 }
 
 } // namespace vms::cli

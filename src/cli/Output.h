@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,8 +23,11 @@ public:
 
     bool json() const { return FJson; }
 
-    // One JSON document, one line, flushed at once (scripts read line by line).
+    // One JSON document, one line, flushed at once (scripts read line by line),
+    // led by "jsonVersion".
     void document(const Json& document);
+    // Bytes as they are on standard output (a file given as "-").
+    void raw(std::string_view bytes);
     // One line of human text on standard output.
     void line(std::string_view text);
     // A message on standard error, whatever the mode.
@@ -46,5 +50,9 @@ private:
     bool FTerminal;
     bool FProgressShown = false;
 };
+
+// Reads all of standard input (a file given as "-"), bytes as they are;
+// more than `limit` bytes is refused unread. Returns what went wrong.
+std::optional<std::string> readStandardInput(std::string& text, std::size_t limit);
 
 } // namespace vms::cli

@@ -92,23 +92,42 @@ std::string seconds(std::chrono::steady_clock::duration elapsed)
     return text;
 }
 
+// FILE as messages name it.
+std::string fileName(const std::filesystem::path& path)
+{
+    return path == std::filesystem::path(kStandardStream) ? "standard input" : path.string();
+}
+
 std::variant<settings::SettingsFile, int> readFile(const std::filesystem::path& path, Output& out)
 {
-    settings::ParseResult parsed = settings::readSettingsFile(path);
+    settings::ParseResult parsed;
+    if (path == std::filesystem::path(kStandardStream)) {
+        std::string text;
+        if (auto error = readStandardInput(text, settings::kMaxFileSize))
+            return out.fail(kExitUsage, "standard input: " + *error,
+                            Json{{"file", path.string()}, {"place", ""}});
+        parsed = settings::parseSettingsFile(text);
+    } else {
+        parsed = settings::readSettingsFile(path);
+    }
     if (const auto* error = std::get_if<settings::FileError>(&parsed))
-        return out.fail(kExitUsage, path.string() + ": " + error->message(),
+        return out.fail(kExitUsage, fileName(path) + ": " + error->message(),
                         Json{{"file", path.string()}, {"place", error->place}});
     return std::get<settings::SettingsFile>(std::move(parsed));
 }
 
-// What a write session did, item by item.
+// What a write session did, item by item: each item of the restore in
+// exactly one list.
 struct WriteReport {
     std::vector<std::string> written;    // sent (and, when verified, read back equal)
-    std::vector<std::string> mismatches; // read back different
-    std::vector<std::string> notSent;    // empty SMS texts: never sent
+    std::vector<std::string> mismatches; // sent, read back different
+    std::vector<std::string> notWritten; // not sent (interrupted, lost) or not answered
+    std::vector<std::string> unwritable; // no write can set it: an empty SMS text
+    std::vector<std::string> notSent;    // the empty SMS texts of the session (--all)
 };
 
-WriteReport reportOf(const SettingsSession& session)
+WriteReport reportOf(const SettingsSession& session,
+                     const std::vector<std::string>& unreachable = {})
 {
     WriteReport report;
     for (const auto& result : session.results()) {
@@ -119,16 +138,20 @@ WriteReport reportOf(const SettingsSession& session)
             report.written.push_back(path);
             break;
         case State::Mismatch:
-            report.written.push_back(path);
             report.mismatches.push_back(path);
             break;
         case State::NotWritable:
             report.notSent.push_back(path);
+            report.unwritable.push_back(path);
             break;
-        default:
+        case State::Pending:
+        case State::Read:
+        case State::Failed:
+            report.notWritten.push_back(path);
             break;
         }
     }
+    report.unwritable.insert(report.unwritable.end(), unreachable.begin(), unreachable.end());
     return report;
 }
 
@@ -140,13 +163,34 @@ std::string joined(const std::vector<std::string>& items)
     return text;
 }
 
+// A value of the comparison as JSON of the file's own type. The comparison
+// shows values as the file writes them: texts as JSON strings, switches as
+// true/false, integers as digits, decimals as digits with a full stop; the
+// file keeps decimals as strings, so they stay strings here.
+Json valueJson(const std::string& shown)
+{
+    Json value = Json::parse(shown, nullptr, false);
+    if (value.is_discarded() || value.is_number_float())
+        return shown;
+    return value;
+}
+
 Json differencesJson(const std::vector<settings::Difference>& differences)
 {
     Json list = Json::array();
     for (const auto& d : differences)
-        list.push_back(
-            {{"path", d.path}, {"unit", d.unit}, {"file", d.file}, {"writable", d.writable}});
+        list.push_back({{"path", d.path},
+                        {"unit", valueJson(d.unit)},
+                        {"file", valueJson(d.file)},
+                        {"writable", d.writable}});
     return list;
+}
+
+long long millisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 start)
+        .count();
 }
 
 } // namespace
@@ -168,6 +212,15 @@ int App::backup()
     settings::SettingsFile file;
     file.device = {unit.product, unit.serial, toUtf8(read.session().firmware()), nowUtc()};
     file.settings = read.session().unit();
+    if (FOptions.standardStream()) {
+        // The file itself is the output; the same checks as a save.
+        if (auto error = settings::checkSettings(file.settings))
+            return FOut.fail(kExitUsage, "cannot write the settings: " + error->message());
+        FOut.raw(settings::formatSettingsFile(file));
+        FOut.hint("settings of " + printable(unit.product) + " (serial " + printable(unit.serial) +
+                  ") written to standard output");
+        return kExitDone;
+    }
     if (auto error = settings::writeSettingsFile(FOptions.file, file))
         return FOut.fail(kExitUsage, "cannot write " + FOptions.file.string() + ": " + *error);
     if (FOut.json()) {
@@ -223,6 +276,21 @@ int App::diff()
     return differences.empty() ? kExitDone : kExitDifferent;
 }
 
+namespace
+{
+
+// The file's product and serial, when they are another unit's; null otherwise.
+Json otherUnit(const settings::DeviceInfo& saved, const UnitEntry& unit)
+{
+    const bool otherProduct = !saved.product.empty() && saved.product != unit.product;
+    const bool otherSerial = !saved.serial.empty() && saved.serial != unit.serial;
+    if (!otherProduct && !otherSerial)
+        return nullptr;
+    return Json{{"product", saved.product}, {"serial", saved.serial}};
+}
+
+} // namespace
+
 int App::restore()
 {
     auto file = readFile(FOptions.file, FOut);
@@ -236,17 +304,64 @@ int App::restore()
     if (!link)
         return code;
 
+    // Cloning one unit onto another is what restore is for: say so, go on.
+    const Json other = otherUnit(wanted.device, unit);
+    if (!other.is_null())
+        FOut.note(fileName(FOptions.file) + " was saved from " + printable(wanted.device.product) +
+                  " (serial " + printable(wanted.device.serial) + "); writing it to " +
+                  printable(unit.product) + " (" + describe(unit) + ")");
+
+    const auto started = std::chrono::steady_clock::now();
+    std::size_t exchanges = 0;
+    const auto document = [&](const std::string& result, const WriteReport& report,
+                              const std::vector<std::string>& unreachable, const Json& error) {
+        Json doc{{"serial", unit.serial},
+                 {"path", unit.path},
+                 {"file", FOptions.file.string()},
+                 {"result", result},
+                 {"written", report.written},
+                 {"mismatches", report.mismatches},
+                 {"notWritten", report.notWritten},
+                 {"unwritable", report.unwritable},
+                 {"notSent", report.notSent},
+                 {"unreachable", unreachable},
+                 {"otherUnit", other},
+                 {"exchanges", exchanges},
+                 {"milliseconds", millisecondsSince(started)}};
+        if (!error.is_null())
+            doc["error"] = error;
+        FOut.document(doc);
+    };
+
     // Only what differs, unless --all: read the unit first.
     std::vector<settings::Item> items = settings::allItems();
     std::vector<std::string> unreachable; // differences no write can mend
     if (!FOptions.all) {
         SessionExchange read(SettingsSession::readAll(), SessionExchange::OnInterrupt::Cancel);
         const Outcome outcome = runJob(*link, read, "reading");
-        if (outcome == Outcome::Cancelled) {
-            return FOut.fail(kExitDifferent, "interrupted before anything was written");
+        exchanges += read.session().exchangesDone();
+        if (outcome != Outcome::Done) {
+            // Nothing was written: every item of the file is named as such.
+            WriteReport none;
+            for (const settings::Item& item : items)
+                none.notWritten.push_back(settings::itemPath(item));
+            if (outcome == Outcome::Cancelled) {
+                const std::string message = "interrupted before anything was written";
+                if (FOut.json())
+                    document("interrupted", none, {},
+                             Json{{"code", kExitDifferent}, {"message", message}});
+                FOut.note(message);
+                return kExitDifferent;
+            }
+            const std::string message =
+                outcome == Outcome::Lost
+                    ? "the unit went away (" + describe(unit) + "): " + printable(link->reason())
+                    : "the unit did not answer (" + describe(unit) + ")";
+            if (FOut.json())
+                document("failed", none, {}, Json{{"code", kExitNoAnswer}, {"message", message}});
+            FOut.note(message);
+            return kExitNoAnswer;
         }
-        if (outcome != Outcome::Done)
-            return failed(outcome, *link, unit);
         const auto differences = settings::compare(read.session().unit(), wanted.settings);
         items = settings::itemsToWrite(differences);
         for (const auto& d : differences)
@@ -257,7 +372,8 @@ int App::restore()
     SessionExchange write(SettingsSession::write(wanted.settings, items, !FOptions.noVerify),
                           SessionExchange::OnInterrupt::StopAfterCurrent);
     const Outcome outcome = runJob(*link, write, "writing");
-    const WriteReport report = reportOf(write.session());
+    exchanges += write.session().exchangesDone();
+    const WriteReport report = reportOf(write.session(), unreachable);
 
     std::string result = FOptions.noVerify ? "written" : "checked";
     int exit = kExitDone;
@@ -273,17 +389,13 @@ int App::restore()
     }
 
     if (FOut.json()) {
-        Json doc{{"serial", unit.serial},          {"path", unit.path},
-                 {"file", FOptions.file.string()}, {"result", result},
-                 {"written", report.written},      {"mismatches", report.mismatches},
-                 {"notSent", report.notSent}};
-        doc["unreachable"] = unreachable;
+        Json error = nullptr;
         if (outcome == Outcome::Lost || outcome == Outcome::NoAnswer)
-            doc["error"] = {{"code", exit},
-                            {"message", outcome == Outcome::Lost
-                                            ? "the unit went away: " + link->reason()
-                                            : std::string("the unit did not answer")}};
-        FOut.document(doc);
+            error = {{"code", exit},
+                     {"message", outcome == Outcome::Lost
+                                     ? "the unit went away: " + link->reason()
+                                     : std::string("the unit did not answer")}};
+        document(result, report, unreachable, error);
     } else {
         FOut.line(report.written.empty() ? std::string("nothing written")
                                          : "written (" + std::to_string(report.written.size()) +
@@ -291,6 +403,9 @@ int App::restore()
         if (!report.mismatches.empty())
             FOut.line("read back different (" + std::to_string(report.mismatches.size()) +
                       "): " + joined(report.mismatches));
+        if (!report.notWritten.empty())
+            FOut.line("not written (" + std::to_string(report.notWritten.size()) +
+                      "): " + joined(report.notWritten));
         if (!report.notSent.empty())
             FOut.line("not sent, an empty text is never sent: " + joined(report.notSent));
         if (!unreachable.empty())
@@ -320,6 +435,7 @@ struct UnitJob {
     Phase phase = Phase::Reading;
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     std::vector<std::string> unreachable;
+    std::size_t exchanges = 0; // of the phases that ended
     std::unique_ptr<UnitLink> link;
     std::unique_ptr<SessionExchange> exchange;
     std::unique_ptr<Job> job; // last: it goes first
@@ -353,7 +469,8 @@ int App::provision()
     bool stopping = false;
 
     const auto tell = [&](const UnitEntry& unit, const std::vector<std::string>& written,
-                          const std::string& reason, std::chrono::steady_clock::duration took) {
+                          const std::string& reason, std::chrono::steady_clock::duration took,
+                          std::size_t exchanges) {
         const bool ok = reason.empty();
         ++(ok ? checked : failedUnits);
         if (FOut.json()) {
@@ -365,6 +482,7 @@ int App::provision()
             if (!ok)
                 line["reason"] = reason;
             line["seconds"] = std::chrono::duration<double>(took).count();
+            line["exchanges"] = exchanges;
             FOut.document(line);
         } else {
             FOut.line(nowUtc() + "  " + printable(unit.serial) + "  " + printable(unit.path) +
@@ -381,8 +499,9 @@ int App::provision()
         const Outcome outcome = j.exchange->outcome();
         const auto took = std::chrono::steady_clock::now() - j.started;
         if (j.phase == UnitJob::Phase::Reading) {
+            j.exchanges += j.exchange->session().exchangesDone();
             if (outcome != Outcome::Done) {
-                tell(j.unit, {}, lostReason(outcome, *j.link), took);
+                tell(j.unit, {}, lostReason(outcome, *j.link), took, j.exchanges);
                 return true;
             }
             const auto differences =
@@ -408,7 +527,8 @@ int App::provision()
             reason = "read back different: " + joined(report.mismatches);
         else if (!j.unreachable.empty())
             reason = "still different, an empty text is never sent: " + joined(j.unreachable);
-        tell(j.unit, report.written, reason, took);
+        tell(j.unit, report.written, reason, took,
+             j.exchanges + j.exchange->session().exchangesDone());
         return true;
     };
 
@@ -432,12 +552,12 @@ int App::provision()
                 continue;
             const auto now = std::chrono::steady_clock::now();
             if (!unit.access) {
-                tell(unit, {}, "no access (denied)", {});
+                tell(unit, {}, "no access (denied)", {}, 0);
                 continue;
             }
             std::unique_ptr<hid::THidDevice> device = FController->CheckOutByIndex(unit.index);
             if (!device) {
-                tell(unit, {}, "the unit cannot be opened", {});
+                tell(unit, {}, "the unit cannot be opened", {}, 0);
                 continue;
             }
             auto j = std::make_unique<UnitJob>();

@@ -1,10 +1,13 @@
 #include "cli/Simulation.h"
 
 #include "device/ImitationBehaviour.h"
+#include "device/MemoryMap.h"
 #include "files/AtomicFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -12,41 +15,165 @@
 
 namespace vms::cli
 {
-
-Simulation::Simulation()
-    : FBus(std::make_unique<hid::platform::virt::VirtualBus>()),
-      FDevice(std::make_shared<device::ImitationDevice>())
+namespace
 {
-    if (const char* text = std::getenv(kLatencyVariable)) {
-        const std::string_view value(text);
-        int ms = 0;
-        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), ms);
-        if (ec == std::errc{} && end == value.data() + value.size() && ms >= 0 && ms <= 10000)
-            FDevice->setLatency(std::chrono::milliseconds(ms));
+
+namespace mm = device::memory_map;
+using namespace std::chrono_literals;
+
+// A technician who pulls a unit out mid-write plugs it in again a moment later.
+constexpr auto kReplugAfter = 2s;
+
+// Pulled out at its first write (the write is lost), plugged in again after
+// kReplugAfter, sound from then on.
+class PulledOutMidWrite final : public hid::platform::virt::Behaviour
+{
+public:
+    explicit PulledOutMidWrite(std::shared_ptr<Behaviour> unit) : FUnit(std::move(unit)) {}
+
+    void onOutputReport(std::span<const std::uint8_t> report,
+                        hid::platform::virt::BusContext& bus) override
+    {
+        const bool write = report.size() > 1 && report[1] == 'S';
+        if (write && !FPulled.exchange(true)) {
+            bus.dropConnection(kReplugAfter);
+            return;
+        }
+        FUnit->onOutputReport(report, bus);
     }
+
+private:
+    std::shared_ptr<Behaviour> FUnit;
+    std::atomic<bool> FPulled{false};
+};
+
+std::string serialOf(std::size_t index)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "VM8-SIM-%04zu", index + 1);
+    return text;
 }
 
-std::optional<std::string> Simulation::load(const std::filesystem::path& state)
+// Each unit after the first differs from the sample: its relay period and
+// its last GSM number, so that a backup of one is not a backup of another.
+void makeOwn(device::ImitationDevice& unit, std::size_t index)
 {
-    FState = state;
+    if (index == 0)
+        return;
+    device::Memory memory = unit.memory();
+    memory[mm::RelayPeriod] = static_cast<std::uint8_t>(5 + index);
+    char number[32] = {};
+    std::snprintf(number, sizeof number, "+3816455%05zu", index + 1);
+    const std::size_t last = mm::GsmNumbers + (mm::GsmNumberCount - 1) * mm::GsmNumberSize;
+    std::memcpy(memory.data() + last, number, mm::GsmNumberSize);
+    memory[last + mm::GsmNumberChars] = 0;
+    unit.setMemory(memory);
+}
+
+std::optional<std::string> readImage(const std::filesystem::path& path, device::Memory& memory)
+{
     std::error_code ec;
-    const auto status = std::filesystem::status(state, ec);
+    const auto status = std::filesystem::status(path, ec);
     if (status.type() == std::filesystem::file_type::not_found)
         return std::nullopt;
     if (ec)
         return ec.message();
     if (status.type() != std::filesystem::file_type::regular)
         return "not a regular file";
-    std::ifstream in(state, std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     if (!in)
         return std::strerror(errno);
-    device::Memory memory{};
-    in.read(reinterpret_cast<char*>(memory.data()), static_cast<std::streamsize>(memory.size()));
+    device::Memory image{};
+    in.read(reinterpret_cast<char*>(image.data()), static_cast<std::streamsize>(image.size()));
     const auto got = static_cast<std::size_t>(in.gcount());
     const bool longer = in.peek() != std::ifstream::traits_type::eof();
-    if (got != memory.size() || longer)
-        return "not a memory image: it must be exactly " + std::to_string(memory.size()) + " bytes";
-    FDevice->setMemory(memory);
+    if (got != image.size() || longer)
+        return "not a memory image: it must be exactly " + std::to_string(image.size()) + " bytes";
+    memory = image;
+    return std::nullopt;
+}
+
+// The variable's whole value as a number within [0, max]; nullopt when unset.
+std::variant<std::optional<int>, std::string> numberVariable(const char* name, int max,
+                                                             const char* meaning)
+{
+    const char* text = std::getenv(name);
+    if (text == nullptr)
+        return std::optional<int>();
+    const std::string_view value(text);
+    int number = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (value.empty() || ec != std::errc{} || end != value.data() + value.size() || number < 0 ||
+        number > max)
+        return std::string(name) + "=\"" + std::string(value) + "\": " + meaning;
+    return std::optional<int>(number);
+}
+
+} // namespace
+
+std::variant<std::unique_ptr<Simulation>, std::string> Simulation::create(int units)
+{
+    auto latency = numberVariable(kLatencyVariable, kMaxLatencyMs,
+                                  "not a number of milliseconds from 0 to 10000");
+    if (auto* error = std::get_if<std::string>(&latency))
+        return *error;
+    auto faults = numberVariable(kFaultsVariable, 1, "0 (every unit sound) or 1");
+    if (auto* error = std::get_if<std::string>(&faults))
+        return *error;
+    const bool withFaults = std::get<std::optional<int>>(faults).value_or(1) == 1;
+
+    std::unique_ptr<Simulation> simulation(new Simulation());
+    simulation->FBus = std::make_unique<hid::platform::virt::VirtualBus>();
+    for (std::size_t i = 0; i < static_cast<std::size_t>(units); ++i) {
+        Unit unit;
+        unit.serial = serialOf(i);
+        unit.device = std::make_shared<device::ImitationDevice>();
+        if (auto ms = std::get<std::optional<int>>(latency))
+            unit.device->setLatency(std::chrono::milliseconds(*ms));
+        makeOwn(*unit.device, i);
+        hid::platform::virt::InterfaceProfile profile = device::imitationProfile(unit.device);
+        if (withFaults && i == 1)
+            unit.behaviour = std::make_shared<PulledOutMidWrite>(profile.behaviour);
+        if (withFaults && i == 2) {
+            device::Faults keeps;
+            keeps.keepOldValues = true;
+            unit.device->setFaults(keeps);
+        }
+        simulation->FUnits.push_back(std::move(unit));
+    }
+    return simulation;
+}
+
+std::filesystem::path Simulation::stateOf(const Unit& unit) const
+{
+    return FFolder ? *FState / (unit.serial + ".bin") : *FState;
+}
+
+std::optional<std::string> Simulation::load(const std::filesystem::path& state)
+{
+    FState = state;
+    std::error_code ec;
+    const auto type = std::filesystem::status(state, ec).type();
+    if (type == std::filesystem::file_type::directory)
+        FFolder = true;
+    else if (type == std::filesystem::file_type::not_found)
+        FFolder = FUnits.size() > 1 || !state.has_filename();
+    if (!FFolder && FUnits.size() > 1)
+        return "with --units " + std::to_string(FUnits.size()) +
+               ", STATE is a folder (each unit keeps STATE/<serial>.bin)";
+    for (Unit& unit : FUnits) {
+        device::Memory memory{};
+        bool found = false;
+        const std::filesystem::path path = stateOf(unit);
+        {
+            std::error_code missing;
+            found = std::filesystem::exists(path, missing);
+        }
+        if (auto error = readImage(path, memory))
+            return FFolder ? path.filename().string() + ": " + *error : *error;
+        if (found)
+            unit.device->setMemory(memory);
+    }
     return std::nullopt;
 }
 
@@ -54,10 +181,20 @@ std::optional<std::string> Simulation::save() const
 {
     if (!FState)
         return std::nullopt;
-    const device::Memory memory = FDevice->memory();
-    // The image holds phone numbers.
-    return files::writeFileAtomically(*FState, std::span<const std::uint8_t>(memory),
-                                      {.userOnly = true});
+    if (FFolder) {
+        std::error_code ec;
+        std::filesystem::create_directories(*FState, ec);
+        if (ec)
+            return ec.message();
+    }
+    for (const Unit& unit : FUnits) {
+        const device::Memory memory = unit.device->memory();
+        // The image holds phone numbers.
+        if (auto error = files::writeFileAtomically(
+                stateOf(unit), std::span<const std::uint8_t>(memory), {.userOnly = true}))
+            return FFolder ? unit.serial + ".bin: " + *error : *error;
+    }
+    return std::nullopt;
 }
 
 void Simulation::plug()
@@ -65,7 +202,17 @@ void Simulation::plug()
     if (FPlugged)
         return;
     FPlugged = true;
-    FBus->plug(device::imitationProfile(FDevice));
+    for (const Unit& unit : FUnits) {
+        hid::platform::virt::InterfaceProfile profile = device::imitationProfile(unit.device);
+        const std::u16string serial(unit.serial.begin(), unit.serial.end());
+        profile.serial = serial;
+        for (auto& [index, text] : profile.indexedStrings)
+            if (text == device::imitationIdentity().serial)
+                text = serial;
+        if (unit.behaviour)
+            profile.behaviour = unit.behaviour;
+        FBus->plug(std::move(profile));
+    }
 }
 
 } // namespace vms::cli

@@ -16,6 +16,8 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <string>
+#include <variant>
 
 int main(int argc, char* argv[])
 {
@@ -31,11 +33,19 @@ int main(int argc, char* argv[])
         std::unique_ptr<hid::platform::Platform> system;
         hid::platform::Platform* platform = nullptr;
         if (options.simulate) {
-            simulation = std::make_unique<Simulation>();
+            auto made = Simulation::create(options.units);
+            if (const auto* error = std::get_if<std::string>(&made))
+                return out.fail(kExitUsage, *error);
+            simulation = std::move(std::get<std::unique_ptr<Simulation>>(made));
             if (options.state) {
                 if (auto error = simulation->load(*options.state))
                     return out.fail(kExitUsage,
                                     "--simulate=" + options.state->string() + ": " + *error);
+                // A STATE that cannot be written is found now, before a
+                // unit is changed that could not be kept.
+                if (auto error = simulation->save())
+                    return out.fail(kExitUsage, "--simulate=" + options.state->string() +
+                                                    ": cannot be written: " + *error);
             }
             platform = &simulation->platform();
         } else {

@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 
 namespace
@@ -106,9 +110,10 @@ TEST_F(Cli, BackupEditDiffRestoreDiffBackupRoundTrip)
     EXPECT_EQ(json.exit, 1);
     const Json doc = Json::parse(json.out);
     ASSERT_EQ(doc["differences"].size(), 6u) << json.out; // the record has three fields
+    // Values of the file's own types: a text is a string, not JSON text in one.
     EXPECT_EQ(doc["differences"][0], (Json{{"path", "gsmNumbers[3]"},
-                                           {"unit", "\"\""},
-                                           {"file", "\"+38160111222\""},
+                                           {"unit", ""},
+                                           {"file", "+38160111222"},
                                            {"writable", true}}));
 
     const Result restore = cli({"restore", file("edited.json").string()});
@@ -305,10 +310,364 @@ TEST_F(Cli, StatusWatchAndProvisionEndCleanlyOnCtrlC)
     EXPECT_EQ(unit["result"], "checked");
     EXPECT_EQ(unit["written"], Json::array({"gsmNumbers[5]"}));
     EXPECT_TRUE(unit.contains("time"));
-    EXPECT_EQ(Json::parse(out[1]),
-              (Json{{"summary", {{"units", 1}, {"checked", 1}, {"failed", 0}}}}));
+    Json summary = Json::parse(out[1]);
+    EXPECT_EQ(summary["jsonVersion"], 1);
+    summary.erase("jsonVersion");
+    EXPECT_EQ(summary, (Json{{"summary", {{"units", 1}, {"checked", 1}, {"failed", 0}}}}));
 
     EXPECT_EQ(cli({"diff", file("edited.json").string()}).exit, 0);
+}
+
+TEST_F(Cli, UsageErrorsNameTheirCauseAndAreErrorDocumentsWithJson)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"bakup", "x.json"}, "unknown command \"bakup\" (did you mean \"backup\"?)"},
+        {{"provison", "x.json"}, "unknown command \"provison\" (did you mean \"provision\"?)"},
+        {{"frobnicate"}, "unknown command \"frobnicate\""},
+        {{"help", "bakup"}, "unknown command \"bakup\" (did you mean \"backup\"?)"},
+        {{"-V"}, "unknown option \"-V\""},
+        {{"backup", "--bogus"}, "unknown option \"--bogus\" for backup"},
+        {{"status", "--wacth"},
+         "unknown option \"--wacth\" for status (did you mean \"--watch\"?)"},
+        {{"list", "--all"}, "unknown option \"--all\" for list (it is an option of restore)"},
+        {{"backup"}, "missing argument FILE for backup"},
+        {{"status", "--serial"}, "missing value for --serial"},
+        {{"--units", "abc", "list"}, "--units \"abc\": not a number"},
+        {{"restore", "--all"}, "missing argument FILE for restore"},
+        {{}, "no command given"},
+        {{"list", "extra"}, "unexpected argument \"extra\" for list"},
+        {{"--serial", "A", "--path", "B", "list"}, "--serial and --path exclude each other"},
+        {{"--units", "0", "list"}, "--units 0: from 1 to 99"},
+        {{"--json", "backup", "-"}, "backup - with --json"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments{VMS_CLI_PATH, "--simulate"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        SCOPED_TRACE(c.message);
+        Result r = vms::test::run(arguments);
+        EXPECT_EQ(r.exit, 2);
+        if (std::find(c.arguments.begin(), c.arguments.end(), "--json") == c.arguments.end()) {
+            EXPECT_EQ(r.out, "");
+        }
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+
+        // With --json, wherever it stands, one error document and nothing else.
+        arguments.push_back("--json");
+        r = vms::test::run(arguments);
+        EXPECT_EQ(r.exit, 2);
+        ASSERT_EQ(lines(r.out).size(), 1u) << r.out;
+        const Json doc = Json::parse(r.out);
+        EXPECT_EQ(doc["jsonVersion"], 1);
+        EXPECT_EQ(doc["error"]["code"], 2);
+        EXPECT_NE(doc["error"]["message"].get<std::string>().find(c.message), std::string::npos)
+            << r.out;
+    }
+    // Outside --simulate too.
+    const Result r = vms::test::run({VMS_CLI_PATH, "--units", "2", "list"});
+    EXPECT_EQ(r.exit, 2);
+    EXPECT_NE(r.err.find("--units needs --simulate"), std::string::npos) << r.err;
+}
+
+TEST_F(Cli, HelpExplainsTheProgramOrOneCommandAndVersionGivesEveryVersion)
+{
+    const Result overview = vms::test::run({VMS_CLI_PATH, "--help"});
+    ASSERT_EQ(overview.exit, 0);
+    const Result help = vms::test::run({VMS_CLI_PATH, "help"});
+    EXPECT_EQ(help.exit, 0);
+    EXPECT_EQ(help.out, overview.out);
+    EXPECT_NE(help.out.find("help [COMMAND]"), std::string::npos);
+
+    for (const char* command :
+         {"list", "status", "backup", "restore", "diff", "memory", "provision"}) {
+        SCOPED_TRACE(command);
+        const Result one = vms::test::run({VMS_CLI_PATH, "help", command});
+        EXPECT_EQ(one.exit, 0) << one.err;
+        EXPECT_NE(one.out.find(std::string("veltrano-mini-cli ") + command), std::string::npos)
+            << one.out;
+        EXPECT_EQ(vms::test::run({VMS_CLI_PATH, command, "--help"}).out, one.out);
+    }
+    EXPECT_NE(vms::test::run({VMS_CLI_PATH, "help", "restore"}).out.find("--no-verify"),
+              std::string::npos);
+
+    const Result text = vms::test::run({VMS_CLI_PATH, "--version"});
+    EXPECT_EQ(text.exit, 0);
+    EXPECT_EQ(text.out.rfind("veltrano-mini-cli ", 0), 0u) << text.out;
+    EXPECT_NE(text.out.find("settings file: veltrano-mini-settings, version 1"), std::string::npos);
+    const Result json = vms::test::run({VMS_CLI_PATH, "--version", "--json"});
+    EXPECT_EQ(json.exit, 0);
+    const Json doc = Json::parse(json.out);
+    EXPECT_EQ(doc["jsonVersion"], 1);
+    EXPECT_EQ(doc["program"], "veltrano-mini-cli");
+    EXPECT_TRUE(doc["version"].is_string());
+    EXPECT_EQ(doc["settingsFormat"], "veltrano-mini-settings");
+    EXPECT_EQ(doc["settingsVersion"], 1);
+}
+
+TEST_F(Cli, DiffGivesValuesOfTheFilesOwnTypes)
+{
+    Json edited = backup();
+    auto& s = edited["settings"];
+    s["phonebook"][7]["note"] = "Mika";
+    s["phonebook"][7]["active"] = !s["phonebook"][7]["active"].get<bool>();
+    s["analogAlarm"]["maximum"] = "81.2500";
+    s["analogAlarm"]["smsCount"] = 9;
+    s["smsTexts"][1] = "Tekst sa \"navodnicima\"";
+    save(edited, "edited.json");
+    const Json unit = backup("unit.json")["settings"];
+
+    const Result r = cli({"--json", "diff", file("edited.json").string()});
+    ASSERT_EQ(r.exit, 1) << r.err;
+    std::map<std::string, Json> unitValue, fileValue;
+    const Json doc = Json::parse(r.out);
+    for (const Json& d : doc["differences"]) {
+        unitValue[d["path"].get<std::string>()] = d["unit"];
+        fileValue[d["path"].get<std::string>()] = d["file"];
+    }
+    const std::pair<const char*, Json> expected[] = {
+        {"phonebook[7].note", "Mika"},
+        {"phonebook[7].active", s["phonebook"][7]["active"]},
+        {"analogAlarm.maximum", "81.2500"},
+        {"analogAlarm.smsCount", 9},
+        {"smsTexts[1]", "Tekst sa \"navodnicima\""},
+    };
+    for (const auto& [path, value] : expected) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(fileValue.contains(path)) << r.out;
+        EXPECT_EQ(fileValue[path], value);
+        const auto kind = [](const Json& j) {
+            return j.is_string()           ? "string"
+                   : j.is_boolean()        ? "boolean"
+                   : j.is_number_integer() ? "integer"
+                                           : "other";
+        };
+        EXPECT_EQ(kind(unitValue[path]), kind(value)) << unitValue[path];
+    }
+    EXPECT_EQ(unitValue["analogAlarm.maximum"], unit["analogAlarm"]["maximum"]);
+    EXPECT_EQ(unitValue["analogAlarm.smsCount"], unit["analogAlarm"]["smsCount"]);
+    EXPECT_EQ(unitValue["phonebook[7].note"], unit["phonebook"][7]["note"]);
+}
+
+TEST_F(Cli, AnInterruptedRestoreNamesEveryItemOnceAndCountsItsExchanges)
+{
+    Json edited = backup();
+    std::set<std::string> wanted;
+    for (std::size_t i = 0; i < 100; ++i) {
+        edited["settings"]["phonebook"][i] = {
+            {"number", "06400000" + std::to_string(10 + i)}, {"note", "R"}, {"active", true}};
+        wanted.insert("phonebook[" + std::to_string(i) + "]");
+    }
+    edited["settings"]["smsTexts"][0] = ""; // the unit's text cannot be emptied
+    wanted.insert("smsTexts[0]");
+    save(edited, "edited.json");
+
+    SpawnOptions slow;
+    slow.environment["VMS_SIMULATE_LATENCY_MS"] = "20";
+    slow.stderrTerminal = true;
+    Child restore(args({"--json", "restore", file("edited.json").string()}), slow);
+    ASSERT_TRUE(restore.waitForError("writing ")) << restore.err();
+    restore.signal(SIGINT);
+    EXPECT_EQ(restore.finish(), 1) << restore.out() << restore.err();
+    const Json doc = Json::parse(restore.out());
+    EXPECT_EQ(doc["result"], "interrupted");
+    std::multiset<std::string> named;
+    for (const char* key : {"written", "mismatches", "notWritten", "unwritable"})
+        for (const Json& item : doc[key])
+            named.insert(item.get<std::string>());
+    EXPECT_EQ(named, (std::multiset<std::string>(wanted.begin(), wanted.end()))) << restore.out();
+    EXPECT_GT(doc["written"].size(), 0u);
+    EXPECT_GT(doc["notWritten"].size(), 0u);
+    EXPECT_EQ(doc["unwritable"], Json::array({"smsTexts[0]"}));
+    // The older keys keep their meaning.
+    EXPECT_EQ(doc["unreachable"], Json::array({"smsTexts[0]"}));
+    EXPECT_EQ(doc["notSent"], Json::array());
+    EXPECT_GT(doc["exchanges"].get<int>(), 2 * static_cast<int>(doc["written"].size()));
+    EXPECT_GT(doc["milliseconds"].get<int>(), 0);
+    EXPECT_TRUE(doc["otherUnit"].is_null());
+}
+
+TEST_F(Cli, ADashIsStandardOutputForBackupAndStandardInputForRestoreAndDiff)
+{
+    const Result out = cli({"--serial", "VM8-SIM-0001", "backup", "-"});
+    ASSERT_EQ(out.exit, 0) << out.err;
+    EXPECT_FALSE(fs::exists(file("-")));
+    Json saved = backup();
+    Json streamed = Json::parse(out.out);
+    saved["device"].erase("saved");
+    streamed["device"].erase("saved");
+    EXPECT_EQ(streamed, saved);
+
+    streamed["settings"]["relayPeriod"] = 9;
+    save(streamed, "edited.json");
+    SpawnOptions input;
+    input.standardInput = file("edited.json").string();
+    Result diff = cli({"--json", "diff", "-"}, input);
+    EXPECT_EQ(diff.exit, 1) << diff.err;
+    EXPECT_EQ(Json::parse(diff.out)["differences"][0]["file"], 9);
+    const Result restore = cli({"restore", "-"}, input);
+    EXPECT_EQ(restore.exit, 0) << restore.err;
+    diff = cli({"diff", "-"}, input);
+    EXPECT_EQ(diff.out, "no difference\n");
+
+    // A bad file on standard input is named as such; nothing is sent.
+    writeBytes(file("bad.json"), "{\"format\": 1}");
+    input.standardInput = file("bad.json").string();
+    const std::string before = readBytes(state);
+    const Result bad = cli({"restore", "-"}, input);
+    EXPECT_EQ(bad.exit, 2);
+    EXPECT_EQ(bad.err.rfind("veltrano-mini-cli: standard input: ", 0), 0u) << bad.err;
+    EXPECT_EQ(readBytes(state), before);
+}
+
+TEST_F(Cli, WatchLinesStartWithTheLocalTime)
+{
+    Child watch(args({"status", "--watch"}));
+    ASSERT_TRUE(watch.waitForOutput("\n")) << watch.err();
+    watch.signal(SIGINT);
+    EXPECT_EQ(watch.finish(), 0);
+    const std::regex time(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d  signal \d)");
+    for (const std::string& line : lines(watch.out()))
+        EXPECT_TRUE(std::regex_search(line, time)) << line;
+
+    Child json(args({"--json", "status", "--watch"}));
+    ASSERT_TRUE(json.waitForOutput("\n")) << json.err();
+    json.signal(SIGINT);
+    EXPECT_EQ(json.finish(), 0);
+    const Json first = Json::parse(lines(json.out()).front());
+    EXPECT_TRUE(std::regex_search(first["time"].get<std::string>(), std::regex(R"(^\d{4}-.*T)")));
+}
+
+TEST_F(Cli, AStateThatCannotBeWrittenAndABadLatencyAreRefusedBeforeAnythingIsSent)
+{
+    writeBytes(file("plain"), "x");
+    const std::string edited = (dir / "unit.json").string();
+    backup();
+    for (const auto& command : std::vector<std::vector<std::string>>{
+             {"restore", edited}, {"status"}, {"provision", edited}}) {
+        std::vector<std::string> arguments{VMS_CLI_PATH, "--json",
+                                           "--simulate=" + (dir / "plain" / "unit.state").string()};
+        arguments.insert(arguments.end(), command.begin(), command.end());
+        const Result r = vms::test::run(arguments);
+        EXPECT_EQ(r.exit, 2) << command[0];
+        ASSERT_EQ(lines(r.out).size(), 1u) << r.out;
+        EXPECT_EQ(Json::parse(r.out)["error"]["code"], 2);
+        EXPECT_NE(r.err.find("cannot be written"), std::string::npos) << r.err;
+    }
+
+    for (const char* value : {"abc", "10001", "-1", "", "5ms"}) {
+        SpawnOptions latency;
+        latency.environment["VMS_SIMULATE_LATENCY_MS"] = value;
+        const Result r = cli({"list"}, latency);
+        EXPECT_EQ(r.exit, 2) << value;
+        EXPECT_NE(r.err.find("VMS_SIMULATE_LATENCY_MS"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    SpawnOptions fine;
+    fine.environment["VMS_SIMULATE_LATENCY_MS"] = "10000";
+    EXPECT_EQ(cli({"--version"}, fine).exit, 0);
+}
+
+TEST_F(Cli, RestoringAnotherUnitsFileSaysSoAndGoesOn)
+{
+    Json edited = backup();
+    edited["device"]["serial"] = "VM8-0042";
+    edited["settings"]["relayPeriod"] = 8;
+    save(edited, "other.json");
+    const Result r = cli({"--json", "restore", file("other.json").string()});
+    EXPECT_EQ(r.exit, 0) << r.err;
+    EXPECT_NE(r.err.find("other.json was saved from Veltrano 8 (serial VM8-0042)"),
+              std::string::npos)
+        << r.err;
+    const Json doc = Json::parse(r.out);
+    EXPECT_EQ(doc["otherUnit"], (Json{{"product", "Veltrano 8"}, {"serial", "VM8-0042"}}));
+    EXPECT_EQ(doc["written"], Json::array({"relayPeriod"}));
+
+    const Result same = cli({"restore", file("unit.json").string()});
+    EXPECT_EQ(same.exit, 0);
+    EXPECT_EQ(same.err.find("saved from"), std::string::npos) << same.err;
+}
+
+// Several imitation units: the choice of one, and a provision with a unit
+// pulled out mid-write and one that keeps its old values.
+TEST_F(Cli, SeveralSimulatedUnitsRehearseUnitChoiceAndProvision)
+{
+    const fs::path folder = dir / "units";
+    const auto units = [&](std::vector<std::string> rest) {
+        rest.insert(rest.begin(), {VMS_CLI_PATH, "--simulate=" + folder.string(), "--units", "3"});
+        return rest;
+    };
+    Result r = vms::test::run(units({"--json", "list"}));
+    ASSERT_EQ(r.exit, 0) << r.err;
+    const Json list = Json::parse(r.out)["units"];
+    ASSERT_EQ(list.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(list[i]["serial"], "VM8-SIM-000" + std::to_string(i + 1));
+    for (const char* serial : {"VM8-SIM-0001", "VM8-SIM-0002", "VM8-SIM-0003"})
+        EXPECT_EQ(fs::file_size(folder / (std::string(serial) + ".bin")), 4096u) << serial;
+
+    r = vms::test::run(units({"--json", "status"}));
+    EXPECT_EQ(r.exit, 3);
+    EXPECT_EQ(Json::parse(r.out)["units"].size(), 3u);
+
+    // Each unit has settings of its own.
+    std::vector<Json> saved;
+    for (const char* serial : {"VM8-SIM-0001", "VM8-SIM-0002", "VM8-SIM-0003"}) {
+        const fs::path path = dir / (std::string(serial) + ".json");
+        r = vms::test::run(units({"--serial", serial, "backup", path.string()}));
+        ASSERT_EQ(r.exit, 0) << r.err;
+        saved.push_back(Json::parse(readBytes(path))["settings"]);
+    }
+    EXPECT_NE(saved[0], saved[1]);
+    EXPECT_NE(saved[1], saved[2]);
+
+    Child provision(units({"--json", "provision", (dir / "VM8-SIM-0001.json").string()}));
+    std::map<std::string, std::vector<std::string>> results; // per serial, in order
+    const auto lastLines = [&] { return lines(provision.out()); };
+    // 0002 fails when pulled out, then is plugged in again and checked.
+    ASSERT_TRUE(provision.waitForOutput("\"VM8-SIM-0002\"", std::chrono::seconds(20)));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        int count = 0;
+        for (const std::string& line : lastLines())
+            count += line.find("\"serial\"") != std::string::npos;
+        if (count >= 4)
+            break;
+        provision.waitForOutput("\x01", std::chrono::milliseconds(200)); // reads meanwhile
+    }
+    provision.signal(SIGINT);
+    EXPECT_EQ(provision.finish(), 1) << provision.err();
+    for (const std::string& line : lastLines()) {
+        const Json doc = Json::parse(line);
+        if (doc.contains("serial"))
+            results[doc["serial"]].push_back(
+                doc["result"].get<std::string>() +
+                (doc.contains("reason") ? ": " + doc["reason"].get<std::string>() : ""));
+        else
+            EXPECT_EQ(doc["summary"], (Json{{"units", 4}, {"checked", 2}, {"failed", 2}})) << line;
+    }
+    EXPECT_EQ(results["VM8-SIM-0001"], std::vector<std::string>{"checked"});
+    ASSERT_EQ(results["VM8-SIM-0002"].size(), 2u) << provision.out();
+    EXPECT_EQ(results["VM8-SIM-0002"][0].rfind("failed: the unit went away", 0), 0u)
+        << results["VM8-SIM-0002"][0];
+    EXPECT_EQ(results["VM8-SIM-0002"][1], "checked");
+    ASSERT_EQ(results["VM8-SIM-0003"].size(), 1u);
+    EXPECT_EQ(results["VM8-SIM-0003"][0].rfind("failed: read back different", 0), 0u)
+        << results["VM8-SIM-0003"][0];
+
+    // What was checked stays in the folder for the next run.
+    EXPECT_EQ(vms::test::run(
+                  units({"--serial", "VM8-SIM-0002", "diff", (dir / "VM8-SIM-0001.json").string()}))
+                  .exit,
+              0);
+    // A folder is needed for several units.
+    writeBytes(file("one.state"), "");
+    r = vms::test::run(
+        {VMS_CLI_PATH, "--simulate=" + file("one.state").string(), "--units", "2", "list"});
+    EXPECT_EQ(r.exit, 2);
+    EXPECT_NE(r.err.find("STATE is a folder"), std::string::npos) << r.err;
 }
 
 } // namespace

@@ -46,7 +46,8 @@ Child::Child(const std::vector<std::string>& arguments, const SpawnOptions& opti
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    const std::string input = options.standardInput.empty() ? "/dev/null" : options.standardInput;
+    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_adddup2(&actions, errWrite, 2);
 

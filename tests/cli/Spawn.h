@@ -16,6 +16,7 @@ struct SpawnOptions {
     std::map<std::string, std::string> environment; // added to the test's own
     bool stderrTerminal = false;                    // a pty instead of a pipe
     std::vector<std::string> wrapper;               // run through this program first
+    std::string standardInput;                      // a file to read; empty: /dev/null
 };
 
 class Child
