@@ -15,6 +15,7 @@ packages=(
     nlohmann-json3-dev
     libcli11-dev help2man
     libudev-dev libusb-1.0-0-dev libicu-dev udev
+    librsvg2-bin dpkg-dev
 )
 
 # Tests, benchmarks and screenshots only.
@@ -23,6 +24,7 @@ test_packages=(
     umockdev libumockdev-dev
     clang libclang-rt-14-dev
     xvfb xauth imagemagick fonts-dejavu-core
+    lintian desktop-file-utils appstream bash-completion fakeroot
 )
 
 # The Windows build (cross compiler, GoogleTest's sources) and wine to run it.
