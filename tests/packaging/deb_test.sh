@@ -30,6 +30,10 @@ echo "== $(basename "$deb"): $(stat -c %s "$deb") bytes"
 dpkg-deb --field "$deb" Package Version Architecture Installed-Size Depends
 dpkg-deb --contents "$deb" | awk '{ print $1, $3, $6, $7, $8 }'
 
+for script in postinst postrm; do
+    dpkg-deb --info "$deb" "$script" | grep -q 'udevadm control --reload' \
+        || fail "the package's $script does not reload udev"
+done
 depends=$(dpkg-deb --field "$deb" Depends)
 for want in libc6 libqt6widgets6 libudev1 udev qt6-qpa-plugins; do
     [[ ", $depends," == *", $want"[\ ,]* ]] || fail "Depends lacks $want: $depends"
@@ -37,9 +41,9 @@ done
 
 echo "== lintian"
 # Warnings count as errors: each is fixed or overridden with its reason.
-lintian --fail-on error,warning --display-info --no-tag-display-limit "$deb" 2>&1 \
+lintian --fail-on error,warning --display-info --tag-display-limit 0 "$deb" 2>&1 \
     | grep -v 'running with root privileges' || true
-lintian --fail-on error,warning --no-tag-display-limit "$deb" >/dev/null 2>&1 \
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" >/dev/null 2>&1 \
     || fail "lintian found errors or warnings (above)"
 
 echo "== the files for the desktop"
@@ -63,7 +67,14 @@ dpkg=(dpkg --root="$root" --log=/dev/null --force-depends --force-script-chrootl
 if [ "$(id -u)" -ne 0 ]; then
     dpkg=(fakeroot "${dpkg[@]}" --force-not-root)
 fi
-"${dpkg[@]}" --install "$deb"
+# Only the libraries are missing there (they are this machine's): dpkg's
+# notes on them are left out.
+install_log="$scratch/dpkg-install.log"
+"${dpkg[@]}" --install "$deb" >"$install_log" 2>&1 || {
+    cat "$install_log"
+    fail "dpkg --install"
+}
+grep -E '^(Unpacking|Setting up)' "$install_log"
 
 cli="$root/usr/bin/veltrano-mini-cli"
 got=$("$cli" --version)
