@@ -41,10 +41,11 @@ done
 
 echo "== lintian"
 # Warnings count as errors: each is fixed or overridden with its reason.
-lintian --fail-on error,warning --display-info --tag-display-limit 0 "$deb" 2>&1 \
-    | grep -v 'running with root privileges' || true
-lintian --fail-on error,warning --tag-display-limit 0 "$deb" >/dev/null 2>&1 \
-    || fail "lintian found errors or warnings (above)"
+lintian_ok=true
+lintian --fail-on error,warning --display-info --tag-display-limit 0 "$deb" \
+    >"$scratch/lintian.log" 2>&1 || lintian_ok=false
+grep -v 'running with root privileges' "$scratch/lintian.log" || true
+$lintian_ok || fail "lintian found errors or warnings (above)"
 
 echo "== the files for the desktop"
 mkdir "$scratch/x"
