@@ -17,6 +17,7 @@ packages=(
     nlohmann-json3-dev
     libcli11-dev
     libudev-dev libusb-1.0-0-dev libicu-dev udev
+    librsvg2-bin dpkg-dev
 )
 
 # Tests, benchmarks and screenshots only.
@@ -25,6 +26,7 @@ test_packages=(
     umockdev libumockdev-dev
     clang libclang-rt-14-dev
     xvfb xauth imagemagick fonts-dejavu-core
+    lintian desktop-file-utils appstream bash-completion fakeroot
 )
 
 # The Windows build (cross compiler, GoogleTest's sources) and wine to run it.

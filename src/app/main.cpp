@@ -160,6 +160,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VeltranoMini Setup"));
     QApplication::setApplicationVersion(QStringLiteral(VMS_VERSION));
+    // Wayland finds the window's icon and name through the menu entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("rs.veltrano.MiniSetup"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
     hid::MainThreadHandoff handoff;
