@@ -1,4 +1,5 @@
 #include "cli/App.h"
+#include "files/Utf8Path.h"
 
 #include "cli/Simulation.h"
 #include "cli/Text.h"
@@ -336,14 +337,14 @@ int App::memory()
     // The image holds phone numbers: user-only, like a settings file.
     if (auto error = files::writeFileAtomically(
             FOptions.file, std::span<const std::uint8_t>(read.image()), {.userOnly = true}))
-        return FOut.fail(kExitUsage, "cannot write " + FOptions.file.string() + ": " + *error);
+        return FOut.fail(kExitUsage, "cannot write " + files::utf8Of(FOptions.file) + ": " + *error);
     if (FOut.json())
         FOut.document(Json{{"serial", unit.serial},
                            {"path", unit.path},
-                           {"file", FOptions.file.string()},
+                           {"file", files::utf8Of(FOptions.file)},
                            {"bytes", read.image().size()}});
     else
-        FOut.line("memory of " + describe(unit) + " saved to " + FOptions.file.string() + " (" +
+        FOut.line("memory of " + describe(unit) + " saved to " + files::utf8Of(FOptions.file) + " (" +
                   std::to_string(read.image().size()) + " bytes)");
     return kExitDone;
 }

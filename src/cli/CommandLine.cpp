@@ -1,5 +1,6 @@
 #include "cli/Options.h"
 #include "cli/Output.h"
+#include "files/Utf8Path.h"
 
 #include "settings/SettingsFile.h"
 
@@ -246,13 +247,15 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv)
 
     std::vector<CLI::App*> subs;
     std::vector<CLI::Option*> files;
+    // As text first: the path is made from it as UTF-8 (see files/Utf8Path.h).
+    std::string fileText;
     for (const CommandInfo& info : kCommands) {
         CLI::App* sub = app.add_subcommand(info.name, info.help);
         sub->group(""); // listed in the footer, with their arguments
         sub->allow_extras();
         sub->footer("Exit codes and the other commands: veltrano-mini-cli --help");
         files.push_back(info.file != nullptr
-                            ? sub->add_option("FILE", options.file, info.file)->type_name("")
+                            ? sub->add_option("FILE", fileText, info.file)->type_name("")
                             : nullptr);
         subs.push_back(sub);
     }
@@ -368,6 +371,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv)
     const std::size_t index =
         static_cast<std::size_t>(std::find(subs.begin(), subs.end(), sub) - subs.begin());
     options.command = kCommandValues[index];
+    options.file = vms::files::pathFromUtf8(fileText);
     if (files[index] != nullptr && (files[index]->count() == 0 || options.file.empty()))
         return {std::nullopt,
                 usage(json, std::string("missing argument FILE for ") + kCommands[index].name +
@@ -381,7 +385,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv)
         return {std::nullopt, usage(json, "--serial and --path exclude each other")};
     options.simulate = simulate->count() > 0;
     if (options.simulate && state && !state->empty())
-        options.state = *state;
+        options.state = vms::files::pathFromUtf8(*state);
     if (units->count() > 0) {
         if (!options.simulate)
             return {std::nullopt, usage(json, "--units needs --simulate: real units are plugged "

@@ -2,6 +2,7 @@
 // unit's line, or over every unit that is plugged in.
 
 #include "cli/App.h"
+#include "files/Utf8Path.h"
 #include "cli/Simulation.h"
 #include "cli/Text.h"
 #include "settings/Comparison.h"
@@ -95,7 +96,7 @@ std::string seconds(std::chrono::steady_clock::duration elapsed)
 // FILE as messages name it.
 std::string fileName(const std::filesystem::path& path)
 {
-    return path == std::filesystem::path(kStandardStream) ? "standard input" : path.string();
+    return path == std::filesystem::path(kStandardStream) ? "standard input" : files::utf8Of(path);
 }
 
 std::variant<settings::SettingsFile, int> readFile(const std::filesystem::path& path, Output& out)
@@ -105,14 +106,14 @@ std::variant<settings::SettingsFile, int> readFile(const std::filesystem::path& 
         std::string text;
         if (auto error = readStandardInput(text, settings::kMaxFileSize))
             return out.fail(kExitUsage, "standard input: " + *error,
-                            Json{{"file", path.string()}, {"place", ""}});
+                            Json{{"file", files::utf8Of(path)}, {"place", ""}});
         parsed = settings::parseSettingsFile(text);
     } else {
         parsed = settings::readSettingsFile(path);
     }
     if (const auto* error = std::get_if<settings::FileError>(&parsed))
         return out.fail(kExitUsage, fileName(path) + ": " + error->message(),
-                        Json{{"file", path.string()}, {"place", error->place}});
+                        Json{{"file", files::utf8Of(path)}, {"place", error->place}});
     return std::get<settings::SettingsFile>(std::move(parsed));
 }
 
@@ -222,12 +223,12 @@ int App::backup()
         return kExitDone;
     }
     if (auto error = settings::writeSettingsFile(FOptions.file, file))
-        return FOut.fail(kExitUsage, "cannot write " + FOptions.file.string() + ": " + *error);
+        return FOut.fail(kExitUsage, "cannot write " + files::utf8Of(FOptions.file) + ": " + *error);
     if (FOut.json()) {
         FOut.document(Json{
             {"serial", unit.serial},
             {"path", unit.path},
-            {"file", FOptions.file.string()},
+            {"file", files::utf8Of(FOptions.file)},
             {"firmware", file.device.firmware},
             {"items", read.session().results().size()},
             {"exchanges", read.session().exchangesDone()},
@@ -236,7 +237,7 @@ int App::backup()
         });
     } else {
         FOut.line("settings of " + printable(unit.product) + " (serial " + printable(unit.serial) +
-                  ") saved to " + FOptions.file.string());
+                  ") saved to " + files::utf8Of(FOptions.file));
     }
     return kExitDone;
 }
@@ -262,7 +263,7 @@ int App::diff()
     if (FOut.json()) {
         FOut.document(Json{{"serial", unit.serial},
                            {"path", unit.path},
-                           {"file", FOptions.file.string()},
+                           {"file", files::utf8Of(FOptions.file)},
                            {"differences", differencesJson(differences)}});
     } else {
         for (const auto& d : differences)
@@ -317,7 +318,7 @@ int App::restore()
                               const std::vector<std::string>& unreachable, const Json& error) {
         Json doc{{"serial", unit.serial},
                  {"path", unit.path},
-                 {"file", FOptions.file.string()},
+                 {"file", files::utf8Of(FOptions.file)},
                  {"result", result},
                  {"written", report.written},
                  {"mismatches", report.mismatches},

@@ -1,4 +1,5 @@
 #include "cli/Simulation.h"
+#include "files/Utf8Path.h"
 
 #include "device/ImitationBehaviour.h"
 #include "device/MemoryMap.h"
@@ -170,7 +171,7 @@ std::optional<std::string> Simulation::load(const std::filesystem::path& state)
             found = std::filesystem::exists(path, missing);
         }
         if (auto error = readImage(path, memory))
-            return FFolder ? path.filename().string() + ": " + *error : *error;
+            return FFolder ? files::utf8Of(path.filename()) + ": " + *error : *error;
         if (found)
             unit.device->setMemory(memory);
     }

@@ -16,12 +16,42 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+
+#ifdef _WIN32
+#include <windows.h>
+
+namespace
+{
+
+// Our texts are UTF-8 (file names, device texts): a console shows them right
+// only in its UTF-8 code page. The console's own is put back at the end.
+class ConsoleInUtf8
+{
+public:
+    ConsoleInUtf8() : FOutput(GetConsoleOutputCP()) { SetConsoleOutputCP(CP_UTF8); }
+    ~ConsoleInUtf8()
+    {
+        if (FOutput != 0)
+            SetConsoleOutputCP(FOutput);
+    }
+    ConsoleInUtf8(const ConsoleInUtf8&) = delete;
+    ConsoleInUtf8& operator=(const ConsoleInUtf8&) = delete;
+
+private:
+    UINT FOutput;
+};
+
+} // namespace
+#endif
 #include <string>
 #include <variant>
 
 int main(int argc, char* argv[])
 {
     using namespace vms::cli;
+#ifdef _WIN32
+    const ConsoleInUtf8 console;
+#endif
     const ParsedCommandLine parsed = parseCommandLine(argc, argv);
     if (!parsed.options)
         return parsed.exitCode;
