@@ -1,5 +1,6 @@
 #include "cli/App.h"
 
+#include "cli/InterruptHold.h"
 #include "cli/Simulation.h"
 #include "cli/Text.h"
 #include "files/AtomicFile.h"
@@ -303,8 +304,13 @@ int App::memory()
     if (outcome != Outcome::Done)
         return failed(outcome, *link, unit);
     // The image holds phone numbers: user-only, like a settings file.
-    if (auto error = files::writeFileAtomically(
-            FOptions.file, std::span<const std::uint8_t>(read.image()), {.userOnly = true}))
+    std::optional<std::string> error;
+    {
+        const InterruptHold hold;
+        error = files::writeFileAtomically(
+            FOptions.file, std::span<const std::uint8_t>(read.image()), {.userOnly = true});
+    }
+    if (error)
         return FOut.fail(kExitUsage, "cannot write " + FOptions.file.string() + ": " + *error);
     if (FOut.json())
         FOut.document(Json{{"serial", unit.serial},

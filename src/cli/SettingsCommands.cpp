@@ -2,6 +2,7 @@
 // unit's line, or over every unit that is plugged in.
 
 #include "cli/App.h"
+#include "cli/InterruptHold.h"
 #include "cli/Simulation.h"
 #include "cli/Text.h"
 #include "settings/Comparison.h"
@@ -168,7 +169,12 @@ int App::backup()
     settings::SettingsFile file;
     file.device = {unit.product, unit.serial, toUtf8(read.session().firmware()), nowUtc()};
     file.settings = read.session().unit();
-    if (auto error = settings::writeSettingsFile(FOptions.file, file))
+    std::optional<std::string> error;
+    {
+        const InterruptHold hold;
+        error = settings::writeSettingsFile(FOptions.file, file);
+    }
+    if (error)
         return FOut.fail(kExitUsage, "cannot write " + FOptions.file.string() + ": " + *error);
     if (FOut.json()) {
         FOut.document(Json{

@@ -2,6 +2,7 @@
 // units without a display. See --help and the README, "Command line".
 
 #include "cli/App.h"
+#include "cli/InterruptHold.h"
 #include "cli/Options.h"
 #include "cli/Output.h"
 #include "cli/Simulation.h"
@@ -16,6 +17,8 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <optional>
+#include <string>
 
 int main(int argc, char* argv[])
 {
@@ -63,9 +66,22 @@ int main(int argc, char* argv[])
             code = app.run();
         }
         if (simulation) {
-            if (auto error = simulation->save())
+            std::optional<std::string> error;
+            {
+                const InterruptHold hold;
+                error = simulation->save();
+            }
+            if (error)
                 return out.fail(kExitUsage, "cannot save --simulate=" + options.state->string() +
                                                 ": " + *error);
+        }
+        // Ctrl+C during a save let it finish; the run still ends as
+        // interrupted, unless Ctrl+C is how the command ends anyway.
+        const bool endsOnInterrupt = options.command == Command::Provision ||
+                                     (options.command == Command::Status && options.watch);
+        if (InterruptHold::anyHeld() && code == kExitDone && !endsOnInterrupt) {
+            out.note("interrupted (after the save was finished)");
+            code = kExitDifferent;
         }
         return code;
     } catch (const std::exception& e) {
