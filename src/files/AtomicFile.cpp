@@ -34,21 +34,28 @@ const std::filesystem::file_time_type gRunStarted = std::filesystem::file_time_t
 constexpr std::string_view kTempInfix = ".vms-";
 constexpr std::size_t kTempRandom = 6;
 
+// Native strings throughout: on Windows a name may hold letters the
+// narrow code page has not.
+using Native = std::filesystem::path::string_type;
+
 std::filesystem::path tempPrefix(const std::filesystem::path& target)
 {
-    std::filesystem::path prefix = target.parent_path();
-    prefix /= "." + target.filename().string() + std::string(kTempInfix);
-    return prefix;
+    Native name(1, static_cast<Native::value_type>('.'));
+    name += target.filename().native();
+    for (const char c : kTempInfix)
+        name += static_cast<Native::value_type>(c);
+    return target.parent_path() / name;
 }
 
-bool isOurTemp(const std::string& name, const std::string& prefix)
+bool isOurTemp(const Native& name, const Native& prefix)
 {
     if (name.size() != prefix.size() + kTempRandom || name.compare(0, prefix.size(), prefix) != 0)
         return false;
-    return std::all_of(
-        name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), [](char c) {
-            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        });
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                       [](Native::value_type c) {
+                           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                  (c >= '0' && c <= '9');
+                       });
 }
 
 bool removeIfUnused(const std::filesystem::path& temp);
@@ -60,11 +67,11 @@ void removeLeftovers(const std::filesystem::path& target)
     std::error_code ec;
     const std::filesystem::path folder =
         target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
-    const std::string prefix = tempPrefix(target).filename().string();
+    const Native prefix = tempPrefix(target).filename().native();
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
          it.increment(ec)) {
         const std::filesystem::path& candidate = it->path();
-        if (!isOurTemp(candidate.filename().string(), prefix))
+        if (!isOurTemp(candidate.filename().native(), prefix))
             continue;
         std::error_code statError;
         if (!std::filesystem::is_regular_file(
@@ -267,7 +274,7 @@ bool readOnlyForUser(const std::filesystem::path& path, const struct stat& exist
 {
     if (::geteuid() == 0)
         return (existing.st_mode & 0222) == 0;
-    return ::access(path.c_str(), W_OK) != 0 && errno == EACCES;
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
 }
 
 std::optional<std::string> syncFolder(const std::filesystem::path& path)
@@ -324,10 +331,12 @@ std::optional<std::string> writeImpl(const std::filesystem::path& given,
         if ((mine.st_uid != existing.st_uid || mine.st_gid != existing.st_gid) &&
             ::fchown(temp.fd_, existing.st_uid, existing.st_gid) != 0) {
             // The replacement would change hands: refused rather than
-            // taking the file from its owner.
-            if (errno == EPERM)
+            // taking the file from its owner. A group the user is not in
+            // cannot be given; the file stays the user's own.
+            if (errno != EPERM)
+                return systemText(errno);
+            if (mine.st_uid != existing.st_uid)
                 return std::string("Owned by another user, not replaced");
-            return systemText(errno);
         }
         if (::fchmod(temp.fd_, existing.st_mode & 07777) != 0)
             return systemText(errno);

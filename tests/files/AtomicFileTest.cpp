@@ -19,6 +19,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -344,6 +345,45 @@ TEST_F(AtomicFile, SavesRespectWhatIsThere)
         fs::permissions(holder, fs::perms(0600));
         disk.reset();
     }
+}
+
+// The same rules for a user who is not root: run in a child that gives up
+// root (the test itself runs as root in CI).
+TEST_F(AtomicFile, AsAUserProtectedAndOthersFilesStayAsTheyAre)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to become another user";
+    constexpr uid_t kUser = 65534;
+    constexpr gid_t kGroup = 65534;
+    ASSERT_EQ(::chown(dir.c_str(), kUser, kGroup), 0);
+    const fs::path mine = dir / "mine.json";
+    const fs::path theirs = dir / "theirs.json";
+    put(mine, "protected");
+    put(theirs, "theirs");
+    ASSERT_EQ(::chown(mine.c_str(), kUser, kGroup), 0);
+    ASSERT_EQ(::chmod(mine.c_str(), 0444), 0);
+    ASSERT_EQ(::chown(theirs.c_str(), 4321, 4322), 0);
+    ASSERT_EQ(::chmod(theirs.c_str(), 0666), 0);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(kGroup) != 0 || ::setuid(kUser) != 0)
+            std::_Exit(10);
+        const bool readOnly =
+            writeFileAtomically(mine, "new") == std::optional<std::string>(vms::files::kReadOnly);
+        const bool others = writeFileAtomically(theirs, "new") ==
+                            std::optional<std::string>("Owned by another user, not replaced");
+        std::_Exit((readOnly ? 0 : 1) | (others ? 0 : 2));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: read-only file replaced, 2: another's file taken";
+    EXPECT_EQ(read(mine), "protected");
+    EXPECT_EQ(read(theirs), "theirs");
+    EXPECT_EQ(ownerOf(theirs), (Owner{4321, 4322, 0666}));
+    EXPECT_EQ(entries(), (std::vector<std::string>{"mine.json", "theirs.json"}));
 }
 
 #endif
