@@ -69,7 +69,7 @@ protected:
     Result cliWithSignal(std::vector<std::string> rest, const std::string& calls,
                          const std::string& signal, int when = 1) const
     {
-        SpawnOptions options;
+        SpawnOptions options = withoutLeakCheck();
         options.wrapper = {"strace",
                            "-f",
                            "-qq",
@@ -81,6 +81,15 @@ protected:
                            "inject=" + calls + ":signal=" + signal +
                                ":when=" + std::to_string(when)};
         return cli(std::move(rest), options);
+    }
+
+    // LeakSanitizer cannot work under ptrace: a run under strace is checked
+    // for what it does (the same runs without strace are checked for leaks).
+    static SpawnOptions withoutLeakCheck()
+    {
+        SpawnOptions options;
+        options.environment["ASAN_OPTIONS"] = "detect_leaks=0";
+        return options;
     }
 
     static bool haveStrace() { return std::system("strace -V >/dev/null 2>&1") == 0; }
@@ -197,7 +206,7 @@ TEST_F(CliSave, TheFolderIsSyncedAfterTheRename)
     if (!haveStrace())
         GTEST_SKIP() << "strace is not installed";
     const fs::path trace = dir / "calls.txt";
-    SpawnOptions options;
+    SpawnOptions options = withoutLeakCheck();
     options.wrapper = {"strace",
                        "-f",
                        "-qq",
