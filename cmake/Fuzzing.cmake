@@ -1,10 +1,15 @@
 # libFuzzer targets, built with clang whichever compiler builds the rest, and
-# run in CTest for a fixed number of inputs from a fixed seed.
+# run in CTest for a time budget in seconds from a fixed seed.
 #
 #   vms_add_fuzzer(<name>
 #                  SOURCES <fuzzer sources...>
 #                  LIBRARIES <our static libraries...>
-#                  [RUNS <inputs>] [ARGS <more libFuzzer options...>])
+#                  [SECONDS <budget>] [ARGS <more libFuzzer options...>])
+#
+# A budget in seconds rather than a count of inputs: a count small enough
+# for CI stops long before the fuzzer reaches a deep fault (the settings
+# reader's number overflow took some 330,000 inputs), while seconds use what
+# the machine gives. Keep the sum of all budgets within about four minutes.
 #
 # The fuzzer's sources are compiled together with every source of the listed
 # libraries, and of the libraries of ours they link, all instrumented
@@ -14,7 +19,7 @@
 # cross-compiling, nothing is added.
 
 option(VMS_WITH_FUZZ "Build the libFuzzer targets with clang and run them in CTest" ON)
-set(VMS_FUZZ_RUNS 50000 CACHE STRING "Inputs each fuzzer tries in CTest")
+set(VMS_FUZZ_SECONDS 30 CACHE STRING "Seconds each fuzzer runs in CTest, unless it names its own")
 
 set(VMS_FUZZ_CLANGXX "")
 if(VMS_WITH_FUZZ AND NOT CMAKE_CROSSCOMPILING)
@@ -92,12 +97,12 @@ function(_vms_fuzz_collect target sources_var includes_var seen_var)
 endfunction()
 
 function(vms_add_fuzzer name)
-    cmake_parse_arguments(FUZZ "" "RUNS" "SOURCES;LIBRARIES;ARGS" ${ARGN})
+    cmake_parse_arguments(FUZZ "" "SECONDS" "SOURCES;LIBRARIES;ARGS" ${ARGN})
     if(NOT VMS_FUZZ_CLANGXX)
         return()
     endif()
-    if(NOT FUZZ_RUNS)
-        set(FUZZ_RUNS ${VMS_FUZZ_RUNS})
+    if(NOT FUZZ_SECONDS)
+        set(FUZZ_SECONDS ${VMS_FUZZ_SECONDS})
     endif()
 
     set(sources)
@@ -134,8 +139,9 @@ function(vms_add_fuzzer name)
 
     # Crash files land in the build folder, never in the sources.
     add_test(NAME fuzz.${name}
-             COMMAND ${binary} -runs=${FUZZ_RUNS} -seed=1 -artifact_prefix=${CMAKE_CURRENT_BINARY_DIR}/
-                     ${FUZZ_ARGS}
+             COMMAND ${binary} -max_total_time=${FUZZ_SECONDS} -seed=1
+                     -artifact_prefix=${CMAKE_CURRENT_BINARY_DIR}/ ${FUZZ_ARGS}
              WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    set_tests_properties(fuzz.${name} PROPERTIES TIMEOUT 600)
+    math(EXPR timeout "${FUZZ_SECONDS} + 120")
+    set_tests_properties(fuzz.${name} PROPERTIES TIMEOUT ${timeout})
 endfunction()

@@ -25,6 +25,7 @@ test_packages=(
     googletest libgtest-dev
     umockdev libumockdev-dev
     clang libclang-rt-14-dev
+    strace
     xvfb xauth imagemagick fonts-dejavu-core
     lintian desktop-file-utils appstream bash-completion fakeroot
 )

@@ -1,6 +1,7 @@
 #include "cli/App.h"
 #include "files/Utf8Path.h"
 
+#include "cli/InterruptHold.h"
 #include "cli/Simulation.h"
 #include "cli/Text.h"
 #include "files/AtomicFile.h"
@@ -335,17 +336,23 @@ int App::memory()
     if (outcome != Outcome::Done)
         return failed(outcome, *link, unit);
     // The image holds phone numbers: user-only, like a settings file.
-    if (auto error = files::writeFileAtomically(
-            FOptions.file, std::span<const std::uint8_t>(read.image()), {.userOnly = true}))
-        return FOut.fail(kExitUsage, "cannot write " + files::utf8Of(FOptions.file) + ": " + *error);
+    std::optional<std::string> error;
+    {
+        const InterruptHold hold;
+        error = files::writeFileAtomically(
+            FOptions.file, std::span<const std::uint8_t>(read.image()), {.userOnly = true});
+    }
+    if (error)
+        return FOut.fail(kExitUsage,
+                         "cannot write " + files::utf8Of(FOptions.file) + ": " + *error);
     if (FOut.json())
         FOut.document(Json{{"serial", unit.serial},
                            {"path", unit.path},
                            {"file", files::utf8Of(FOptions.file)},
                            {"bytes", read.image().size()}});
     else
-        FOut.line("memory of " + describe(unit) + " saved to " + files::utf8Of(FOptions.file) + " (" +
-                  std::to_string(read.image().size()) + " bytes)");
+        FOut.line("memory of " + describe(unit) + " saved to " + files::utf8Of(FOptions.file) +
+                  " (" + std::to_string(read.image().size()) + " bytes)");
     return kExitDone;
 }
 

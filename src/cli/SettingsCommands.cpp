@@ -2,9 +2,10 @@
 // unit's line, or over every unit that is plugged in.
 
 #include "cli/App.h"
-#include "files/Utf8Path.h"
+#include "cli/InterruptHold.h"
 #include "cli/Simulation.h"
 #include "cli/Text.h"
+#include "files/Utf8Path.h"
 #include "settings/Comparison.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsSession.h"
@@ -222,8 +223,14 @@ int App::backup()
                   ") written to standard output");
         return kExitDone;
     }
-    if (auto error = settings::writeSettingsFile(FOptions.file, file))
-        return FOut.fail(kExitUsage, "cannot write " + files::utf8Of(FOptions.file) + ": " + *error);
+    std::optional<std::string> error;
+    {
+        const InterruptHold hold;
+        error = settings::writeSettingsFile(FOptions.file, file);
+    }
+    if (error)
+        return FOut.fail(kExitUsage,
+                         "cannot write " + files::utf8Of(FOptions.file) + ": " + *error);
     if (FOut.json()) {
         FOut.document(Json{
             {"serial", unit.serial},

@@ -2,9 +2,11 @@
 // units without a display. See --help and the README, "Command line".
 
 #include "cli/App.h"
+#include "cli/InterruptHold.h"
 #include "cli/Options.h"
 #include "cli/Output.h"
 #include "cli/Simulation.h"
+#include "files/Utf8Path.h"
 
 #ifdef VMS_HAVE_LINUX_BACKEND
 #include "hid/platform/linux/LinuxPlatform.h"
@@ -16,6 +18,8 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <optional>
+#include <string>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -69,12 +73,12 @@ int main(int argc, char* argv[])
             simulation = std::move(std::get<std::unique_ptr<Simulation>>(made));
             if (options.state) {
                 if (auto error = simulation->load(*options.state))
-                    return out.fail(kExitUsage,
-                                    "--simulate=" + options.state->string() + ": " + *error);
+                    return out.fail(kExitUsage, "--simulate=" + vms::files::utf8Of(*options.state) +
+                                                    ": " + *error);
                 // A STATE that cannot be written is found now, before a
                 // unit is changed that could not be kept.
                 if (auto error = simulation->save())
-                    return out.fail(kExitUsage, "--simulate=" + options.state->string() +
+                    return out.fail(kExitUsage, "--simulate=" + vms::files::utf8Of(*options.state) +
                                                     ": cannot be written: " + *error);
             }
             platform = &simulation->platform();
@@ -103,9 +107,22 @@ int main(int argc, char* argv[])
             code = app.run();
         }
         if (simulation) {
-            if (auto error = simulation->save())
-                return out.fail(kExitUsage, "cannot save --simulate=" + options.state->string() +
-                                                ": " + *error);
+            std::optional<std::string> error;
+            {
+                const InterruptHold hold;
+                error = simulation->save();
+            }
+            if (error)
+                return out.fail(kExitUsage, "cannot save --simulate=" +
+                                                vms::files::utf8Of(*options.state) + ": " + *error);
+        }
+        // Ctrl+C during a save let it finish; the run still ends as
+        // interrupted, unless Ctrl+C is how the command ends anyway.
+        const bool endsOnInterrupt = options.command == Command::Provision ||
+                                     (options.command == Command::Status && options.watch);
+        if (InterruptHold::anyHeld() && code == kExitDone && !endsOnInterrupt) {
+            out.note("interrupted (after the save was finished)");
+            code = kExitDifferent;
         }
         return code;
     } catch (const std::exception& e) {

@@ -12,6 +12,8 @@
 #include <initializer_list>
 #include <iterator>
 #include <limits>
+#include <new>
+#include <optional>
 #include <set>
 #include <string>
 #include <system_error>
@@ -86,80 +88,251 @@ std::string codePoint(char32_t c)
     return "U+" + digits;
 }
 
-// Watches the parse as it goes: refuses deep nesting before it is built and
-// a key given twice (the parser would keep one of them without a word).
-class ShapeGuard
+// Builds the document from the parser's events, checking its shape as it
+// goes: deep nesting is refused before it is built, a key given twice too
+// (the parser would keep one of them without a word). Every fault the
+// parser finds arrives here with its byte offset, never as an exception.
+class Builder : public nlohmann::json_sax<Json>
 {
 public:
-    bool operator()(int, Json::parse_event_t event, Json& parsed)
+    explicit Builder(Json& root) : m_root(root) {}
+
+    std::optional<FileError> fault;
+    // Offset of the first byte the parser refused, and the token it was reading.
+    std::size_t errorByte = 0;
+    std::string errorToken;
+    int errorId = 0;
+    std::string errorWhat;
+    bool numberOverflow = false;
+
+    bool null() override { return add(nullptr); }
+    bool boolean(bool value) override { return add(value); }
+    bool number_integer(number_integer_t value) override { return add(value); }
+    bool number_unsigned(number_unsigned_t value) override { return add(value); }
+    bool number_float(number_float_t value, const string_t&) override { return add(value); }
+    bool string(string_t& value) override { return add(std::move(value)); }
+    bool binary(binary_t& value) override { return add(std::move(value)); }
+
+    bool start_object(std::size_t) override { return open(Json::object(), false); }
+    bool start_array(std::size_t) override { return open(Json::array(), true); }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+
+    bool key(string_t& key) override
     {
-        switch (event) {
-        case Json::parse_event_t::object_start:
-        case Json::parse_event_t::array_start: {
-            std::string place = childPlace();
-            if (m_levels.size() >= kMaxDepth)
-                fail(place, "nested deeper than " + std::to_string(kMaxDepth) + " levels");
-            Level level;
-            level.place = std::move(place);
-            level.array = event == Json::parse_event_t::array_start;
-            m_levels.push_back(std::move(level));
-            break;
-        }
-        case Json::parse_event_t::key: {
-            Level& top = m_levels.back();
-            top.key = parsed.get<std::string>();
-            if (!top.keys.insert(top.key).second)
-                fail(member(top.place, top.key), "given twice");
-            break;
-        }
-        case Json::parse_event_t::object_end:
-        case Json::parse_event_t::array_end:
-            m_levels.pop_back();
-            break;
-        case Json::parse_event_t::value:
-            if (!m_levels.empty() && m_levels.back().array)
-                ++m_levels.back().next;
-            break;
-        }
+        Level& top = m_levels.back();
+        top.key = key;
+        if (!top.keys.insert(key).second)
+            return refuse(member(top.place, key), "given twice");
+        top.slot = &(*top.value)[key];
         return true;
+    }
+
+    bool parse_error(std::size_t position, const std::string& lastToken,
+                     const nlohmann::detail::exception& error) override
+    {
+        errorByte = position;
+        errorToken = lastToken;
+        errorId = error.id;
+        errorWhat = error.what();
+        return false;
     }
 
 private:
     struct Level {
         std::string place;
+        Json* value = nullptr;
         bool array = false;
         std::size_t next = 0;
         std::set<std::string> keys;
         std::string key;
+        Json* slot = nullptr;
     };
 
-    std::string childPlace()
+    bool refuse(std::string place, std::string reason)
+    {
+        fault = FileError{std::move(place), std::move(reason)};
+        return false;
+    }
+
+    // Where the next value goes.
+    Json* place(Json&& value)
+    {
+        if (m_levels.empty()) {
+            m_root = std::move(value);
+            return &m_root;
+        }
+        Level& top = m_levels.back();
+        if (top.array) {
+            ++top.next;
+            top.value->push_back(std::move(value));
+            return &top.value->back();
+        }
+        *top.slot = std::move(value);
+        return top.slot;
+    }
+
+    template <typename Value> bool add(Value&& value)
+    {
+        place(Json(std::forward<Value>(value)));
+        return true;
+    }
+
+    std::string childPlace() const
     {
         if (m_levels.empty())
             return {};
-        Level& top = m_levels.back();
+        const Level& top = m_levels.back();
         if (top.array)
-            return element(top.place, top.next++);
+            return element(top.place, top.next);
         return member(top.place, top.key);
     }
 
+    bool open(Json&& empty, bool array)
+    {
+        std::string at = childPlace();
+        if (m_levels.size() >= kMaxDepth)
+            return refuse(std::move(at),
+                          "nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        Level level;
+        level.place = std::move(at);
+        level.array = array;
+        level.value = place(std::move(empty));
+        m_levels.push_back(std::move(level));
+        return true;
+    }
+
+    bool close()
+    {
+        m_levels.pop_back();
+        return true;
+    }
+
+    Json& m_root;
     std::vector<Level> m_levels;
 };
 
-// "not valid JSON at byte 57: syntax error while parsing object - ..."
-std::string syntaxReason(const Json::parse_error& e)
+// "12:5": line and column (in characters) of the byte at `offset`, both from 1.
+std::string lineColumn(std::string_view text, std::size_t offset)
 {
-    std::string detail = e.what();
-    const std::size_t column = detail.find("column ");
-    const std::size_t colon =
-        column == std::string::npos ? detail.find("] ") : detail.find(": ", column);
-    if (colon != std::string::npos)
-        detail = detail.substr(colon + 2);
-    // What the parser "last read" is the file's own bytes, perhaps not even
-    // UTF-8; the byte position says where without repeating them.
+    offset = std::min(offset, text.size());
+    std::size_t line = 1;
+    std::size_t column = 1;
+    for (std::size_t i = 0; i < offset; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == '\n') {
+            ++line;
+            column = 1;
+        } else if ((byte & 0xC0) != 0x80) {
+            ++column; // continuation bytes belong to the character before
+        }
+    }
+    return std::to_string(line) + ":" + std::to_string(column);
+}
+
+// Length of the valid UTF-8 sequence at `i`, or 0 (overlong forms,
+// surrogates and code points above U+10FFFF are not valid).
+std::size_t utf8Length(std::string_view text, std::size_t i)
+{
+    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = at(i);
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;
+        if (lead == 0xED)
+            high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        if (lead == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (i + length > text.size())
+        return 0;
+    if (at(i + 1) < low || at(i + 1) > high)
+        return 0;
+    for (std::size_t k = 2; k < length; ++k) {
+        if ((at(i + k) & 0xC0) != 0x80)
+            return 0;
+    }
+    return length;
+}
+
+std::string hexByte(unsigned char byte)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    return std::string("0x") + kHex[byte >> 4] + kHex[byte & 0xF];
+}
+
+// Faults of the bytes themselves, found before the parser sees them: it
+// would take a NUL as the end of the file and ignore what follows.
+std::optional<FileError> checkBytes(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == '\0')
+            return FileError{lineColumn(text, i), "a NUL byte (a text file holds none)"};
+        const std::size_t length = utf8Length(text, i);
+        if (length == 0)
+            return FileError{lineColumn(text, i), "not UTF-8 (byte " +
+                                                      hexByte(static_cast<unsigned char>(text[i])) +
+                                                      ")"};
+        i += length;
+    }
+    return std::nullopt;
+}
+
+// The parser's own words without its prefix ("[json.exception.parse_error.101]
+// parse error at line 1, column 2: "); the place comes from the byte offset.
+// What it "last read" is the file's own bytes: the place says where without
+// repeating them.
+std::string parserReason(const std::string& what)
+{
+    std::string detail = what;
+    if (const std::size_t bracket = detail.find("] "); bracket != std::string::npos)
+        detail.erase(0, bracket + 2);
+    if (detail.rfind("parse error", 0) == 0) {
+        if (const std::size_t colon = detail.find(": "); colon != std::string::npos)
+            detail.erase(0, colon + 2);
+    }
     if (const std::size_t lastRead = detail.find("; last read:"); lastRead != std::string::npos)
         detail.erase(lastRead);
-    return "not valid JSON at byte " + std::to_string(e.byte) + ": " + detail;
+    return detail;
+}
+
+std::string shownToken(std::string_view token)
+{
+    constexpr std::size_t kLongest = 40;
+    if (token.size() <= kLongest)
+        return std::string(token);
+    return std::string(token.substr(0, kLongest)) + "...";
+}
+
+FileError syntaxFault(std::string_view text, const Builder& builder)
+{
+    // The parser counts from 1 and stands on the byte it refused, or on
+    // the last byte of a number it could not hold.
+    std::size_t offset = builder.errorByte > 0 ? builder.errorByte - 1 : 0;
+    if (builder.errorId == 406) {
+        offset = builder.errorByte >= builder.errorToken.size()
+                     ? builder.errorByte - builder.errorToken.size()
+                     : 0;
+        return FileError{lineColumn(text, offset), "not valid JSON: number " +
+                                                       shownToken(builder.errorToken) +
+                                                       " is out of range"};
+    }
+    return FileError{lineColumn(text, offset),
+                     "not valid JSON: " + parserReason(builder.errorWhat)};
 }
 
 void checkText(const std::string& place, std::u16string_view text, std::size_t maxChars)
@@ -479,16 +652,25 @@ ParseResult parseSettingsFile(std::string_view text)
     if (text.size() > kMaxFileSize)
         return FileError{"", std::to_string(text.size()) + " bytes, at most " +
                                  std::to_string(kMaxFileSize)};
+    if (auto fault = checkBytes(text))
+        return *fault;
     try {
         Json root;
-        try {
-            root = Json::parse(text.begin(), text.end(), ShapeGuard{});
-        } catch (const Json::parse_error& e) {
-            return FileError{"", syntaxReason(e)};
-        }
+        Builder builder(root);
+        const bool parsed =
+            Json::sax_parse(text.begin(), text.end(), &builder, Json::input_format_t::json, true);
+        if (builder.fault)
+            return *builder.fault;
+        if (!parsed)
+            return syntaxFault(text, builder);
         return Reader::file(root);
     } catch (const Fault& fault) {
         return fault.error;
+    } catch (const nlohmann::json::exception& e) {
+        // Not expected after the checks above; a message still beats a crash.
+        return FileError{"", "cannot be read: " + parserReason(e.what())};
+    } catch (const std::bad_alloc&) {
+        return FileError{"", "cannot be read: out of memory"};
     }
 }
 

@@ -79,7 +79,8 @@ bool saveFile(QWidget* parent, const QString& fileName, QByteArrayView data)
     const auto failure = vms::files::writeFileAtomically(
         std::filesystem::path(fileName.toStdU16String()),
         std::span(reinterpret_cast<const std::uint8_t*>(data.data()),
-                  static_cast<std::size_t>(data.size())));
+                  static_cast<std::size_t>(data.size())),
+        vms::files::WriteOptions{.userOnly = true});
     if (!failure)
         return true;
     dialogs().error(parent,

@@ -53,6 +53,8 @@ QChar firstUnsendable(const QString& text);
 
 // Writes the file whole, or not at all, through the tool's one file writer;
 // on failure tells the user why and returns false, the earlier file kept.
+// The memory image and the history hold phone numbers: a new file is the
+// owner's only.
 bool saveFile(QWidget* parent, const QString& fileName, QByteArrayView data);
 
 // Keeps controls disabled while it lives, such as the buttons of a write

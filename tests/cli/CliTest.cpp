@@ -153,7 +153,7 @@ TEST_F(Cli, BadFilesAreRefusedWithTheirPlaceAndNothingReachesTheUnit)
         };
     };
     const Case cases[] = {
-        {"truncated", [&] { return goodText.substr(0, goodText.size() / 2); }, "at byte"},
+        {"truncated", [&] { return goodText.substr(0, goodText.size() / 2); }, "not valid JSON"},
         {"wrong version", edited([](Json& j) { j["version"] = 2; }), "version"},
         {"8-character note",
          edited([](Json& j) { j["settings"]["phonebook"][41]["note"] = "ABCDEFGH"; }),

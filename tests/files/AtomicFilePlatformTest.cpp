@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,7 +17,10 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace
@@ -98,12 +103,58 @@ TEST_F(AtomicFileTest, AFailureKeepsTheEarlierFile)
     ASSERT_EQ(writeFileAtomically(path, std::string_view("old")), std::nullopt);
     ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
     error = writeFileAtomically(path, std::string_view("new"));
-    ASSERT_TRUE(error.has_value());
-    EXPECT_FALSE(error->empty());
-    EXPECT_NE(error->back(), '.');
+    EXPECT_EQ(error, std::optional<std::string>(vms::files::kReadOnly));
     EXPECT_EQ(readAll(path), "old");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 #endif
+}
+
+// A killed run leaves its temporary file; the next save of the same file
+// removes it, and nothing else: not a file of another name, not one made
+// after this run started, not one a writer still holds.
+TEST_F(AtomicFileTest, ALeftoverOfAKilledRunIsRemovedByTheNextSave)
+{
+    const fs::path target = folder / "unit.json";
+    const auto age = [](const fs::path& path, std::chrono::hours by) {
+        std::ofstream(path, std::ios::binary) << "half";
+        fs::last_write_time(path, fs::file_time_type::clock::now() + by);
+    };
+    const std::chrono::hours before(-1);
+    age(folder / ".unit.json.vms-a1B2c3", before);                // ours, from a killed run
+    age(folder / ".unit.json.vms-a1B2c4", std::chrono::hours(1)); // newer than this run
+    age(folder / ".unit.json.vms-abc", before);                   // not our pattern
+    age(folder / ".unit.json.vms-abc-ef", before);
+    age(folder / "unit.json.backup", before);       // the user's
+    age(folder / ".other.json.vms-a1B2c3", before); // another file's
+    // A run saving the same file right now holds its temporary file.
+    const fs::path held = folder / ".unit.json.vms-HeLd00";
+    age(held, before);
+#ifdef _WIN32
+    HANDLE holder = CreateFileW(held.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+#else
+    const int holder = ::open(held.c_str(), O_RDWR);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+#endif
+
+    ASSERT_EQ(writeFileAtomically(target, std::string_view("new")), std::nullopt);
+#ifdef _WIN32
+    CloseHandle(holder);
+#else
+    ::close(holder);
+#endif
+
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names,
+              (std::vector<std::string>{".other.json.vms-a1B2c3", ".unit.json.vms-HeLd00",
+                                        ".unit.json.vms-a1B2c4", ".unit.json.vms-abc",
+                                        ".unit.json.vms-abc-ef", "unit.json", "unit.json.backup"}));
+    EXPECT_EQ(readAll(target), "new");
 }
 
 #ifndef _WIN32

@@ -252,26 +252,45 @@ std::string goldenWith(std::string_view from, std::string_view to)
     return text;
 }
 
+// Faults of the text itself are placed at line:column (columns count
+// characters), taken from the parser's byte offset.
 const BadText kBadTexts[] = {
     {"Empty", "",
-     "not valid JSON at byte 1: syntax error while parsing value - unexpected end of input; "
+     "1:1: not valid JSON: syntax error while parsing value - unexpected end of input; "
      "expected '[', '{', or a literal"},
     {"NotAnObject", "[1, 2]", "expected an object"},
     {"Truncated", golden().substr(0, 200),
-     "not valid JSON at byte 201: syntax error while parsing value - invalid string: missing "
+     "8:33: not valid JSON: syntax error while parsing value - invalid string: missing "
      "closing quote"},
     {"TrailingComma", goldenWith("\"callFunction\": true", "\"callFunction\": true,"),
-     "not valid JSON at byte 11242: syntax error while parsing object key - unexpected '}'; "
+     "570:3: not valid JSON: syntax error while parsing object key - unexpected '}'; "
      "expected string literal"},
-    {"BrokenUtf8", goldenWith("Café", "Caf\xE9"),
-     "not valid JSON at byte 1142: syntax error while parsing value - invalid string: ill-formed "
-     "UTF-8 byte"},
+    {"BrokenUtf8", goldenWith("Café", "Caf\xE9"), "57:21: not UTF-8 (byte 0xE9)"},
+    {"EncodedSurrogate", goldenWith("Café", "Caf\xED\xA0\x80"), "57:21: not UTF-8 (byte 0xED)"},
+    {"OverlongSlash", "{\"format\": \"\xC0\xAF\"}", "1:13: not UTF-8 (byte 0xC0)"},
+    {"InvalidByteOutsideAString", "{\n  \xFF}", "2:3: not UTF-8 (byte 0xFF)"},
     {"TextAfterTheDocument", golden() + "{}",
-     "not valid JSON at byte 11245: syntax error while parsing value - unexpected '{'; expected "
+     "572:1: not valid JSON: syntax error while parsing value - unexpected '{'; expected "
      "end of input"},
+    {"NulAndGarbageAfterTheDocument", golden() + std::string("\0garbage", 8),
+     "572:1: a NUL byte (a text file holds none)"},
+    {"NulInsideAText", goldenWith("Café", std::string("Caf\0", 4)),
+     "57:21: a NUL byte (a text file holds none)"},
+    // The parser throws for a number a double cannot hold; the reader must
+    // not, wherever it stands, even where nothing is read.
+    {"HugeNumberUnderDevice", goldenWith("\"device\": {", "\"device\": {\"x\": 1e400,"),
+     "4:19: not valid JSON: number 1e400 is out of range"},
+    {"HugeNegativeNumberInASetting", goldenWith("\"relayPeriod\": 250", "\"relayPeriod\": -1E999"),
+     "568:20: not valid JSON: number -1E999 is out of range"},
+    {"HugeNumberAfterWideCharactersAndCrLf", "{\r\n\"čćž\": 1e400}",
+     "2:8: not valid JSON: number 1e400 is out of range"},
+    {"LongHugeNumberIsCut", "{\"x\": 1" + std::string(400, '0') + "}",
+     "1:7: not valid JSON: number 1000000000000000000000000000000000000000... is out of range"},
     {"KeyGivenTwice", goldenWith("\"callFunction\": true", "\"relayPeriod\": 1"),
      "settings.relayPeriod: given twice"},
     {"DeepNesting", std::string(100000, '[') + std::string(100000, ']'),
+     "[0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0]: nested deeper than 16 levels"},
+    {"DeepNesting10000", std::string(10000, '[') + std::string(10000, ']'),
      "[0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0]: nested deeper than 16 levels"},
     {"DeepNestingInside", goldenWith("\"0\",", std::string(50, '[') + std::string(50, ']') + ","),
      "settings.gsmNumbers[4][0][0][0][0][0][0][0][0][0][0][0][0][0]: nested deeper than 16 "

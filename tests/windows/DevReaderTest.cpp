@@ -786,6 +786,18 @@ void DevReaderTest::saveHistoryWritesCrLfLines()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("Arrival of Veltrano 8\r\nRemoval of Uređaj č\r\n"));
     file.close();
+#ifndef Q_OS_WIN
+    {
+        // The history names callers: a new file is the owner's only.
+        const QString fresh = path + QStringLiteral(".new");
+        tool.dialogs.saveNames = {fresh};
+        form->SaveBtnClick();
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ReadOther | QFileDevice::WriteOther;
+        QVERIFY(QFile::exists(fresh));
+        QCOMPARE(QFile::permissions(fresh) & others, QFileDevice::Permissions());
+    }
+#endif
 
     // Cancelling writes nothing.
     form->ClearBtnClick();

@@ -400,6 +400,12 @@ void MemoryTest::saveWritesTheWholeImage()
     tool.dialogs.saveNames.push_back(path);
     QTest::mouseClick(form->btSaveBin, Qt::LeftButton);
     QCOMPARE(fileContent(path), QByteArray(4096, '\0'));
+#ifndef Q_OS_WIN
+    // The image holds phone numbers: a new file is the owner's only.
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther;
+    QCOMPARE(QFile::permissions(path) & others, QFileDevice::Permissions());
+#endif
     QCOMPARE(tool.dialogs.saveRequests.size(), std::size_t{1});
     const windows::Dialogs::SaveOptions& options = tool.dialogs.saveRequests.front();
     QCOMPARE(options.title, QStringLiteral("Save BIN"));

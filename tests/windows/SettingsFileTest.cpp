@@ -266,7 +266,10 @@ void SettingsFileTest::fileWithEveryFieldSetSurvivesUnitAndBack()
     s.analogInputs = {{{-15000, 20000, -32768, false}, {1999999, -1, 32767, true}}};
     s.relayPeriod = 250;
     s.callFunction = false;
-    QVERIFY2(!vms::settings::checkSettings(s), vms::settings::checkSettings(s)->message().c_str());
+    // The message is built only when the check fails: QVERIFY2 evaluates
+    // its description whatever the outcome.
+    const auto fault = vms::settings::checkSettings(s);
+    QVERIFY2(!fault, fault ? fault->message().c_str() : "");
     const QString wanted = dir.filePath(QStringLiteral("wanted.vmset.json"));
     QVERIFY(store(wanted, *file));
 
@@ -443,6 +446,18 @@ void SettingsFileTest::badFileGivesOneMessageAndSendsNothing()
          QByteArray(text).replace(QByteArray("veltrano-mini-settings"), QByteArray("other")),
          nullptr},
         {"huge", QByteArray(2 * 1024 * 1024, ' ') + text, nullptr},
+        // Hostile files: each one a place and a reason, never a crash.
+        {"number beyond a double under device",
+         QByteArray(text).replace(QByteArray("\"device\": {"),
+                                  QByteArray("\"device\": {\"x\": 1e400, ")),
+         "4:19: not valid JSON: number 1e400 is out of range"},
+        {"NUL and more", text + QByteArray("\0garbage", 8), ": a NUL byte"},
+        {"text after the document", text + "[]", ": not valid JSON:"},
+        {"not UTF-8",
+         QByteArray(text).replace(QByteArray("\"serial\": \""), QByteArray("\"serial\": \"\xff")),
+         ": not UTF-8 (byte 0xFF)"},
+        {"10,000 deep", QByteArray(10000, '[') + QByteArray(10000, ']'),
+         "nested deeper than 16 levels"},
         {"missing", std::nullopt, nullptr},
     };
     for (const Case& c : cases) {
@@ -467,6 +482,9 @@ void SettingsFileTest::badFileGivesOneMessageAndSendsNothing()
                 QVERIFY2(message.text.contains(QString::fromLatin1(c.message)),
                          qPrintable(message.text));
             QCOMPARE(lastLine(), QStringLiteral("Ništa nije poslato uređaju."));
+            const QStringList report = results();
+            QVERIFY(report.size() >= 2);
+            QCOMPARE(report[report.size() - 2], message.text);
             QVERIFY(pollsPass(tool, 2));
             QVERIFY2(codesBesidesPolling(tool).isEmpty(), c.name);
         }
