@@ -42,7 +42,10 @@ configure_options=(
     -DFEATURE_system_png=OFF
     -DFEATURE_system_jpeg=OFF
     -DFEATURE_sql_sqlite=OFF
+    # Qt 6.4.2's Windows plugin asks for the DirectWrite 3 font database that
+    # Gui builds only with Direct 2D: without either, fonts come through GDI.
     -DFEATURE_direct2d=OFF
+    -DFEATURE_directwrite3=OFF
     -DFEATURE_vulkan=OFF
     -DFEATURE_accessibility=ON
 )
