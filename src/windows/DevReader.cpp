@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFrame>
 #include <QGridLayout>
@@ -37,7 +38,9 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QStandardItemModel>
 #include <QTimer>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -168,6 +171,17 @@ TMainForm::TMainForm(hid::platform::Platform& platform, hid::MainThreadHandoff& 
     right->addStretch(1);
     setCentralWidget(central);
 
+    tbUnits = named(new QToolBar(QStringLiteral("Uređaj"), this), "tbUnits");
+    tbUnits->setMovable(false);
+    tbUnits->addWidget(new QLabel(QStringLiteral("Uređaj: "), tbUnits));
+    cbUnits = named(new QComboBox(tbUnits), "cbUnits");
+    cbUnits->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cbUnits->setPlaceholderText(QStringLiteral("nije izabran"));
+    tbUnits->addWidget(cbUnits);
+    addToolBar(Qt::TopToolBarArea, tbUnits);
+    tbUnits->hide();
+    connect(cbUnits, &QComboBox::activated, this, &TMainForm::cbUnitsActivated);
+
     StatusBar1 = named(new StatusBar({120, 150, 50}, this), "StatusBar1");
     StatusBar1->setPanelText(0, QStringLiteral("Brannisol 03062013"));
     StatusBar1->setPanelText(1, QStringLiteral("Status"));
@@ -253,6 +267,71 @@ TMainForm::~TMainForm()
     HidCtl.reset();
 }
 
+std::u16string TMainForm::SerialInUse() const
+{
+    if (!m_connection || !m_connection->UnitInUse())
+        return {};
+    return m_connection->Units()[*m_connection->UnitInUse()].serial;
+}
+
+void TMainForm::updateTitle()
+{
+    QString title = QStringLiteral("Veltrano Mini Setup");
+    if (m_connection && m_connection->UnitInUse()) {
+        const auto& unit = m_connection->Units()[*m_connection->UnitInUse()];
+        title += QStringLiteral(" — ") +
+                 (unit.serial.empty() ? QString::fromStdString(unit.path) : toQString(unit.serial));
+    }
+    setWindowTitle(title);
+}
+
+void TMainForm::updateUnitChoice()
+{
+    const auto& units = m_connection->Units();
+    const QSignalBlocker quiet(cbUnits);
+    cbUnits->clear();
+    auto* model = qobject_cast<QStandardItemModel*>(cbUnits->model());
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const auto& unit = units[i];
+        QString text =
+            unit.serial.empty() ? QStringLiteral("(bez serijskog broja)") : toQString(unit.serial);
+        text += QStringLiteral(" — ") + QString::fromStdString(unit.path);
+        const auto firmware = m_firmware.find({unit.serial, unit.path});
+        if (firmware != m_firmware.end())
+            text += QStringLiteral(" — ") + firmware->second;
+        if (!unit.accessible)
+            text += QStringLiteral(" — nedostupan");
+        cbUnits->addItem(text, static_cast<qulonglong>(i));
+        if (!unit.accessible && model != nullptr) {
+            QStandardItem* item = model->item(cbUnits->count() - 1);
+            item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
+        }
+    }
+    const auto inUse = m_connection->UnitInUse();
+    cbUnits->setCurrentIndex(inUse ? static_cast<int>(*inUse) : -1);
+    tbUnits->setVisible(units.size() > 1);
+}
+
+void TMainForm::cbUnitsActivated(int index)
+{
+    const auto& units = m_connection->Units();
+    if (index < 0 || static_cast<std::size_t>(index) >= units.size())
+        return;
+    const auto& unit = units[static_cast<std::size_t>(index)];
+    if (m_connection->UnitInUse() == static_cast<std::size_t>(index))
+        return;
+    // A settings-file action talks to the unit in use until it ends.
+    if (m_deviceHeld || !unit.accessible) {
+        updateUnitChoice();
+        if (m_deviceHeld)
+            dialogs().information(this, QStringLiteral("Uređaj se ne može promeniti dok radnja "
+                                                       "sa fajlom podešavanja traje."));
+        return;
+    }
+    m_connection->Choose(unit.serial, unit.path);
+    HidCtlDeviceChange();
+}
+
 hid::THidDevice* TMainForm::CurrentDevice() const
 {
     return m_deviceHeld ? nullptr : DeviceInUse();
@@ -325,6 +404,8 @@ void TMainForm::HidCtlDeviceChange()
     if (CurrentDevice() != nullptr && cbGetStatusAuto->isChecked())
         btGetStatusClick();
     showDeviceInUse(DeviceInUse() != nullptr);
+    updateUnitChoice();
+    updateTitle();
     emit deviceChanged();
 }
 
@@ -391,6 +472,14 @@ void TMainForm::ShowRead(hid::THidDevice* /*HidDev*/, std::uint8_t /*ReportID*/,
 
     if (const auto* firmware = std::get_if<vms::link::FirmwareInfo>(&reply)) {
         setTextIfChanged(lbFirmwareInfo, toQString(firmware->text));
+        if (const auto inUse = m_connection->UnitInUse()) {
+            const auto& unit = m_connection->Units()[*inUse];
+            QString& known = m_firmware[{unit.serial, unit.path}];
+            if (known != lbFirmwareInfo->text()) {
+                known = lbFirmwareInfo->text();
+                updateUnitChoice();
+            }
+        }
     } else if (const auto* status = std::get_if<vms::link::StatusReport>(&reply)) {
         ApplyStatus(*status);
     } else if (const auto* page = std::get_if<vms::link::MemoryPage>(&reply)) {

@@ -11,12 +11,17 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
 class QCheckBox;
+class QComboBox;
+class QToolBar;
 class QFrame;
 class QLabel;
 class QListWidget;
@@ -63,6 +68,11 @@ public:
     hid::THidDevice* DeviceInUse() const;
     void HoldDevice(bool held);
     bool DeviceHeld() const { return m_deviceHeld; }
+    // The serial number of the unit in use; empty with none.
+    std::u16string SerialInUse() const;
+    // The units found, for the choice among them.
+    const vms::link::DeviceConnection& Connection() const { return *m_connection; }
+
     // The tool's device was found and is in use.
     bool VeltranoPresent() const;
     // The tool's device is there, but the user may not open it.
@@ -138,6 +148,10 @@ public:
     QPushButton* SaveBtn = nullptr;
     QListWidget* HistoryListBox = nullptr;
 
+    // The choice of unit, shown while more than one is present.
+    QToolBar* tbUnits = nullptr;
+    QComboBox* cbUnits = nullptr;
+
     StatusBar* StatusBar1 = nullptr;
     QTimer* Timer1 = nullptr;
 
@@ -180,6 +194,8 @@ public:
     void btResetToBootClick();
     void btHIDInfoClick();
     void ClearBtnClick();
+    // Makes the unit of entry `index` of cbUnits the one in use.
+    void cbUnitsActivated(int index);
     void SaveBtnClick();
 
     void sBitBtn1Click();
@@ -219,6 +235,8 @@ private:
     // The dashboard's controls that show the unit's values.
     std::vector<QWidget*> valueControls() const;
     void reportAccessDenied(const QString& name, std::uint32_t error);
+    void updateUnitChoice();
+    void updateTitle();
 
     hid::MainThreadHandoff& m_handoff;
     std::unique_ptr<vms::link::DeviceConnection> m_connection;
@@ -229,6 +247,8 @@ private:
     // Runs from the first status request after the last reply of any kind.
     QElapsedTimer m_unanswered;
     bool m_delivering = false; // inside ShowRead
+    // Firmware texts by serial and path, shown in the choice once known.
+    std::map<std::pair<std::u16string, std::string>, QString> m_firmware;
 };
 
 } // namespace windows
