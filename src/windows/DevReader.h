@@ -19,7 +19,10 @@
 #include <utility>
 #include <vector>
 
+class QAction;
 class QCheckBox;
+class QCloseEvent;
+class QMenu;
 class QComboBox;
 class QToolBar;
 class QFrame;
@@ -39,6 +42,11 @@ class Platform;
 }
 } // namespace hid
 
+namespace hid::platform::virt
+{
+class VirtualBus;
+}
+
 namespace vms::link
 {
 class DeviceConnection;
@@ -47,7 +55,9 @@ class DeviceConnection;
 namespace windows
 {
 
+class FileUnit;
 class Gauge;
+class JoinedPlatform;
 class Shape;
 class StatusBar;
 
@@ -148,6 +158,17 @@ public:
     QPushButton* SaveBtn = nullptr;
     QListWidget* HistoryListBox = nullptr;
 
+    // Working on a settings file as on a unit.
+    QMenu* mnuFajl = nullptr;
+    QAction* actOpenFile = nullptr;
+    QAction* actSaveFile = nullptr;
+    QAction* actSaveFileAs = nullptr;
+    QAction* actCloseFile = nullptr;
+    // The file open as a unit, or none.
+    FileUnit* OpenedFile() const { return m_file.get(); }
+    // The file is the unit in use.
+    bool FileInUse() const;
+
     // The choice of unit, shown while more than one is present.
     QToolBar* tbUnits = nullptr;
     QComboBox* cbUnits = nullptr;
@@ -196,6 +217,11 @@ public:
     void ClearBtnClick();
     // Makes the unit of entry `index` of cbUnits the one in use.
     void cbUnitsActivated(int index);
+    void actOpenFileClick();
+    // True once the file is written.
+    bool actSaveFileClick();
+    bool actSaveFileAsClick();
+    void actCloseFileClick();
     void SaveBtnClick();
 
     void sBitBtn1Click();
@@ -225,20 +251,35 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void writeReport(const vms::link::CommandReport& report);
     void buildDashboard();
     void buildButtonColumn(QWidget* parent);
-    enum class Presence { Absent, Present, NoAccess, NotAnswering };
+    enum class Presence { Absent, Present, NoAccess, NotAnswering, File };
     void showPresence(Presence presence);
     // The dashboard's controls that show the unit's values.
     std::vector<QWidget*> valueControls() const;
     void reportAccessDenied(const QString& name, std::uint32_t error);
     void updateUnitChoice();
     void updateTitle();
+    void buildFileMenu();
+    void updateFileActions();
+    // Unsaved changes of the open file are saved or dropped, as the user
+    // says; false when the user stays (or the save failed).
+    bool settleUnsaved();
+    bool saveFileTo(const QString& name);
+    // No file action while a settings-file action holds the unit.
+    bool refuseWhileHeld();
 
     hid::MainThreadHandoff& m_handoff;
+    // The bus of a file open as a unit, beside the system's interfaces.
+    std::unique_ptr<hid::platform::virt::VirtualBus> m_fileBus;
+    std::unique_ptr<JoinedPlatform> m_platform;
+    std::unique_ptr<FileUnit> m_file;
+    int m_filesOpened = 0;
+    QString m_fileDirectory;
     std::unique_ptr<vms::link::DeviceConnection> m_connection;
     bool m_deviceChangeAttached = false;
     bool m_deviceHeld = false;

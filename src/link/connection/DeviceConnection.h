@@ -84,6 +84,8 @@ public:
     // that can be opened is taken; while the chosen one is away and more
     // than one other is present, none is.
     void Choose(std::u16string serial, std::string path);
+    // Back to taking the first unit that can be opened.
+    void ForgetChoice() { FChosen.reset(); }
 
     struct Line {
         std::u16string name;
