@@ -966,6 +966,7 @@ void TMainForm::showPresence(Presence presence)
                          presence == Presence::File;
     switch (presence) {
     case Presence::File:
+        clearValues();
         StatusBar1->setPanelText(
             1,
             QStringLiteral("Fajl: %1 — bez uređaja").arg(m_file ? fileName(*m_file) : QString()));
@@ -998,6 +999,22 @@ void TMainForm::showPresence(Presence presence)
     const bool fresh = presence == Presence::Present;
     for (QWidget* value : valueControls())
         value->setEnabled(fresh);
+}
+
+void TMainForm::clearValues()
+{
+    // A file has no live values; the last unit's would pass for the file's.
+    setValueText(lbGSMSignal, QStringLiteral("GSM Signal [00]:"));
+    gaGSMSignal->setProgress(0);
+    setValueText(lbNetworkState, QStringLiteral("Network State"));
+    for (QLabel* l : {lbCallFuncEnabled, lbSMSTx, lbSMSRx})
+        setValueText(l, QStringLiteral("__________"));
+    for (QLabel* l : {sLabel6, lbADRaw1, lbADRaw2})
+        setValueText(l, QStringLiteral("____"));
+    for (QLabel* l : {lbADCh1Val, lbADCh2Val})
+        setValueText(l, QStringLiteral("_______"));
+    for (Shape* shape : {shapeDIN1, shapeDIN2, shapeDIN3, shapeLEDRele})
+        shape->setBrushColor(Qt::white);
 }
 
 std::vector<QWidget*> TMainForm::valueControls() const

@@ -261,6 +261,7 @@ private:
     void showPresence(Presence presence);
     // The dashboard's controls that show the unit's values.
     std::vector<QWidget*> valueControls() const;
+    void clearValues();
     void reportAccessDenied(const QString& name, std::uint32_t error);
     void updateUnitChoice();
     void updateTitle();

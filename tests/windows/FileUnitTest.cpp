@@ -114,6 +114,9 @@ void FileUnitTest::fileBecomesTheUnitInUseAndTheRealUnitRests()
                               QStringLiteral("Fajl: kotlarnica.vmset.json — bez uređaja"), 2000);
     QCOMPARE(form->windowTitle(), QStringLiteral("Veltrano Mini Setup — kotlarnica.vmset.json"));
     QVERIFY(!form->lbGSMSignal->isEnabled());
+    // The last unit's values are not shown as the file's.
+    QCOMPARE(form->lbSMSRx->text(), QStringLiteral("__________"));
+    QCOMPARE(form->gaGSMSignal->progress(), 0);
     QVERIFY(!form->gaGSMSignal->isEnabled());
     QVERIFY(form->actSaveFile->isEnabled());
     // The file is one more entry of the choice.
