@@ -74,7 +74,7 @@ int main(int argc, char* argv[])
     windows::MainForm->cbGetStatusAuto->setChecked(false);
     device::Faults silent;
     silent.silent = true;
-    sim.device->setFaults(silent);
+    sim.units.front().device->setFaults(silent);
     windows::frmGSMNumbers->WaitForOk = true;
     const double wait0 = mainThreadCpuSeconds();
     QElapsedTimer wall;

@@ -398,11 +398,11 @@ int main(int argc, char* argv[])
         const double items = static_cast<double>(chain.requests.size());
         Figures at[2];
         for (int l = 0; l < 2; ++l) {
-            sim.device->setLatency(latencies[l]);
+            sim.units.front().device->setLatency(latencies[l]);
             busFloor.setLatency(latencies[l]);
             hidFloor.setLatency(latencies[l]);
             for (int r = 0; r < repetitions; ++r) {
-                sim.device->clearLog();
+                sim.units.front().device->clearLog();
                 QEventLoop done;
                 HideWatch watch(chain.gauge, done);
                 QTimer::singleShot(20000, &done, &QEventLoop::quit);
@@ -419,7 +419,7 @@ int main(int argc, char* argv[])
                     std::fprintf(stderr, "%s: the chain did not end\n", chain.name);
                     return 1;
                 }
-                const auto log = sim.device->receivedReports();
+                const auto log = sim.units.front().device->receivedReports();
                 const auto sent = static_cast<std::size_t>(
                     std::count_if(log.begin(), log.end(), [&](const auto& report) {
                         return report.size() > 2 && report[1] == chain.code[0] &&

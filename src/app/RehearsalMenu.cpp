@@ -7,11 +7,14 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <utility>
+
 namespace app
 {
 
-RehearsalMenu::RehearsalMenu(QMainWindow& window, Simulation& simulation)
-    : QObject(&window), m_simulation(simulation)
+RehearsalMenu::RehearsalMenu(QMainWindow& window, Simulation& simulation,
+                             std::function<std::u16string()> inUse)
+    : QObject(&window), m_simulation(simulation), m_inUse(std::move(inUse))
 {
     menu = window.menuBar()->addMenu(QStringLiteral("&Simulacija"));
     menu->setObjectName(QStringLiteral("mnuSimulacija"));
@@ -22,7 +25,10 @@ RehearsalMenu::RehearsalMenu(QMainWindow& window, Simulation& simulation)
         action->setObjectName(QString::fromLatin1(name));
         action->setCheckable(true);
         units->addAction(action);
-        connect(action, &QAction::triggered, this, [this, kind] { m_simulation.setUnit(kind); });
+        connect(action, &QAction::triggered, this, [this, kind] {
+            follow();
+            m_simulation.setUnit(kind);
+        });
         return action;
     };
     actSound = unit("actSound", QStringLiteral("Ispravan uređaj"), Simulation::Unit::Sound);
@@ -39,10 +45,12 @@ RehearsalMenu::RehearsalMenu(QMainWindow& window, Simulation& simulation)
     actPlugIn = menu->addAction(QStringLiteral("Priključi uređaj"));
     actPlugIn->setObjectName(QStringLiteral("actPlugIn"));
     connect(actUnplug, &QAction::triggered, this, [this] {
+        follow();
         m_simulation.unplug();
         updateCable();
     });
     connect(actPlugIn, &QAction::triggered, this, [this] {
+        follow();
         m_simulation.plugIn();
         updateCable();
     });
@@ -51,8 +59,31 @@ RehearsalMenu::RehearsalMenu(QMainWindow& window, Simulation& simulation)
     updateCable();
 }
 
+void RehearsalMenu::follow()
+{
+    // With no unit in use the menu stays on the one it acted on last, so
+    // that a unit pulled out can be plugged in again.
+    if (m_inUse) {
+        const std::u16string serial = m_inUse();
+        if (!serial.empty())
+            m_simulation.target(serial);
+    }
+}
+
 void RehearsalMenu::updateCable()
 {
+    follow();
+    switch (m_simulation.targeted().behaviour) {
+    case Simulation::Unit::Sound:
+        actSound->setChecked(true);
+        break;
+    case Simulation::Unit::Slow:
+        actSlow->setChecked(true);
+        break;
+    case Simulation::Unit::Silent:
+        actSilent->setChecked(true);
+        break;
+    }
     actUnplug->setEnabled(m_simulation.pluggedIn());
     actPlugIn->setEnabled(m_simulation.canPlugIn());
 }

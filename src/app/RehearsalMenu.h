@@ -6,6 +6,9 @@
 
 #include <QObject>
 
+#include <functional>
+#include <string>
+
 class QAction;
 class QMainWindow;
 class QMenu;
@@ -19,8 +22,11 @@ class RehearsalMenu : public QObject
 {
     Q_OBJECT
 public:
-    // `simulation` must outlive the menu; the menu goes into `window`'s menu bar.
-    RehearsalMenu(QMainWindow& window, Simulation& simulation);
+    // `simulation` must outlive the menu; the menu goes into `window`'s menu
+    // bar. `inUse` names the serial of the unit the windows use, if any: the
+    // menu acts on that one, or on the one it acted on last.
+    RehearsalMenu(QMainWindow& window, Simulation& simulation,
+                  std::function<std::u16string()> inUse = {});
 
     QMenu* menu = nullptr;
     QAction* actSound = nullptr;
@@ -31,8 +37,10 @@ public:
 
 private:
     void updateCable();
+    void follow();
 
     Simulation& m_simulation;
+    std::function<std::u16string()> m_inUse;
 };
 
 } // namespace app

@@ -3,56 +3,70 @@
 #include "device/ImitationBehaviour.h"
 #include "device/ImitationDevice.h"
 
+#include <algorithm>
+#include <cstdio>
+
 namespace app
 {
 
+void Simulation::target(const std::u16string& serial)
+{
+    for (std::size_t i = 0; i < units.size(); ++i)
+        if (units[i].serial == serial)
+            m_target = i;
+}
+
 void Simulation::setUnit(Unit unit)
 {
+    Imitation& imitation = targeted();
+    imitation.behaviour = unit;
     device::Faults faults;
     faults.silent = unit == Unit::Silent;
-    device->setFaults(faults);
-    device->setLatency(unit == Unit::Slow ? SlowLatency : std::chrono::milliseconds{0});
+    imitation.device->setFaults(faults);
+    imitation.device->setLatency(unit == Unit::Slow ? SlowLatency : std::chrono::milliseconds{0});
 }
 
 bool Simulation::pluggedIn() const
 {
-    // Every interface but the mouse is the imitation device: a restart
-    // plugs it in again under a new identity.
+    // A restart plugs the unit in again under a new identity: it is known by
+    // its serial.
+    const std::u16string& serial = targeted().serial;
     for (const std::string& id : bus->present())
-        if (id != mouseIdentity)
+        if (bus->serialOf(id) == serial)
             return true;
     return false;
 }
 
 bool Simulation::unplug()
 {
+    Imitation& imitation = targeted();
     bool pulled = false;
     for (const std::string& id : bus->present()) {
-        if (id != mouseIdentity) {
+        if (bus->serialOf(id) == imitation.serial) {
             bus->unplug(id);
             pulled = true;
         }
     }
-    m_pulledOut = m_pulledOut || pulled;
+    imitation.pulledOut = imitation.pulledOut || pulled;
     return pulled;
 }
 
 bool Simulation::canPlugIn() const
 {
-    return m_pulledOut && !pluggedIn();
+    return targeted().pulledOut && !pluggedIn();
 }
 
 bool Simulation::plugIn()
 {
     // A unit that came back by itself after a restart is in already.
     const bool plug = canPlugIn();
-    m_pulledOut = false;
+    targeted().pulledOut = false;
     if (plug)
-        bus->plug(veltrano);
+        bus->plug(targeted().profile);
     return plug;
 }
 
-Simulation makeSimulation()
+Simulation makeSimulation(int count)
 {
     Simulation sim;
     sim.bus = std::make_unique<hid::platform::virt::VirtualBus>();
@@ -66,9 +80,18 @@ Simulation makeSimulation()
     mouse.languages = {0x0409};
     sim.mouseIdentity = sim.bus->plug(mouse);
 
-    sim.device = std::make_shared<device::ImitationDevice>();
-    sim.veltrano = device::imitationProfile(sim.device);
-    sim.bus->plug(sim.veltrano);
+    for (int i = 1; i <= std::max(count, 1); ++i) {
+        Simulation::Imitation imitation;
+        char serial[16];
+        std::snprintf(serial, sizeof serial, "VM8-SIM-%04d", i % 10000);
+        imitation.serial.assign(serial, serial + std::char_traits<char>::length(serial));
+        imitation.device = std::make_shared<device::ImitationDevice>();
+        imitation.profile = device::imitationProfile(imitation.device);
+        imitation.profile.serial = imitation.serial;
+        imitation.profile.indexedStrings[3] = imitation.serial;
+        sim.bus->plug(imitation.profile);
+        sim.units.push_back(std::move(imitation));
+    }
     return sim;
 }
 

@@ -1,13 +1,15 @@
 #pragma once
 
-// The bus of the simulated mode: the imitation device as "Veltrano 8" beside
-// a mouse that never answers, and the knobs a technician rehearses with.
+// The bus of the simulated mode: one or more imitation devices as "Veltrano 8"
+// beside a mouse that never answers, and the knobs a technician rehearses with.
 
 #include "hid/platform/virtual/VirtualBus.h"
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace device
 {
@@ -19,17 +21,31 @@ namespace app
 
 struct Simulation {
     std::unique_ptr<hid::platform::virt::VirtualBus> bus;
-    std::shared_ptr<device::ImitationDevice> device; // for knobs and inspection
     std::string mouseIdentity;
-    hid::platform::virt::InterfaceProfile veltrano; // to plug it in again
 
-    // How the imitation answers: as a sound unit, late, or not at all.
+    // How an imitation answers: as a sound unit, late, or not at all.
     enum class Unit { Sound, Slow, Silent };
     static constexpr std::chrono::milliseconds SlowLatency{300};
+
+    struct Imitation {
+        std::u16string serial;                           // VM8-SIM-0001, VM8-SIM-0002, ...
+        std::shared_ptr<device::ImitationDevice> device; // for knobs and inspection
+        hid::platform::virt::InterfaceProfile profile;   // to plug it in again
+        Unit behaviour = Unit::Sound;
+        bool pulledOut = false;
+    };
+    std::vector<Imitation> units;
+
+    // The knobs below act on one unit: the one in use, chosen by its serial.
+    // An unknown serial leaves the choice as it was.
+    void target(const std::u16string& serial);
+    Imitation& targeted() { return units[m_target]; }
+    const Imitation& targeted() const { return units[m_target]; }
+
     void setUnit(Unit unit);
 
-    // Whether the imitation device is on the bus now. It is not while it
-    // restarts after a format or a bootloader request.
+    // Whether the unit is on the bus now. It is not while it restarts after a
+    // format or a bootloader request.
     bool pluggedIn() const;
     // Pulls it out as a user pulls the cable; true if it was in.
     bool unplug();
@@ -40,9 +56,10 @@ struct Simulation {
     bool canPlugIn() const;
 
 private:
-    bool m_pulledOut = false;
+    std::size_t m_target = 0;
 };
 
-Simulation makeSimulation();
+// `count` units, each with its own memory and serial; at least one.
+Simulation makeSimulation(int count = 1);
 
 } // namespace app

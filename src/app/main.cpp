@@ -103,16 +103,23 @@ int main(int argc, char* argv[])
                                      QStringLiteral("Shows the version and exits."));
     const QCommandLineOption simulate(
         QStringLiteral("simulate"),
-        QStringLiteral("Runs against a built-in imitation of the device (\"Veltrano 8\") on "
-                       "a virtual HID bus, beside one silent interface, instead of the USB "
-                       "devices of this machine. Its menu \"Simulacija\" makes the unit slow "
-                       "or silent, or pulls it out."));
+        QStringLiteral("Runs against N built-in imitations of the device (\"Veltrano 8\", "
+                       "serials VM8-SIM-0001...; one if N is left out) on a virtual HID bus, "
+                       "beside one silent interface, instead of the USB devices of this "
+                       "machine. Its menu \"Simulacija\" makes the unit in use slow or "
+                       "silent, or pulls it out."),
+        QStringLiteral("N"));
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(simulate);
     QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+    for (int i = 0; i < argc; ++i) {
+        // The count is optional, which the parser does not know of.
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        arguments << (i > 0 && argument == QStringLiteral("--simulate")
+                          ? QStringLiteral("--simulate=1")
+                          : argument);
+    }
     const char* const tryHelp = "Try 'veltrano-mini-setup --help' for the options.";
     if (!parser.parse(arguments)) {
         std::fprintf(stderr, "veltrano-mini-setup: %s %s\n", qPrintable(parser.errorText()),
@@ -136,6 +143,20 @@ int main(int argc, char* argv[])
         std::puts("veltrano-mini-setup " VMS_VERSION);
         return 0;
     }
+    // Enough for a hub of units; more would only slow the rehearsal down.
+    constexpr int kMaxSimulated = 16;
+    int simulatedUnits = 0;
+    if (parser.isSet(simulate)) {
+        bool ok = false;
+        simulatedUnits = parser.value(simulate).toInt(&ok);
+        if (!ok || simulatedUnits < 1 || simulatedUnits > kMaxSimulated) {
+            std::fprintf(stderr,
+                         "veltrano-mini-setup: --simulate takes a number of units from 1 to %d, "
+                         "not '%s'. %s\n",
+                         kMaxSimulated, qPrintable(parser.value(simulate)), tryHelp);
+            return 2;
+        }
+    }
     if (const auto missing = app::missingDisplay()) {
         std::fprintf(stderr,
                      "veltrano-mini-setup: %s; the tool needs a graphical session "
@@ -148,7 +169,7 @@ int main(int argc, char* argv[])
     std::unique_ptr<hid::platform::Platform> backend;
     hid::platform::Platform* platform = nullptr;
     if (parser.isSet(simulate)) {
-        simulation = app::makeSimulation();
+        simulation = app::makeSimulation(simulatedUnits);
         platform = simulation->bus.get();
     } else {
         backend = systemBackend();
@@ -168,7 +189,9 @@ int main(int argc, char* argv[])
     windows::HandoffPump pump(handoff, *platform);
     windows::Forms forms(*platform, handoff);
     if (simulation)
-        new app::RehearsalMenu(*windows::MainForm, *simulation); // owned by the window
+        new app::RehearsalMenu(*windows::MainForm, *simulation, [] {
+            return windows::MainForm->SerialInUse();
+        }); // owned by the window
     if (lcStartup().isInfoEnabled())
         new FirstStatusWatch(windows::MainForm->lbGSMSignal);
     windows::MainForm->show();

@@ -6,6 +6,7 @@
 #include "windows/CallPhonebook.h"
 #include "windows/Debug.h"
 #include "windows/Dialogs.h"
+#include "windows/FileUnit.h"
 #include "windows/Forms.h"
 #include "windows/GSMNumbers.h"
 #include "windows/Info.h"
@@ -27,20 +28,29 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QStandardItemModel>
 #include <QTimer>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <filesystem>
 #include <variant>
 
 namespace windows
@@ -117,6 +127,14 @@ void showWindow(QWidget* window)
     showSettingsWindow(window);
 }
 
+const QString kFileFilter = QStringLiteral("Veltrano podešavanja (*.vmset.json);;Svi fajlovi (*)");
+const QString kFileSuffix = QStringLiteral("vmset.json");
+
+QString fileName(const FileUnit& file)
+{
+    return QFileInfo(QString::fromStdU16String(file.path().u16string())).fileName();
+}
+
 } // namespace
 
 TMainForm::TMainForm(hid::platform::Platform& platform, hid::MainThreadHandoff& handoff,
@@ -168,6 +186,18 @@ TMainForm::TMainForm(hid::platform::Platform& platform, hid::MainThreadHandoff& 
     right->addStretch(1);
     setCentralWidget(central);
 
+    buildFileMenu();
+    tbUnits = named(new QToolBar(QStringLiteral("Uređaj"), this), "tbUnits");
+    tbUnits->setMovable(false);
+    tbUnits->addWidget(new QLabel(QStringLiteral("Uređaj: "), tbUnits));
+    cbUnits = named(new QComboBox(tbUnits), "cbUnits");
+    cbUnits->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cbUnits->setPlaceholderText(QStringLiteral("nije izabran"));
+    tbUnits->addWidget(cbUnits);
+    addToolBar(Qt::TopToolBarArea, tbUnits);
+    tbUnits->hide();
+    connect(cbUnits, &QComboBox::activated, this, &TMainForm::cbUnitsActivated);
+
     StatusBar1 = named(new StatusBar({120, 150, 50}, this), "StatusBar1");
     StatusBar1->setPanelText(0, QStringLiteral("Brannisol 03062013"));
     StatusBar1->setPanelText(1, QStringLiteral("Status"));
@@ -205,7 +235,9 @@ TMainForm::TMainForm(hid::platform::Platform& platform, hid::MainThreadHandoff& 
     connect(Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
     Timer1->start();
 
-    HidCtl = std::make_unique<hid::THidDeviceController>(platform, m_handoff);
+    m_fileBus = std::make_unique<hid::platform::virt::VirtualBus>();
+    m_platform = std::make_unique<JoinedPlatform>(platform, *m_fileBus);
+    HidCtl = std::make_unique<hid::THidDeviceController>(*m_platform, m_handoff);
     vms::link::DeviceConnection::Hooks hooks;
     hooks.log = [this](const std::u16string& line) { AddHistoryLine(toQString(line)); };
     hooks.listAdd = [this](const std::u16string& name) { DevListBox->addItem(toQString(name)); };
@@ -251,6 +283,235 @@ TMainForm::~TMainForm()
     m_connection->HandBackAll();
     m_connection.reset();
     HidCtl.reset();
+}
+
+std::u16string TMainForm::SerialInUse() const
+{
+    if (!m_connection || !m_connection->UnitInUse())
+        return {};
+    return m_connection->Units()[*m_connection->UnitInUse()].serial;
+}
+
+void TMainForm::updateTitle()
+{
+    QString title = QStringLiteral("Veltrano Mini Setup");
+    if (FileInUse()) {
+        title += QStringLiteral(" — ") + fileName(*m_file);
+        if (m_file->modified())
+            title += QLatin1Char('*');
+    } else if (m_connection && m_connection->UnitInUse()) {
+        const auto& unit = m_connection->Units()[*m_connection->UnitInUse()];
+        title += QStringLiteral(" — ") +
+                 (unit.serial.empty() ? QString::fromStdString(unit.path) : toQString(unit.serial));
+    }
+    if (windowTitle() != title)
+        setWindowTitle(title);
+}
+
+bool TMainForm::FileInUse() const
+{
+    if (!m_file || !m_connection || !m_connection->UnitInUse())
+        return false;
+    const auto& unit = m_connection->Units()[*m_connection->UnitInUse()];
+    return JoinedPlatform::isExtra(unit.path) && unit.serial == m_file->serial();
+}
+
+void TMainForm::buildFileMenu()
+{
+    mnuFajl = menuBar()->addMenu(QStringLiteral("&Fajl"));
+    mnuFajl->setObjectName(QStringLiteral("mnuFajl"));
+    auto action = [this](const char* name, const QString& text) {
+        QAction* a = mnuFajl->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    actOpenFile = action("actOpenFile", QStringLiteral("Otvori fajl bez uređaja…"));
+    actSaveFile = action("actSaveFile", QStringLiteral("Sačuvaj fajl"));
+    actSaveFile->setShortcut(QKeySequence::Save);
+    actSaveFileAs = action("actSaveFileAs", QStringLiteral("Sačuvaj kao…"));
+    actCloseFile = action("actCloseFile", QStringLiteral("Zatvori fajl"));
+    connect(actOpenFile, &QAction::triggered, this, &TMainForm::actOpenFileClick);
+    connect(actSaveFile, &QAction::triggered, this, [this] { actSaveFileClick(); });
+    connect(actSaveFileAs, &QAction::triggered, this, [this] { actSaveFileAsClick(); });
+    connect(actCloseFile, &QAction::triggered, this, &TMainForm::actCloseFileClick);
+    updateFileActions();
+}
+
+void TMainForm::updateFileActions()
+{
+    for (QAction* a : {actSaveFile, actSaveFileAs, actCloseFile})
+        a->setEnabled(m_file != nullptr);
+}
+
+bool TMainForm::refuseWhileHeld()
+{
+    if (!m_deviceHeld)
+        return false;
+    dialogs().information(this, QStringLiteral("Sačekajte da se završi radnja sa fajlom "
+                                               "podešavanja."));
+    return true;
+}
+
+bool TMainForm::settleUnsaved()
+{
+    if (!m_file || !m_file->modified())
+        return true;
+    switch (dialogs().unsavedChanges(
+        this, QStringLiteral("Izmene u fajlu „%1” nisu sačuvane.").arg(fileName(*m_file)))) {
+    case Dialogs::Unsaved::Save:
+        return actSaveFileClick();
+    case Dialogs::Unsaved::Discard:
+        return true;
+    case Dialogs::Unsaved::Cancel:
+        break;
+    }
+    return false;
+}
+
+void TMainForm::actOpenFileClick()
+{
+    if (refuseWhileHeld() || !settleUnsaved())
+        return;
+    Dialogs::OpenOptions options;
+    options.title = QStringLiteral("Otvori fajl bez uređaja");
+    options.directory = m_fileDirectory;
+    options.filter = kFileFilter;
+    const QString name = dialogs().openFileName(this, options);
+    if (name.isEmpty())
+        return;
+    m_fileDirectory = QFileInfo(name).absolutePath();
+
+    // Each file opened is a unit of its own, never taken for the one before.
+    ++m_filesOpened;
+    auto opened = FileUnit::open(std::filesystem::path(name.toStdU16String()), *m_fileBus,
+                                 u"FAJL-" + QString::number(m_filesOpened).toStdU16String());
+    if (const auto* error = std::get_if<std::string>(&opened)) {
+        dialogs().error(
+            this, QStringLiteral("Fajl „%1” nije otvoren: %2")
+                      .arg(QDir::toNativeSeparators(name), QString::fromUtf8(error->c_str())));
+        return;
+    }
+    m_file.reset(); // pulls the earlier file out
+    m_file = std::move(std::get<std::unique_ptr<FileUnit>>(opened));
+    m_connection->Choose(m_file->serial(), {});
+    m_shownPresence.reset();
+    updateFileActions();
+    // Plugging the file in makes the controller scan again, and the scan
+    // takes the file.
+}
+
+bool TMainForm::actSaveFileClick()
+{
+    if (!m_file)
+        return false;
+    return saveFileTo(QString::fromStdU16String(m_file->path().u16string()));
+}
+
+bool TMainForm::actSaveFileAsClick()
+{
+    if (!m_file)
+        return false;
+    Dialogs::SaveOptions options;
+    options.title = QStringLiteral("Sačuvaj kao");
+    options.directory = QString::fromStdU16String(m_file->path().u16string());
+    options.filter = kFileFilter;
+    options.defaultSuffix = kFileSuffix;
+    options.confirmOverwrite = true;
+    const QString name = dialogs().saveFileName(this, options);
+    if (name.isEmpty())
+        return false;
+    m_fileDirectory = QFileInfo(name).absolutePath();
+    return saveFileTo(name);
+}
+
+bool TMainForm::saveFileTo(const QString& name)
+{
+    // The windows write the unit at once; what it holds is what they show.
+    if (refuseWhileHeld())
+        return false;
+    if (const auto error = m_file->save(std::filesystem::path(name.toStdU16String()))) {
+        dialogs().error(
+            this, QStringLiteral("Fajl „%1” nije sačuvan: %2\n\nIzmene su i "
+                                 "dalje u prozorima, nesačuvane.")
+                      .arg(QDir::toNativeSeparators(name), QString::fromUtf8(error->c_str())));
+        return false;
+    }
+    m_shownPresence.reset();
+    updateTitle();
+    return true;
+}
+
+void TMainForm::actCloseFileClick()
+{
+    if (!m_file || refuseWhileHeld() || !settleUnsaved())
+        return;
+    const bool wasInUse = FileInUse();
+    m_file.reset();
+    if (wasInUse)
+        m_connection->ForgetChoice();
+    m_shownPresence.reset();
+    updateFileActions();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    if (!settleUnsaved()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void TMainForm::updateUnitChoice()
+{
+    const auto& units = m_connection->Units();
+    const QSignalBlocker quiet(cbUnits);
+    cbUnits->clear();
+    auto* model = qobject_cast<QStandardItemModel*>(cbUnits->model());
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const auto& unit = units[i];
+        if (m_file && JoinedPlatform::isExtra(unit.path) && unit.serial == m_file->serial()) {
+            cbUnits->addItem(QStringLiteral("Fajl: ") + fileName(*m_file),
+                             static_cast<qulonglong>(i));
+            continue;
+        }
+        QString text =
+            unit.serial.empty() ? QStringLiteral("(bez serijskog broja)") : toQString(unit.serial);
+        text += QStringLiteral(" — ") + QString::fromStdString(unit.path);
+        const auto firmware = m_firmware.find({unit.serial, unit.path});
+        if (firmware != m_firmware.end())
+            text += QStringLiteral(" — ") + firmware->second;
+        if (!unit.accessible)
+            text += QStringLiteral(" — nedostupan");
+        cbUnits->addItem(text, static_cast<qulonglong>(i));
+        if (!unit.accessible && model != nullptr) {
+            QStandardItem* item = model->item(cbUnits->count() - 1);
+            item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
+        }
+    }
+    const auto inUse = m_connection->UnitInUse();
+    cbUnits->setCurrentIndex(inUse ? static_cast<int>(*inUse) : -1);
+    tbUnits->setVisible(units.size() > 1);
+}
+
+void TMainForm::cbUnitsActivated(int index)
+{
+    const auto& units = m_connection->Units();
+    if (index < 0 || static_cast<std::size_t>(index) >= units.size())
+        return;
+    const auto& unit = units[static_cast<std::size_t>(index)];
+    if (m_connection->UnitInUse() == static_cast<std::size_t>(index))
+        return;
+    // A settings-file action talks to the unit in use until it ends.
+    if (m_deviceHeld || !unit.accessible) {
+        updateUnitChoice();
+        if (m_deviceHeld)
+            dialogs().information(this, QStringLiteral("Uređaj se ne može promeniti dok radnja "
+                                                       "sa fajlom podešavanja traje."));
+        return;
+    }
+    m_connection->Choose(unit.serial, unit.path);
+    HidCtlDeviceChange();
 }
 
 hid::THidDevice* TMainForm::CurrentDevice() const
@@ -325,6 +586,8 @@ void TMainForm::HidCtlDeviceChange()
     if (CurrentDevice() != nullptr && cbGetStatusAuto->isChecked())
         btGetStatusClick();
     showDeviceInUse(DeviceInUse() != nullptr);
+    updateUnitChoice();
+    updateTitle();
     emit deviceChanged();
 }
 
@@ -391,6 +654,14 @@ void TMainForm::ShowRead(hid::THidDevice* /*HidDev*/, std::uint8_t /*ReportID*/,
 
     if (const auto* firmware = std::get_if<vms::link::FirmwareInfo>(&reply)) {
         setTextIfChanged(lbFirmwareInfo, toQString(firmware->text));
+        if (const auto inUse = m_connection->UnitInUse()) {
+            const auto& unit = m_connection->Units()[*inUse];
+            QString& known = m_firmware[{unit.serial, unit.path}];
+            if (known != lbFirmwareInfo->text()) {
+                known = lbFirmwareInfo->text();
+                updateUnitChoice();
+            }
+        }
     } else if (const auto* status = std::get_if<vms::link::StatusReport>(&reply)) {
         ApplyStatus(*status);
     } else if (const auto* page = std::get_if<vms::link::MemoryPage>(&reply)) {
@@ -691,8 +962,15 @@ void TMainForm::showPresence(Presence presence)
     if (m_shownPresence == presence)
         return;
     m_shownPresence = presence;
-    const bool present = presence == Presence::Present || presence == Presence::NotAnswering;
+    const bool present = presence == Presence::Present || presence == Presence::NotAnswering ||
+                         presence == Presence::File;
     switch (presence) {
+    case Presence::File:
+        clearValues();
+        StatusBar1->setPanelText(
+            1,
+            QStringLiteral("Fajl: %1 — bez uređaja").arg(m_file ? fileName(*m_file) : QString()));
+        break;
     case Presence::Present:
         StatusBar1->setPanelText(1, QStringLiteral("Uredjaj prisutan"));
         break;
@@ -723,6 +1001,22 @@ void TMainForm::showPresence(Presence presence)
         value->setEnabled(fresh);
 }
 
+void TMainForm::clearValues()
+{
+    // A file has no live values; the last unit's would pass for the file's.
+    setValueText(lbGSMSignal, QStringLiteral("GSM Signal [00]:"));
+    gaGSMSignal->setProgress(0);
+    setValueText(lbNetworkState, QStringLiteral("Network State"));
+    for (QLabel* l : {lbCallFuncEnabled, lbSMSTx, lbSMSRx})
+        setValueText(l, QStringLiteral("__________"));
+    for (QLabel* l : {sLabel6, lbADRaw1, lbADRaw2})
+        setValueText(l, QStringLiteral("____"));
+    for (QLabel* l : {lbADCh1Val, lbADCh2Val})
+        setValueText(l, QStringLiteral("_______"));
+    for (Shape* shape : {shapeDIN1, shapeDIN2, shapeDIN3, shapeLEDRele})
+        shape->setBrushColor(Qt::white);
+}
+
 std::vector<QWidget*> TMainForm::valueControls() const
 {
     return {lbGSMSignal, gaGSMSignal, lbNetworkState, lbCallFuncEnabled, sLabel6,
@@ -740,14 +1034,18 @@ void TMainForm::Timer1Timer()
     // A unit that takes requests but has said nothing for this long has
     // stopped answering, though it is still there.
     constexpr qint64 kSilenceMs = 2000;
-    if (VeltranoPresent())
+    updateTitle();
+    if (FileInUse())
+        showPresence(Presence::File);
+    else if (VeltranoPresent())
         showPresence(m_unanswered.isValid() && m_unanswered.elapsed() >= kSilenceMs
                          ? Presence::NotAnswering
                          : Presence::Present);
     else
         showPresence(VeltranoNoAccess() ? Presence::NoAccess : Presence::Absent);
 
-    if (cbGetStatusAuto->isChecked() && DeviceInUse() != nullptr) {
+    // A file has no inputs and no signal: it is not polled.
+    if (cbGetStatusAuto->isChecked() && DeviceInUse() != nullptr && !FileInUse()) {
         if (!m_unanswered.isValid())
             m_unanswered.start();
         btGetStatusClick();
@@ -787,7 +1085,7 @@ void TMainForm::StatusBar1DblClick()
 void TMainForm::btGetStatusClick()
 {
     // Polling goes on while the device is held.
-    if (DeviceInUse() != nullptr)
+    if (DeviceInUse() != nullptr && !FileInUse())
         SendRequest(vms::link::requests::getStatus());
 }
 

@@ -11,12 +11,20 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
+class QAction;
 class QCheckBox;
+class QCloseEvent;
+class QMenu;
+class QComboBox;
+class QToolBar;
 class QFrame;
 class QLabel;
 class QListWidget;
@@ -34,6 +42,11 @@ class Platform;
 }
 } // namespace hid
 
+namespace hid::platform::virt
+{
+class VirtualBus;
+}
+
 namespace vms::link
 {
 class DeviceConnection;
@@ -42,7 +55,9 @@ class DeviceConnection;
 namespace windows
 {
 
+class FileUnit;
 class Gauge;
+class JoinedPlatform;
 class Shape;
 class StatusBar;
 
@@ -63,6 +78,11 @@ public:
     hid::THidDevice* DeviceInUse() const;
     void HoldDevice(bool held);
     bool DeviceHeld() const { return m_deviceHeld; }
+    // The serial number of the unit in use; empty with none.
+    std::u16string SerialInUse() const;
+    // The units found, for the choice among them.
+    const vms::link::DeviceConnection& Connection() const { return *m_connection; }
+
     // The tool's device was found and is in use.
     bool VeltranoPresent() const;
     // The tool's device is there, but the user may not open it.
@@ -138,6 +158,21 @@ public:
     QPushButton* SaveBtn = nullptr;
     QListWidget* HistoryListBox = nullptr;
 
+    // Working on a settings file as on a unit.
+    QMenu* mnuFajl = nullptr;
+    QAction* actOpenFile = nullptr;
+    QAction* actSaveFile = nullptr;
+    QAction* actSaveFileAs = nullptr;
+    QAction* actCloseFile = nullptr;
+    // The file open as a unit, or none.
+    FileUnit* OpenedFile() const { return m_file.get(); }
+    // The file is the unit in use.
+    bool FileInUse() const;
+
+    // The choice of unit, shown while more than one is present.
+    QToolBar* tbUnits = nullptr;
+    QComboBox* cbUnits = nullptr;
+
     StatusBar* StatusBar1 = nullptr;
     QTimer* Timer1 = nullptr;
 
@@ -180,6 +215,13 @@ public:
     void btResetToBootClick();
     void btHIDInfoClick();
     void ClearBtnClick();
+    // Makes the unit of entry `index` of cbUnits the one in use.
+    void cbUnitsActivated(int index);
+    void actOpenFileClick();
+    // True once the file is written.
+    bool actSaveFileClick();
+    bool actSaveFileAsClick();
+    void actCloseFileClick();
     void SaveBtnClick();
 
     void sBitBtn1Click();
@@ -209,18 +251,36 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void writeReport(const vms::link::CommandReport& report);
     void buildDashboard();
     void buildButtonColumn(QWidget* parent);
-    enum class Presence { Absent, Present, NoAccess, NotAnswering };
+    enum class Presence { Absent, Present, NoAccess, NotAnswering, File };
     void showPresence(Presence presence);
     // The dashboard's controls that show the unit's values.
     std::vector<QWidget*> valueControls() const;
+    void clearValues();
     void reportAccessDenied(const QString& name, std::uint32_t error);
+    void updateUnitChoice();
+    void updateTitle();
+    void buildFileMenu();
+    void updateFileActions();
+    // Unsaved changes of the open file are saved or dropped, as the user
+    // says; false when the user stays (or the save failed).
+    bool settleUnsaved();
+    bool saveFileTo(const QString& name);
+    // No file action while a settings-file action holds the unit.
+    bool refuseWhileHeld();
 
     hid::MainThreadHandoff& m_handoff;
+    // The bus of a file open as a unit, beside the system's interfaces.
+    std::unique_ptr<hid::platform::virt::VirtualBus> m_fileBus;
+    std::unique_ptr<JoinedPlatform> m_platform;
+    std::unique_ptr<FileUnit> m_file;
+    int m_filesOpened = 0;
+    QString m_fileDirectory;
     std::unique_ptr<vms::link::DeviceConnection> m_connection;
     bool m_deviceChangeAttached = false;
     bool m_deviceHeld = false;
@@ -229,6 +289,8 @@ private:
     // Runs from the first status request after the last reply of any kind.
     QElapsedTimer m_unanswered;
     bool m_delivering = false; // inside ShowRead
+    // Firmware texts by serial and path, shown in the choice once known.
+    std::map<std::pair<std::u16string, std::string>, QString> m_firmware;
 };
 
 } // namespace windows

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace windows
 {
@@ -55,6 +56,24 @@ public:
             show(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::Question, parent,
                  title, text, QMessageBox::Yes | QMessageBox::No, preset);
         return answer == QMessageBox::Yes;
+    }
+
+    Unsaved unsavedChanges(QWidget* parent, const QString& text) override
+    {
+        QMessageBox box(QMessageBox::Warning, caption(), text, QMessageBox::NoButton, parent);
+        box.setTextFormat(Qt::PlainText);
+        QPushButton* save = box.addButton(QStringLiteral("Sačuvaj"), QMessageBox::AcceptRole);
+        QPushButton* discard =
+            box.addButton(QStringLiteral("Odbaci"), QMessageBox::DestructiveRole);
+        QPushButton* cancel = box.addButton(QStringLiteral("Otkaži"), QMessageBox::RejectRole);
+        box.setDefaultButton(cancel);
+        box.setEscapeButton(cancel);
+        box.exec();
+        if (box.clickedButton() == save)
+            return Unsaved::Save;
+        if (box.clickedButton() == discard)
+            return Unsaved::Discard;
+        return Unsaved::Cancel;
     }
 
     QString saveFileName(QWidget* parent, const SaveOptions& options) override

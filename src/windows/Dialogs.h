@@ -29,6 +29,16 @@ public:
                          const QString& title = QStringLiteral("Confirm"),
                          Icon icon = Icon::Question, Button defaultButton = Button::Yes) = 0;
 
+    // Changes not saved yet: save them, drop them, or stay. Cancel is what
+    // Enter answers, and what a seam without this box answers.
+    enum class Unsaved { Save, Discard, Cancel };
+    virtual Unsaved unsavedChanges(QWidget* parent, const QString& text)
+    {
+        (void)parent;
+        (void)text;
+        return Unsaved::Cancel;
+    }
+
     struct SaveOptions {
         QString title;
         QString directory;

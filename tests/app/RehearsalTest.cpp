@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
@@ -32,17 +33,18 @@ const QString kNoAnswer = QStringLiteral("Nema odgovora iz uredjaja!");
 // The program as main() builds it with --simulate.
 struct Program {
     ScriptedDialogs dialogs;
-    app::Simulation sim = app::makeSimulation();
+    app::Simulation sim;
     hid::MainThreadHandoff handoff;
     std::unique_ptr<windows::HandoffPump> pump;
     std::unique_ptr<windows::Forms> forms;
     app::RehearsalMenu* menu = nullptr;
 
-    Program()
+    explicit Program(int units = 1) : sim(app::makeSimulation(units))
     {
         pump = std::make_unique<windows::HandoffPump>(handoff, *sim.bus);
         forms = std::make_unique<windows::Forms>(*sim.bus, handoff);
-        menu = new app::RehearsalMenu(*windows::MainForm, sim);
+        menu = new app::RehearsalMenu(*windows::MainForm, sim,
+                                      [] { return windows::MainForm->SerialInUse(); });
         windows::MainForm->show();
     }
     ~Program()
@@ -80,6 +82,7 @@ private slots:
     void unplugAndPlugInAgain();
     void silentUnitLeavesTheWriteUnanswered();
     void slowUnitAnswersLateButInTime();
+    void severalUnitsTheMenuActsOnTheOneInUse();
 };
 
 void RehearsalTest::menuOnlyOffersWhatCanBeDone()
@@ -145,6 +148,35 @@ void RehearsalTest::slowUnitAnswersLateButInTime()
     QVERIFY2(elapsed >= app::Simulation::SlowLatency.count(), qPrintable(QString::number(elapsed)));
     QVERIFY(program.dialogs.messages.empty());
     QVERIFY(!windows::frmCallPhonebook->WaitForOk);
+}
+
+void RehearsalTest::severalUnitsTheMenuActsOnTheOneInUse()
+{
+    Program program(3);
+    QVERIFY(program.present());
+    QCOMPARE(program.sim.bus->present().size(), std::size_t{4});
+    windows::TMainForm* form = windows::MainForm;
+    QCOMPARE(form->cbUnits->count(), 3);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(form->cbUnits->itemText(i).startsWith(QStringLiteral("VM8-SIM-000%1 ").arg(i + 1)));
+
+    form->cbUnitsActivated(1);
+    QTRY_VERIFY_WITH_TIMEOUT(form->SerialInUse() == u"VM8-SIM-0002" && form->CurrentDevice(), 5000);
+    app::RehearsalMenu* m = program.menu;
+    m->actSilent->trigger();
+    QVERIFY(program.sim.units[1].behaviour == app::Simulation::Unit::Silent);
+    QVERIFY(program.sim.units[0].behaviour == app::Simulation::Unit::Sound);
+    m->actSound->trigger();
+
+    m->actUnplug->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(form->CurrentDevice() == nullptr, 5000);
+    QCOMPARE(program.sim.bus->present().size(), std::size_t{3});
+    emit m->menu->aboutToShow();
+    QVERIFY(m->actPlugIn->isEnabled());
+    m->actPlugIn->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(form->SerialInUse() == u"VM8-SIM-0002" && form->CurrentDevice(), 5000);
+    // Each unit keeps its own memory.
+    QVERIFY(program.sim.units[0].device != program.sim.units[1].device);
 }
 
 QTEST_MAIN(RehearsalTest)

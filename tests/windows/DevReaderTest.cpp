@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFrame>
@@ -29,9 +30,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <algorithm>
 #include <array>
@@ -84,7 +87,9 @@ private slots:
     void windowsAreCreatedHiddenAndShownModelessly();
     void deviceNames_data();
     void deviceNames();
-    void twoMatchingInterfacesBothReachTheDispatcher();
+    void severalUnitsOnlyTheChosenOneHearsAnything();
+    void chosenUnitPulledOutAndBackIsChosenAgain();
+    void unitsTheUserMayNotOpenOrWithOneSerialAreListed();
     void unplugDeviceEmptiesCurrentDeviceAndSilencesButtons();
     void unplugOtherInterfaceReacquiresDevice();
     void failedWriteLogsOneSelectedLineAndCounts();
@@ -177,7 +182,8 @@ void DevReaderTest::windowsAreCreatedHiddenAndShownModelessly()
         {form->btDebug, windows::frmDebug, "Debug"},
         {form->btSettingsFile, windows::frmSettingsFile, "Podešavanja u fajl"},
     };
-    QCOMPARE(form->windowTitle(), QStringLiteral("Veltrano Mini Setup"));
+    // The title names the unit in use by its serial.
+    QCOMPARE(form->windowTitle(), QStringLiteral("Veltrano Mini Setup — VM8-SIM-0001"));
     for (const Case& c : cases) {
         QVERIFY(c.window != nullptr);
         QCOMPARE(c.window->windowTitle(), QString::fromUtf8(c.title));
@@ -241,36 +247,139 @@ void DevReaderTest::deviceNames()
     QCOMPARE(vms::link::IsToolDevice(name.toStdU16String()), matches);
 }
 
-void DevReaderTest::twoMatchingInterfacesBothReachTheDispatcher()
+namespace
+{
+
+// Units "A", "B", "C" beside the mouse, each an imitation of its own.
+struct Hub {
+    Tool tool{false};
+    std::vector<std::shared_ptr<device::ImitationDevice>> units;
+    std::vector<std::string> ids;
+
+    explicit Hub(std::vector<std::u16string> serials = {u"A", u"B", u"C"})
+    {
+        tool.mouseId = tool.bus.plug(harness::mouseProfile());
+        for (const std::u16string& serial : serials) {
+            units.push_back(std::make_shared<device::ImitationDevice>());
+            ids.push_back(tool.bus.plug(harness::veltranoProfile(units.back(), serial)));
+        }
+    }
+
+    bool inUse(const QString& serial) const
+    {
+        return QTest::qWaitFor(
+            [&] {
+                return windows::MainForm->CurrentDevice() != nullptr &&
+                       windows::MainForm->SerialInUse() == serial.toStdU16String();
+            },
+            5000);
+    }
+
+    int entryOf(const QString& serial) const
+    {
+        for (int i = 0; i < windows::MainForm->cbUnits->count(); ++i)
+            if (windows::MainForm->cbUnits->itemText(i).startsWith(serial + QStringLiteral(" ")))
+                return i;
+        return -1;
+    }
+};
+
+} // namespace
+
+void DevReaderTest::severalUnitsOnlyTheChosenOneHearsAnything()
+{
+    Hub hub;
+    TMainForm* form = hub.tool.start();
+    QVERIFY(hub.inUse(QStringLiteral("A")));
+    QVERIFY(!form->tbUnits->isHidden());
+    QCOMPARE(form->cbUnits->count(), 3);
+    QVERIFY(form->windowTitle().endsWith(QStringLiteral("— A")));
+    QTRY_VERIFY_WITH_TIMEOUT(countCode(*hub.units[0], 'G', 'S') >= 3, 5000);
+    // Once known, the firmware tells the units apart too.
+    QTRY_VERIFY_WITH_TIMEOUT(form->cbUnits->itemText(0).split(QStringLiteral(" — ")).size() == 3,
+                             5000);
+
+    form->cbUnitsActivated(hub.entryOf(QStringLiteral("C")));
+    QVERIFY(hub.inUse(QStringLiteral("C")));
+    QTRY_VERIFY_WITH_TIMEOUT(countCode(*hub.units[2], 'G', 'S') >= 3, 5000);
+    QVERIFY(countCode(*hub.units[2], 'G', 'F') >= 1);
+    QVERIFY(form->windowTitle().endsWith(QStringLiteral("— C")));
+    QCOMPARE(form->cbUnits->currentIndex(), hub.entryOf(QStringLiteral("C")));
+    // The unit never chosen received no report at all, nor is it read.
+    QCOMPARE(hub.units[1]->receivedCount(), std::size_t{0});
+    QCOMPARE(hub.tool.bus.openReaders(hub.ids[1]), 0);
+    // The one left is left alone from then on.
+    const std::size_t before = hub.units[0]->receivedCount();
+    QTest::qWait(400);
+    QCOMPARE(hub.units[0]->receivedCount(), before);
+}
+
+void DevReaderTest::chosenUnitPulledOutAndBackIsChosenAgain()
+{
+    Hub hub;
+    TMainForm* form = hub.tool.start();
+    QVERIFY(hub.inUse(QStringLiteral("A")));
+    form->cbUnitsActivated(hub.entryOf(QStringLiteral("B")));
+    QVERIFY(hub.inUse(QStringLiteral("B")));
+
+    hub.tool.bus.unplug(hub.ids[1]);
+    QTRY_VERIFY_WITH_TIMEOUT(form->CurrentDevice() == nullptr, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(form->StatusBar1->panelText(1),
+                              QStringLiteral("Uredjaj NIJE prisutan"), 2000);
+    QVERIFY(!form->cbGetStatusAuto->isChecked());
+    QCOMPARE(form->cbUnits->currentIndex(), -1);
+    QCOMPARE(form->windowTitle(), QStringLiteral("Veltrano Mini Setup"));
+    // The others stay alone while the chosen one is away.
+    const std::size_t a = hub.units[0]->receivedCount();
+    const std::size_t c = hub.units[2]->receivedCount();
+    QTest::qWait(300);
+    QCOMPARE(hub.units[0]->receivedCount(), a);
+    QCOMPARE(hub.units[2]->receivedCount(), c);
+
+    hub.units[1]->clearLog();
+    hub.ids[1] = hub.tool.bus.plug(harness::veltranoProfile(hub.units[1], u"B"));
+    QVERIFY(hub.inUse(QStringLiteral("B")));
+    QTRY_VERIFY_WITH_TIMEOUT(countCode(*hub.units[1], 'G', 'S') >= 2, 5000);
+    QCOMPARE(hub.units[0]->receivedCount(), a);
+    QCOMPARE(hub.units[2]->receivedCount(), c);
+}
+
+void DevReaderTest::unitsTheUserMayNotOpenOrWithOneSerialAreListed()
 {
     Tool tool(false);
-    auto first = std::make_shared<device::ImitationDevice>();
-    const std::string firstId = tool.bus.plug(harness::veltranoProfile(first, u"A"));
-    tool.deviceId = tool.bus.plug(harness::veltranoProfile(tool.device, u"B"));
+    auto locked = std::make_shared<device::ImitationDevice>();
+    auto profile = harness::veltranoProfile(locked, u"L");
+    profile.readWriteOpenError = EACCES;
+    tool.bus.plug(profile);
+    auto twinA = std::make_shared<device::ImitationDevice>();
+    auto twinB = std::make_shared<device::ImitationDevice>();
+    tool.bus.plug(harness::veltranoProfile(twinA, u"T"));
+    tool.bus.plug(harness::veltranoProfile(twinB, u"T"));
     TMainForm* form = tool.start();
+    QTRY_VERIFY_WITH_TIMEOUT(form->CurrentDevice() != nullptr, 5000);
+    QCOMPARE(form->SerialInUse(), std::u16string(u"T"));
+    QTRY_VERIFY_WITH_TIMEOUT(countCode(*twinA, 'G', 'S') >= 1, 5000);
 
-    QTRY_COMPARE_WITH_TIMEOUT(form->DevListBox->count(), 2, 5000);
-    QVERIFY(form->CurrentDevice() != nullptr);
-    // The later one is in use: it gets the polls.
-    QTRY_VERIFY_WITH_TIMEOUT(countCode(*tool.device, 'G', 'S') >= 3, 5000);
-    QCOMPARE(countCode(*first, 'G', 'S'), 0);
-    QVERIFY(countCode(*first, 'G', 'F') >= 1);
+    QCOMPARE(form->cbUnits->count(), 3);
+    const QString lockedText = form->cbUnits->itemText(0);
+    QVERIFY2(lockedText.startsWith(QStringLiteral("L — ")) &&
+                 lockedText.endsWith(QStringLiteral("nedostupan")),
+             qPrintable(lockedText));
+    auto* model = qobject_cast<QStandardItemModel*>(form->cbUnits->model());
+    QVERIFY(!(model->item(0)->flags() & Qt::ItemIsEnabled));
+    // The twins are told apart by their paths.
+    QVERIFY(form->cbUnits->itemText(1).startsWith(QStringLiteral("T — ")));
+    QVERIFY(form->cbUnits->itemText(2).startsWith(QStringLiteral("T — ")));
+    QVERIFY(form->cbUnits->itemText(1) != form->cbUnits->itemText(2));
 
-    // The other one still has the reply handler: what it sends is counted.
-    QVERIFY(tool.bus.waitForReaders(firstId, 1, std::chrono::seconds(5)));
-    form->cbGetStatusAuto->setChecked(false);
-    device::Faults silent;
-    silent.silent = true;
-    tool.device->setFaults(silent);
-    QTest::qWait(300); // let replies already on the way land
-    const std::uint32_t before = form->RxCnt;
-    std::vector<std::uint8_t> report(65, 0);
-    report[1] = 'G';
-    report[2] = 'F';
-    report[3] = 'X';
-    tool.bus.input(firstId, report);
-    QTRY_COMPARE_WITH_TIMEOUT(form->RxCnt, before + 1, 5000);
-    QCOMPARE(form->lbFirmwareInfo->text(), QStringLiteral("X"));
+    form->cbUnitsActivated(0);
+    QCOMPARE(form->cbUnits->currentIndex(), 1);
+    QCOMPARE(locked->receivedCount(), std::size_t{0});
+
+    form->cbUnitsActivated(2);
+    QTRY_VERIFY_WITH_TIMEOUT(countCode(*twinB, 'G', 'S') >= 2, 5000);
+    QCOMPARE(form->cbUnits->currentIndex(), 2);
+    QCOMPARE(locked->receivedCount(), std::size_t{0});
 }
 
 void DevReaderTest::unplugDeviceEmptiesCurrentDeviceAndSilencesButtons()

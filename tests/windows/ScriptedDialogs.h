@@ -27,8 +27,9 @@ public:
     };
 
     std::vector<Message> messages;
-    std::deque<bool> confirmAnswers; // empty: answers No
-    std::deque<QString> saveNames;   // empty: cancels
+    std::deque<bool> confirmAnswers;    // empty: answers No
+    std::deque<QString> saveNames;      // empty: cancels
+    std::deque<Unsaved> unsavedAnswers; // empty: Otkaži
     std::vector<SaveOptions> saveRequests;
     std::deque<QString> openNames; // empty: cancels
     std::vector<OpenOptions> openRequests;
@@ -74,6 +75,16 @@ public:
             return false;
         const bool answer = confirmAnswers.front();
         confirmAnswers.pop_front();
+        return answer;
+    }
+    Unsaved unsavedChanges(QWidget*, const QString& text) override
+    {
+        messages.push_back({QStringLiteral("unsaved"), text, {}});
+        shown();
+        if (unsavedAnswers.empty())
+            return Unsaved::Cancel;
+        const Unsaved answer = unsavedAnswers.front();
+        unsavedAnswers.pop_front();
         return answer;
     }
     QString saveFileName(QWidget*, const SaveOptions& options) override

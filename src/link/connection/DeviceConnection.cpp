@@ -132,8 +132,28 @@ DeviceConnection::~DeviceConnection()
 
 bool DeviceConnection::Enumerate(hid::THidDevice* HidDev, int Idx)
 {
+    if (FSurveying) {
+        const std::u16string name = DeviceName(*HidDev);
+        if (IsToolDevice(name))
+            FUnits.push_back({name, HidDev->SerialNumber(), HidDev->PnPInfo().DevicePath(),
+                              HidDev->PnPInfo().DeviceID(), HidDev->HasReadWriteAccess()});
+        return true;
+    }
+
     Line line;
     line.name = DeviceName(*HidDev);
+    // A unit the user did not choose is left alone: not checked out, so no
+    // read thread, no request; the controller closes it after the scan.
+    if (IsToolDevice(line.name) && HidDev->HasReadWriteAccess()) {
+        const std::string& identity = HidDev->PnPInfo().DeviceID();
+        const bool chosen = FUnitInUse && FUnits[*FUnitInUse].identity == identity;
+        if (!chosen) {
+            if (FHooks.listAdd)
+                FHooks.listAdd(line.name);
+            FLines.push_back(std::move(line));
+            return true;
+        }
+    }
     line.device = FController.CheckOutByIndex(Idx);
     hid::THidDevice* device = line.device.get();
     const bool match = IsToolDevice(line.name) && device != nullptr;
@@ -170,7 +190,49 @@ void DeviceConnection::DeviceChange()
         FHooks.setAutomatic(false);
     if (FHooks.listClear)
         FHooks.listClear();
+    // Every unit is known before one is checked out, so that the choice can
+    // fall on any of them.
+    FUnits.clear();
+    FUnitInUse.reset();
+    FSurveying = true;
     FController.Enumerate();
+    FSurveying = false;
+    FUnitInUse = PickUnit();
+    FController.Enumerate();
+}
+
+void DeviceConnection::Choose(std::u16string serial, std::string path)
+{
+    FChosen = Choice{std::move(serial), std::move(path)};
+}
+
+std::optional<std::size_t> DeviceConnection::PickUnit()
+{
+    std::vector<std::size_t> open;
+    for (std::size_t i = 0; i < FUnits.size(); ++i)
+        if (FUnits[i].accessible)
+            open.push_back(i);
+    auto take = [this](std::size_t i) {
+        FChosen = Choice{FUnits[i].serial, FUnits[i].path};
+        return std::optional<std::size_t>(i);
+    };
+    if (FChosen) {
+        for (std::size_t i : open)
+            if (FUnits[i].serial == FChosen->serial && FUnits[i].path == FChosen->path)
+                return i;
+        // Plugged in again, a unit usually comes back at another path.
+        if (!FChosen->serial.empty())
+            for (std::size_t i : open)
+                if (FUnits[i].serial == FChosen->serial)
+                    return take(i);
+        // One unit alone is used, whichever it is, as it always was.
+        if (open.size() == 1)
+            return take(open.front());
+        return std::nullopt;
+    }
+    if (open.empty())
+        return std::nullopt;
+    return take(open.front());
 }
 
 void DeviceConnection::HandBackAll()
@@ -181,6 +243,7 @@ void DeviceConnection::HandBackAll()
     FCurrentDevice = nullptr;
     FVeltranoPresent = false;
     FVeltranoNoAccess = false;
+    FUnitInUse.reset();
     std::vector<Line> lines = std::move(FLines);
     FLines.clear();
     lines.clear();

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -67,6 +68,25 @@ public:
     // session away from the local seat): nothing is sent to it.
     bool VeltranoNoAccess() const { return FVeltranoNoAccess; }
 
+    // One interface that is the tool's device, as the last scan found it.
+    struct Unit {
+        std::u16string name;
+        std::u16string serial;
+        std::string path;
+        std::string identity;
+        bool accessible = false; // the user may open it for reading and writing
+    };
+    // Every unit present, in list order; the one in use is an index into it.
+    const std::vector<Unit>& Units() const { return FUnits; }
+    std::optional<std::size_t> UnitInUse() const { return FUnitInUse; }
+    // Takes this unit from the next rebuild on, and again whenever a unit
+    // with its serial comes back. Until the user chooses, the first unit
+    // that can be opened is taken; while the chosen one is away and more
+    // than one other is present, none is.
+    void Choose(std::u16string serial, std::string path);
+    // Back to taking the first unit that can be opened.
+    void ForgetChoice() { FChosen.reset(); }
+
     struct Line {
         std::u16string name;
         std::unique_ptr<hid::THidDevice> device; // null when the check-out failed
@@ -85,12 +105,22 @@ public:
     void DataError(hid::THidDevice* HidDev, std::uint32_t Error);
 
 private:
+    std::optional<std::size_t> PickUnit();
+
     hid::THidDeviceController& FController;
     Hooks FHooks;
     std::vector<Line> FLines;
     hid::THidDevice* FCurrentDevice = nullptr;
     bool FVeltranoPresent = false;
     bool FVeltranoNoAccess = false;
+    std::vector<Unit> FUnits;
+    std::optional<std::size_t> FUnitInUse;
+    struct Choice {
+        std::u16string serial;
+        std::string path;
+    };
+    std::optional<Choice> FChosen;
+    bool FSurveying = false; // the first pass of a rebuild: only looks
     // Interfaces whose refused access has been reported; forgotten on removal.
     std::set<std::string> FAccessReported;
 };

@@ -427,6 +427,15 @@ std::vector<std::string> VirtualBus::present() const
     return ids;
 }
 
+std::optional<std::u16string> VirtualBus::serialOf(const std::string& identity) const
+{
+    std::lock_guard guard(FState->lock);
+    for (const auto& iface : FState->present)
+        if (iface->identity == identity)
+            return iface->profile.serial;
+    return std::nullopt;
+}
+
 void VirtualBus::input(const std::string& identity, std::vector<std::uint8_t> report,
                        std::chrono::milliseconds delay)
 {

@@ -58,6 +58,9 @@ public:
     void unplug(const std::string& identity);
     // The identities present now, in plug order.
     std::vector<std::string> present() const;
+    // The serial string of an interface present now; none if it is absent or
+    // has no serial.
+    std::optional<std::u16string> serialOf(const std::string& identity) const;
 
     // Sends an input report (report ID first) to the interface's readers
     // from the bus thread, as if the device had sent it.

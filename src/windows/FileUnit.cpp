@@ -1,0 +1,237 @@
+#include "windows/FileUnit.h"
+
+#include "device/ImitationBehaviour.h"
+#include "device/ImitationDevice.h"
+#include "link/CommandFrame.h"
+#include "link/Replies.h"
+#include "settings/SettingsSession.h"
+
+#include <QDateTime>
+
+#include <span>
+#include <utility>
+
+namespace windows
+{
+namespace
+{
+
+const std::string kPrefix = "file:";
+
+std::string strip(const std::string& path)
+{
+    return path.substr(kPrefix.size());
+}
+
+// Runs a session against the model directly: it answers at once, so a tick
+// only passes when a step waits for an answer that will not come.
+void run(vms::settings::SettingsSession& session, device::ImitationDevice& unit)
+{
+    // Far more steps than a whole read or write takes; a model that stopped
+    // answering cannot hold the window.
+    for (int step = 0; step < 100000 && !session.finished(); ++step) {
+        const std::optional<vms::link::Request> request = session.takeRequest();
+        if (!request) {
+            session.onTick();
+            continue;
+        }
+        const vms::link::CommandReport frame =
+            request->form == vms::link::Request::Form::Block
+                ? vms::link::frameBlock(request->cmd, request->subCmd, request->block)
+                : vms::link::frameParams(request->cmd, request->subCmd, request->params);
+        const device::Response response =
+            unit.handle(vms::link::sizedFor(frame, device::ReportLength));
+        if (response.reply && !response.reply->empty())
+            session.onReply(
+                vms::link::decodeReply(std::span<const std::uint8_t>(*response.reply).subspan(1)));
+    }
+}
+
+void copyItem(vms::settings::DeviceSettings& to, const vms::settings::DeviceSettings& from,
+              vms::settings::Item item)
+{
+    using vms::settings::Group;
+    switch (item.group) {
+    case Group::GsmNumbers:
+        to.gsmNumbers.at(item.index) = from.gsmNumbers.at(item.index);
+        break;
+    case Group::Phonebook:
+        to.phonebook.at(item.index) = from.phonebook.at(item.index);
+        break;
+    case Group::SmsTexts:
+        to.smsTexts.at(item.index) = from.smsTexts.at(item.index);
+        break;
+    case Group::AnalogAlarm:
+        to.analogAlarm = from.analogAlarm;
+        break;
+    case Group::DigitalInputs:
+        to.digitalInputs = from.digitalInputs;
+        break;
+    case Group::AnalogInputs:
+        to.analogInputs = from.analogInputs;
+        break;
+    case Group::RelayPeriod:
+        to.relayPeriod = from.relayPeriod;
+        break;
+    case Group::CallFunction:
+        to.callFunction = from.callFunction;
+        break;
+    }
+}
+
+std::string nowUtc()
+{
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
+}
+
+} // namespace
+
+JoinedPlatform::JoinedPlatform(hid::platform::Platform& system, hid::platform::Platform& extra)
+    : m_system(system), m_extra(extra)
+{
+}
+
+bool JoinedPlatform::isExtra(const std::string& path)
+{
+    return path.starts_with(kPrefix);
+}
+
+std::vector<hid::platform::InterfaceId> JoinedPlatform::enumerate()
+{
+    std::vector<hid::platform::InterfaceId> ids;
+    if (m_system.available())
+        ids = m_system.enumerate();
+    for (hid::platform::InterfaceId id : m_extra.enumerate())
+        ids.push_back({kPrefix + id.identity, kPrefix + id.path});
+    return ids;
+}
+
+std::unique_ptr<hid::platform::DeviceHandle> JoinedPlatform::open(const std::string& path,
+                                                                  hid::platform::OpenMode mode,
+                                                                  hid::platform::ErrorCode& err)
+{
+    return isExtra(path) ? m_extra.open(strip(path), mode, err) : m_system.open(path, mode, err);
+}
+
+std::unique_ptr<hid::platform::ReadHandle> JoinedPlatform::openRead(const std::string& path,
+                                                                    hid::platform::ErrorCode& err)
+{
+    return isExtra(path) ? m_extra.openRead(strip(path), err) : m_system.openRead(path, err);
+}
+
+std::string JoinedPlatform::errorMessage(hid::platform::ErrorCode code)
+{
+    return m_system.errorMessage(code);
+}
+
+std::optional<std::u16string> JoinedPlatform::languageName(std::uint16_t langId)
+{
+    return m_system.languageName(langId);
+}
+
+void JoinedPlatform::setChangeListener(std::function<void()> listener)
+{
+    m_extra.setChangeListener(listener);
+    if (m_system.available())
+        m_system.setChangeListener(std::move(listener));
+}
+
+int JoinedPlatform::changeFd() const
+{
+    return m_system.changeFd();
+}
+
+void JoinedPlatform::processChanges()
+{
+    m_system.processChanges();
+}
+
+std::variant<std::unique_ptr<FileUnit>, std::string>
+FileUnit::open(const std::filesystem::path& path, hid::platform::virt::VirtualBus& bus,
+               std::u16string serial)
+{
+    vms::settings::ParseResult parsed = vms::settings::readSettingsFile(path);
+    if (const auto* error = std::get_if<vms::settings::FileError>(&parsed))
+        return error->message();
+    const auto& file = std::get<vms::settings::SettingsFile>(parsed);
+
+    std::unique_ptr<FileUnit> unit(new FileUnit);
+    unit->m_path = path;
+    unit->m_serial = std::move(serial);
+    unit->m_info = file.device;
+    unit->m_device = std::make_shared<device::ImitationDevice>();
+    if (!file.device.firmware.empty())
+        unit->m_device->setFirmwareText(file.device.firmware);
+
+    // Written as the windows would write a unit, so that what they read is
+    // what a unit holding this file answers.
+    vms::settings::SettingsSession load =
+        vms::settings::SettingsSession::write(file.settings, vms::settings::allItems(), false);
+    run(load, *unit->m_device);
+    if (load.outcome() != vms::settings::SettingsSession::Outcome::Done)
+        return std::string("the imitation of the unit did not take the settings");
+    unit->m_saved = file.settings;
+    unit->m_baseline = unit->read();
+    unit->m_savedMemory = unit->m_device->memory();
+
+    hid::platform::virt::InterfaceProfile profile = device::imitationProfile(unit->m_device);
+    profile.serial = unit->m_serial;
+    profile.indexedStrings[3] = unit->m_serial;
+    unit->m_bus = &bus;
+    unit->m_identity = bus.plug(std::move(profile));
+    return unit;
+}
+
+FileUnit::~FileUnit()
+{
+    if (m_bus != nullptr)
+        m_bus->unplug(m_identity);
+}
+
+vms::settings::DeviceSettings FileUnit::read()
+{
+    vms::settings::SettingsSession session = vms::settings::SettingsSession::readAll();
+    run(session, *m_device);
+    return session.unit();
+}
+
+bool FileUnit::modified()
+{
+    const device::Memory memory = m_device->memory();
+    if (memory == m_savedMemory)
+        return false;
+    // Memory changes that are no setting (counters, a format's leftovers)
+    // are told from changed settings by reading them.
+    if (memory != m_checkedMemory) {
+        m_checkedMemory = memory;
+        m_checkedModified = read() != m_baseline;
+    }
+    return m_checkedModified;
+}
+
+std::optional<std::string> FileUnit::save(const std::filesystem::path& path)
+{
+    vms::settings::SettingsFile file;
+    file.device = m_info;
+    file.device.saved = nowUtc();
+    const device::Memory memory = m_device->memory();
+    // Only what the windows changed is taken from the unit: a value the
+    // unit cannot hold as the file does (an empty SMS text is never sent)
+    // stays as the file has it.
+    const vms::settings::DeviceSettings now = read();
+    file.settings = m_saved;
+    for (const vms::settings::Item item : vms::settings::allItems())
+        if (!vms::settings::sameItem(now, m_baseline, item))
+            copyItem(file.settings, now, item);
+    if (auto failure = vms::settings::writeSettingsFile(path, file))
+        return failure;
+    m_path = path;
+    m_info = file.device;
+    m_saved = file.settings;
+    m_baseline = now;
+    m_savedMemory = memory;
+    m_checkedMemory.reset();
+    return std::nullopt;
+}
+
+} // namespace windows
