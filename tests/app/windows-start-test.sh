@@ -32,7 +32,8 @@ trap cleanup EXIT INT TERM
 
 # Xvfb names its display on the descriptor once it accepts clients.
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# A 1366x768 laptop, at the scale asked for.
+Xvfb -displayfd 3 -screen 0 "$((1366 * scale))x$((768 * scale))x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 3>&-
 display=
@@ -50,8 +51,12 @@ export DISPLAY=":$display"
 "$wineserver" -k 2>/dev/null || true
 "$wineserver" -w 2>/dev/null || true
 
-QT_QPA_PLATFORM=windows QT_SCALE_FACTOR=$scale WINEDEBUG=-all \
-    "$wine64" "$program" --simulate >"$work/app.log" 2>&1 &
+# wine hands no QT_* variable of Linux to a Windows program: cmd sets them,
+# and starts the program from its folder, so no path needs quoting.
+cd "$(dirname "$program")"
+WINEDEBUG=-all "$wine64" cmd.exe /c \
+    "set QT_QPA_PLATFORM=windows&& set QT_SCALE_FACTOR=$scale&& $(basename "$program") --simulate" \
+    >"$work/app.log" 2>&1 &
 app_pid=$!
 
 timeout 120 xdotool search --sync --onlyvisible --name "^$title" >/dev/null ||
