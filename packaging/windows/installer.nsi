@@ -2,7 +2,8 @@
 ; entry for the windows, an uninstaller. No driver: the HID class driver is
 ; Windows' own. Built by makensis on Linux (packaging/CMakeLists.txt).
 ;   makensis -DVERSION=x.y.z -DSETUP_EXE=... -DCLI_EXE=... -DREADME=... -DOUTFILE=... installer.nsi
-Unicode true
+; A 64-bit installer, as the programs are: it runs wherever they do.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 ManifestDPIAware true
@@ -23,7 +24,6 @@ VIAddVersionKey /LANG=1033 "CompanyName" "Veltrano"
 VIAddVersionKey /LANG=1033 "LegalCopyright" "Veltrano"
 
 !include "MUI2.nsh"
-!include "x64.nsh"
 
 !define MUI_FINISHPAGE_RUN "$INSTDIR\veltrano-mini-setup.exe"
 !insertmacro MUI_PAGE_DIRECTORY
@@ -35,10 +35,6 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Veltrano"
 !insertmacro MUI_LANGUAGE "English"
 
 Function .onInit
-    ${IfNot} ${RunningX64}
-        MessageBox MB_ICONSTOP "${PRODUCT} radi samo na 64-bitnom Windowsu." /SD IDOK
-        Abort
-    ${EndIf}
     SetRegView 64
     SetShellVarContext all
 FunctionEnd

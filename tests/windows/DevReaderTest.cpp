@@ -929,6 +929,7 @@ void DevReaderTest::saveHistoryFailureKeepsOldFile()
     QCOMPARE(tool.dialogs.messages.front().kind, QStringLiteral("error"));
     QVERIFY(!QFileInfo::exists(missing));
 
+#ifndef Q_OS_WIN // a full disk is made with a file size limit
     // A full disk: the earlier history stays, and the user is told why.
     const QString path = dir.filePath(QStringLiteral("history.txt"));
     {
@@ -949,6 +950,7 @@ void DevReaderTest::saveHistoryFailureKeepsOldFile()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("earlier\r\n"));
+#endif
 }
 
 void DevReaderTest::gaugeClampsToItsRange()

@@ -465,6 +465,9 @@ void MemoryTest::failedSaveIsReported()
 
 void MemoryTest::fullDiskKeepsTheEarlierImage()
 {
+#ifdef Q_OS_WIN
+    QSKIP("a full disk is made with a file size limit, which Windows does not have");
+#else
     Tool tool(false);
     tool.start();
     TfrmMemory* form = shownWindow();
@@ -486,6 +489,7 @@ void MemoryTest::fullDiskKeepsTheEarlierImage()
              qPrintable(tool.dialogs.messages.front().text));
     QCOMPARE(fileContent(path), QByteArray("an image saved before"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("image.bin")});
+#endif
 }
 
 void MemoryTest::format_data()
