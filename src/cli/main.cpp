@@ -77,9 +77,18 @@ int main(int argc, char* argv[])
                                                     ": " + *error);
                 // A STATE that cannot be written is found now, before a
                 // unit is changed that could not be kept.
-                if (auto error = simulation->save())
+                std::optional<std::string> error;
+                {
+                    const InterruptHold hold;
+                    error = simulation->save();
+                }
+                if (error)
                     return out.fail(kExitUsage, "--simulate=" + vms::files::utf8Of(*options.state) +
                                                     ": cannot be written: " + *error);
+                if (InterruptHold::anyHeld()) {
+                    out.note("interrupted (before anything was sent)");
+                    return kExitDifferent;
+                }
             }
             platform = &simulation->platform();
         } else {

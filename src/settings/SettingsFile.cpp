@@ -644,7 +644,24 @@ public:
 
 std::string FileError::message() const
 {
-    return place.empty() ? reason : place + ": " + reason;
+    // A place sixteen levels of long unknown keys deep is cut in the middle:
+    // its start and its end say where, and the message stays one line.
+    constexpr std::size_t kHead = 60;
+    constexpr std::size_t kTail = 100;
+    std::string shown = place;
+    if (shown.size() > kHead + kTail + 3) {
+        const auto continuation = [&](std::size_t i) {
+            return (static_cast<unsigned char>(shown[i]) & 0xC0) == 0x80;
+        };
+        std::size_t head = kHead;
+        while (head > 0 && continuation(head))
+            --head;
+        std::size_t tail = shown.size() - kTail;
+        while (tail < shown.size() && continuation(tail))
+            ++tail;
+        shown = shown.substr(0, head) + "..." + shown.substr(tail);
+    }
+    return shown.empty() ? reason : shown + ": " + reason;
 }
 
 ParseResult parseSettingsFile(std::string_view text)

@@ -162,17 +162,22 @@ TEST_F(CliSave, CtrlCDuringASaveLetsItFinishThenEndsAsInterrupted)
     ASSERT_EQ(cli({"backup", file.string()}).exit, 0);
     const std::string original = readBytes(file);
 
+    // The STATE is saved once before the command (so that one that cannot
+    // be written is found before anything is sent) and once after it; each
+    // save flushes the file and its folder and renames once.
+    const std::string renames = "rename,renameat,renameat2";
     struct Case {
         const char* name;
         std::string calls;
+        int when;
         std::vector<std::string> command;
+        int diffAfter; // 0: the restore happened, 1: it did not
     };
     const Case cases[] = {
-        {"STATE save after restore, at the flush", "fsync", {"restore", "edited.json"}},
-        {"STATE save after restore, at the rename",
-         "rename,renameat,renameat2",
-         {"restore", "edited.json"}},
-        {"backup, at the rename", "rename,renameat,renameat2", {"backup", "saved.json"}},
+        {"STATE save before restore, at the flush", "fsync", 1, {"restore", "edited.json"}, 1},
+        {"STATE save after restore, at the flush", "fsync", 3, {"restore", "edited.json"}, 0},
+        {"STATE save after restore, at the rename", renames, 2, {"restore", "edited.json"}, 0},
+        {"backup, at the rename", renames, 2, {"backup", "saved.json"}, 1},
     };
     int period = 20;
     for (const Case& c : cases) {
@@ -184,7 +189,7 @@ TEST_F(CliSave, CtrlCDuringASaveLetsItFinishThenEndsAsInterrupted)
         std::vector<std::string> command = c.command;
         command.back() = (dir / command.back()).string();
 
-        const Result r = cliWithSignal(command, c.calls, "SIGINT");
+        const Result r = cliWithSignal(command, c.calls, "SIGINT", c.when);
 
         EXPECT_EQ(r.exit, 1) << r.err;
         EXPECT_NE(r.err.find("interrupted"), std::string::npos) << r.err;
@@ -192,7 +197,7 @@ TEST_F(CliSave, CtrlCDuringASaveLetsItFinishThenEndsAsInterrupted)
             EXPECT_EQ(name.find(".vms-"), std::string::npos) << name << " left behind";
         // What was saved is whole: the next run sees the restored value.
         const Result diff = cli({"diff", (dir / "edited.json").string()});
-        EXPECT_EQ(diff.exit, c.command[0] == "restore" ? 0 : 1) << diff.out << diff.err;
+        EXPECT_EQ(diff.exit, c.diffAfter) << diff.out << diff.err;
         if (c.command[0] == "backup") {
             EXPECT_TRUE(Json::accept(readBytes(command.back())));
         }

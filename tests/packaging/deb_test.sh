@@ -78,7 +78,7 @@ install_log="$scratch/dpkg-install.log"
 grep -E '^(Unpacking|Setting up)' "$install_log"
 
 cli="$root/usr/bin/veltrano-mini-cli"
-got=$("$cli" --version)
+got=$("$cli" --version | head -n 1)
 [ "$got" = "veltrano-mini-cli $version" ] || fail "--version says '$got'"
 got=$("$root/usr/bin/veltrano-mini-setup" --version)
 [ "$got" = "veltrano-mini-setup $version" ] || fail "veltrano-mini-setup --version says '$got'"

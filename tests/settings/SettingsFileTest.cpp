@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(SettingsFile, BadFiles, ::testing::ValuesIn(kBadFiles),
 struct BadText {
     const char* name;
     std::string text;
-    const char* message;
+    std::string message;
 };
 
 void PrintTo(const BadText& c, std::ostream* os)
@@ -295,6 +295,17 @@ const BadText kBadTexts[] = {
     {"DeepNestingInside", goldenWith("\"0\",", std::string(50, '[') + std::string(50, ']') + ","),
      "settings.gsmNumbers[4][0][0][0][0][0][0][0][0][0][0][0][0][0]: nested deeper than 16 "
      "levels"},
+    // Sixteen levels of long unknown keys: the place is cut in the middle, so
+    // the message stays one short line.
+    {"DeepNestingOfLongKeys",
+     [] {
+         std::string text;
+         for (int i = 0; i < 17; ++i)
+             text += "{\"" + std::string(40, 'k') + "\": ";
+         return text + "1" + std::string(17, '}');
+     }(),
+     std::string(40, 'k') + "." + std::string(19, 'k') + "..." + std::string(18, 'k') + "." +
+         std::string(40, 'k') + "." + std::string(40, 'k') + ": nested deeper than 16 levels"},
     {"TooBig", std::string(kMaxFileSize + 1, ' '), "1048577 bytes, at most 1048576"},
 };
 
