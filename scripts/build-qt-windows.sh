@@ -57,12 +57,25 @@ cache_root="${XDG_CACHE_HOME:-$HOME/.cache}/veltrano-mini"
 prefix="$cache_root/qt-${qt_version%%+*}-mingw64-static-$key"
 
 stamp="$prefix/.complete"
+
+# The offscreen platform, on which the window tests run under wine, takes
+# its fonts from Qt's lib/fonts: without them every text is measured by a
+# fallback and no window is the size it is on Windows or Linux.
+add_test_fonts() {
+    local fonts=/usr/share/fonts/truetype/dejavu
+    if [ -d "$fonts" ] && [ ! -f "$prefix/lib/fonts/DejaVuSans.ttf" ]; then
+        mkdir -p "$prefix/lib/fonts"
+        cp "$fonts"/*.ttf "$prefix/lib/fonts/"
+    fi
+}
+
 if [ "${1:-}" = "--print" ]; then
     [ -f "$stamp" ] || exit 1
     echo "$prefix"
     exit 0
 fi
 if [ -f "$stamp" ]; then
+    add_test_fonts
     echo "Qt for Windows: found $prefix"
     echo "$prefix"
     exit 0
@@ -121,6 +134,7 @@ echo "Qt for Windows: built in $(($(date +%s) - start)) s"
 step="install Qt"
 cmake --install "$work/build" >/dev/null
 test -f "$prefix/lib/cmake/Qt6/qt.toolchain.cmake"
+add_test_fonts
 echo "$qt_version ${configure_options[*]}" >"$stamp"
 rm -rf "$work"
 trap - ERR

@@ -32,7 +32,7 @@ test_packages=(
 
 # The Windows build (cross compiler, GoogleTest's sources) and wine to run it.
 windows_packages=(
-    g++-mingw-w64-x86-64-posix googletest wine64 nsis x11-utils xdotool xvfb xauth imagemagick dpkg-dev
+    g++-mingw-w64-x86-64-posix googletest wine64 nsis x11-utils xdotool fonts-dejavu-core xvfb xauth imagemagick dpkg-dev
 )
 
 windows=0

@@ -63,6 +63,8 @@ TfrmMemory::TfrmMemory(QWidget* parent) : QWidget(parent, Qt::Window)
     Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid1->horizontalHeader()->hide();
     Grid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // A style's minimum (47 px with Windows's own) would widen the columns.
+    Grid1->horizontalHeader()->setMinimumSectionSize(1);
     for (int column = 0; column < kBytesPerRow; ++column)
         Grid1->setColumnWidth(column, 40);
     Grid1->setColumnWidth(kTextColumn, 160);

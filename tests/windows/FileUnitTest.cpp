@@ -196,8 +196,10 @@ void FileUnitTest::unchangedFileRoundTrips()
     vms::settings::SettingsFile file = parsed(copy);
     file.device.saved = sampleFile().device.saved;
     QCOMPARE(QByteArray::fromStdString(vms::settings::formatSettingsFile(file)), original);
+#ifndef Q_OS_WIN // Windows has no modes: the file takes its folder's access list
     QCOMPARE(QFile::permissions(copy) & (QFile::ReadGroup | QFile::ReadOther),
              QFileDevice::Permissions());
+#endif
 }
 
 void FileUnitTest::badFileOpensNothing()

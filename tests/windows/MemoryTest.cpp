@@ -431,8 +431,13 @@ void MemoryTest::failedSaveIsReported_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing folder")
-        << QStringLiteral("missing/image.bin") << QStringLiteral("No such file or directory");
+#ifdef Q_OS_WIN
+    // The system's own words, which differ between Windows versions and wine.
+    const QString missing;
+#else
+    const QString missing = QStringLiteral("No such file or directory");
+#endif
+    QTest::newRow("missing folder") << QStringLiteral("missing/image.bin") << missing;
     QTest::newRow("name of a folder")
         << QStringLiteral("folder") << QStringLiteral("Is a directory");
 }
@@ -456,7 +461,9 @@ void MemoryTest::failedSaveIsReported()
     QCOMPARE(tool.dialogs.messages.front().kind, QStringLiteral("error"));
     // The real cause, with the file it concerns.
     const QString text = tool.dialogs.messages.front().text;
-    QVERIFY2(text.endsWith(reason) && text.contains(QDir::toNativeSeparators(path)),
+    QVERIFY2(text.endsWith(reason) && text.size() > text.indexOf(QDir::toNativeSeparators(path)) +
+                                                        path.size() + 2 &&
+                 text.contains(QDir::toNativeSeparators(path)),
              qPrintable(text));
     // Nothing half-written is left behind.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
