@@ -71,4 +71,37 @@ bool sameItem(const DeviceSettings& a, const DeviceSettings& b, Item item)
     return true;
 }
 
+void copyItem(DeviceSettings& to, const DeviceSettings& from, Item item)
+{
+    switch (item.group) {
+    case Group::GsmNumbers:
+        if (item.index < to.gsmNumbers.size())
+            to.gsmNumbers[item.index] = from.gsmNumbers[item.index];
+        break;
+    case Group::Phonebook:
+        if (item.index < to.phonebook.size())
+            to.phonebook[item.index] = from.phonebook[item.index];
+        break;
+    case Group::SmsTexts:
+        if (item.index < to.smsTexts.size())
+            to.smsTexts[item.index] = from.smsTexts[item.index];
+        break;
+    case Group::AnalogAlarm:
+        to.analogAlarm = from.analogAlarm;
+        break;
+    case Group::DigitalInputs:
+        to.digitalInputs = from.digitalInputs;
+        break;
+    case Group::AnalogInputs:
+        to.analogInputs = from.analogInputs;
+        break;
+    case Group::RelayPeriod:
+        to.relayPeriod = from.relayPeriod;
+        break;
+    case Group::CallFunction:
+        to.callFunction = from.callFunction;
+        break;
+    }
+}
+
 } // namespace vms::settings

@@ -88,4 +88,8 @@ std::string itemPath(Item item);
 // True when `a` and `b` hold the same value for `item`.
 bool sameItem(const DeviceSettings& a, const DeviceSettings& b, Item item);
 
+// Sets `item` of `to` to its value in `from`; an index outside its list
+// names nothing and changes nothing.
+void copyItem(DeviceSettings& to, const DeviceSettings& from, Item item);
+
 } // namespace vms::settings

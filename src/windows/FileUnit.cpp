@@ -47,38 +47,6 @@ void run(vms::settings::SettingsSession& session, device::ImitationDevice& unit)
     }
 }
 
-void copyItem(vms::settings::DeviceSettings& to, const vms::settings::DeviceSettings& from,
-              vms::settings::Item item)
-{
-    using vms::settings::Group;
-    switch (item.group) {
-    case Group::GsmNumbers:
-        to.gsmNumbers.at(item.index) = from.gsmNumbers.at(item.index);
-        break;
-    case Group::Phonebook:
-        to.phonebook.at(item.index) = from.phonebook.at(item.index);
-        break;
-    case Group::SmsTexts:
-        to.smsTexts.at(item.index) = from.smsTexts.at(item.index);
-        break;
-    case Group::AnalogAlarm:
-        to.analogAlarm = from.analogAlarm;
-        break;
-    case Group::DigitalInputs:
-        to.digitalInputs = from.digitalInputs;
-        break;
-    case Group::AnalogInputs:
-        to.analogInputs = from.analogInputs;
-        break;
-    case Group::RelayPeriod:
-        to.relayPeriod = from.relayPeriod;
-        break;
-    case Group::CallFunction:
-        to.callFunction = from.callFunction;
-        break;
-    }
-}
-
 std::string nowUtc()
 {
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
@@ -222,7 +190,7 @@ std::optional<std::string> FileUnit::save(const std::filesystem::path& path)
     file.settings = m_saved;
     for (const vms::settings::Item item : vms::settings::allItems())
         if (!vms::settings::sameItem(now, m_baseline, item))
-            copyItem(file.settings, now, item);
+            vms::settings::copyItem(file.settings, now, item);
     if (auto failure = vms::settings::writeSettingsFile(path, file))
         return failure;
     m_path = path;

@@ -87,5 +87,35 @@ TEST(DeviceSettings, ItemsInFileOrderWithTheirPlaces)
     EXPECT_EQ(itemPath(items[119]), "callFunction");
 }
 
+// Copying one item makes exactly that item equal and leaves every other as
+// it was: the settings-file window saves only what was edited this way.
+TEST(Comparison, CopyingAnItemChangesThatItemAlone)
+{
+    const DeviceSettings from = test::everyFieldSet();
+    DeviceSettings other = from;
+    other.gsmNumbers[2] = u"+1";
+    other.phonebook[7].note = u"X";
+    other.smsTexts[3] = u"Y";
+    other.analogAlarm.minimum = 5;
+    other.digitalInputs[0].delay = 9;
+    other.analogInputs[1].offset = 3;
+    other.relayPeriod = 1;
+    other.callFunction = !from.callFunction;
+    for (const Item item : allItems()) {
+        if (sameItem(other, from, item))
+            continue;
+        SCOPED_TRACE(itemPath(item));
+        DeviceSettings to = other;
+        copyItem(to, from, item);
+        for (const Item each : allItems())
+            EXPECT_EQ(sameItem(to, from, each), each == item || sameItem(other, from, each))
+                << itemPath(each);
+    }
+    DeviceSettings to = other;
+    copyItem(to, from, {Group::Phonebook, 100}); // names nothing
+    for (const Item each : allItems())
+        EXPECT_EQ(sameItem(to, other, each), true) << itemPath(each);
+}
+
 } // namespace
 } // namespace vms::settings
