@@ -601,16 +601,4 @@ bool ImitationDevice::callFunctionOn() const
     return memory_[mm::CallFunction] != 0;
 }
 
-std::uint16_t ImitationDevice::smsSent() const
-{
-    std::lock_guard lock(mutex_);
-    return smsSent_;
-}
-
-std::uint16_t ImitationDevice::smsReceived() const
-{
-    std::lock_guard lock(mutex_);
-    return smsReceived_;
-}
-
 } // namespace device

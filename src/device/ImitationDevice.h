@@ -118,8 +118,6 @@ public:
     Memory memory() const;
     bool relayOn() const;
     bool callFunctionOn() const;
-    std::uint16_t smsSent() const;
-    std::uint16_t smsReceived() const;
 
 private:
     std::optional<std::vector<std::uint8_t>> answer(std::span<const std::uint8_t> request,
