@@ -1,6 +1,7 @@
 #include "windows/DevReader.h"
 #include "windows/EventLoop.h"
 #include "windows/Forms.h"
+#include "windows/WindowPlacement.h"
 
 #include "app/Display.h"
 #include "app/RehearsalMenu.h"
@@ -86,6 +87,19 @@ std::unique_ptr<hid::platform::Platform> systemBackend()
 #endif
 }
 
+// Qt's own options for the first window's geometry, which Qt applies when
+// the window is shown and takes out of argv itself.
+bool isGeometryOption(QString argument)
+{
+    if (argument.startsWith(QStringLiteral("--")))
+        argument.remove(0, 1);
+#ifndef _WIN32
+    if (argument == QStringLiteral("-geometry"))
+        return true;
+#endif
+    return argument == QStringLiteral("-qwindowgeometry");
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -112,10 +126,18 @@ int main(int argc, char* argv[])
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(simulate);
+    // A position the user (or a session) gives the main window is kept.
+    bool positionGiven = false;
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
         // The count is optional, which the parser does not know of.
         const QString argument = QString::fromLocal8Bit(argv[i]);
+        if (i > 0 && i + 1 < argc && isGeometryOption(argument)) {
+            const QString geometry = QString::fromLocal8Bit(argv[++i]);
+            positionGiven = positionGiven || geometry.contains(QLatin1Char('+')) ||
+                            geometry.contains(QLatin1Char('-'));
+            continue;
+        }
         arguments << (i > 0 && argument == QStringLiteral("--simulate")
                           ? QStringLiteral("--simulate=1")
                           : argument);
@@ -194,6 +216,8 @@ int main(int argc, char* argv[])
         }); // owned by the window
     if (lcStartup().isInfoEnabled())
         new FirstStatusWatch(windows::MainForm->lbGSMSignal);
+    if (!positionGiven)
+        windows::placeMainWindow();
     windows::MainForm->show();
     return QApplication::exec();
 }

@@ -1,7 +1,18 @@
 #include "windows/WindowPlacement.h"
 
+#include "windows/ADSettings.h"
+#include "windows/Alarmi.h"
+#include "windows/CallPhonebook.h"
+#include "windows/Debug.h"
 #include "windows/DevReader.h"
 #include "windows/Forms.h"
+#include "windows/GSMNumbers.h"
+#include "windows/Izlazi.h"
+#include "windows/Memory.h"
+#include "windows/SettingsFile.h"
+#ifdef VMS_WITH_TREND
+#include "windows/Trend.h"
+#endif
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -9,6 +20,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace windows
 {
@@ -96,6 +108,79 @@ QPoint besideMain(const QRect& mainFrame, QSize frame, const QRect& available, i
             clampInto(y, frame.height(), available.top(), available.bottom())};
 }
 
+QRect settingsFrame(const QRect& mainFrame, QSize preferred, QSize minimum, const QRect& available,
+                    int cascade, int step)
+{
+    const QSize size = preferred.boundedTo(available.size()).expandedTo(minimum);
+    const int offset = cascade * step;
+    const int roomRight = available.right() - mainFrame.right();
+    const int roomLeft = mainFrame.left() - available.left();
+    const int y =
+        clampInto(mainFrame.top() + offset, size.height(), available.top(), available.bottom());
+    const auto onRight = [&](int width, int shift) {
+        return QRect(mainFrame.right() + 1 + shift, y, width, size.height());
+    };
+    const auto onLeft = [&](int width, int shift) {
+        return QRect(mainFrame.left() - width - shift, y, width, size.height());
+    };
+    if (size.width() + offset <= roomRight)
+        return onRight(size.width(), offset);
+    if (size.width() + offset <= roomLeft)
+        return onLeft(size.width(), offset);
+    const int room = std::max(roomRight, roomLeft);
+    if (minimum.width() <= room) {
+        // The cascade's step is kept while the window can give up the width.
+        const int width = std::clamp(room - offset, minimum.width(), size.width());
+        const int shift = std::min(offset, room - width);
+        return roomRight >= roomLeft ? onRight(width, shift) : onLeft(width, shift);
+    }
+    return {besideMain(mainFrame, size, available, cascade, step), size};
+}
+
+QPoint mainCorner(QSize frame, int besideWidth, const QRect& available)
+{
+    const QPoint middle = centred(frame, available);
+    const int roomLeft = middle.x() - available.left();
+    const int roomRight = available.right() + 1 - (middle.x() + frame.width());
+    if (std::max(roomLeft, roomRight) >= besideWidth)
+        return middle;
+    return {available.left(), middle.y()};
+}
+
+QSize preferredSize(const QWidget* window)
+{
+    return window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
+}
+
+QSize smallestSize(const QWidget* window)
+{
+    return window->minimumSizeHint().expandedTo(window->minimumSize());
+}
+
+int besideWidth(const QMargins& frame)
+{
+    int width = 0;
+    for (const QWidget* window : std::initializer_list<const QWidget*>{
+             frmMemory, frmGSMNumbers, frmADSettings, frmAlarmi, frmDebug, frmCallPhonebook,
+             frmIzlazi, frmSettingsFile})
+        if (window != nullptr)
+            width = std::max(width, preferredSize(window).width());
+#ifdef VMS_WITH_TREND
+    if (frmTrend != nullptr)
+        width = std::max(width, smallestSize(frmTrend).width());
+#endif
+    return width + frame.left() + frame.right();
+}
+
+void placeMainWindow()
+{
+    if (MainForm == nullptr)
+        return;
+    const QRect available = availableFor(MainForm);
+    const QMargins frame = frameOf(MainForm);
+    MainForm->move(mainCorner(MainForm->size().grownBy(frame), besideWidth(frame), available));
+}
+
 QPoint centred(QSize frame, const QRect& available)
 {
     const QPoint corner = available.center() - QPoint(frame.width() / 2, frame.height() / 2);
@@ -123,21 +208,22 @@ void showSettingsWindow(QWidget* window)
         // The main window's frame is known once it is on screen; a settings
         // window will get the same one from the window manager.
         const QMargins frame = MainForm != nullptr ? frameOf(MainForm) : assumedFrame();
-        const QSize preferred =
-            window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
-        window->resize(fittedSize(preferred,
-                                  window->minimumSizeHint().expandedTo(window->minimumSize()),
-                                  available, frame));
+        const QSize minimum = smallestSize(window);
+        window->resize(fittedSize(preferredSize(window), minimum, available, frame));
 
         int cascade = 0;
         for (QWidget* other : QApplication::topLevelWidgets())
             if (other != window && other->isVisible() && other->property(kPlaced).toBool())
                 ++cascade;
         const QSize frameSize = window->size().grownBy(frame);
-        if (MainForm != nullptr && MainForm->isVisible())
-            window->move(besideMain(MainForm->frameGeometry(), frameSize, available, cascade));
-        else
+        if (MainForm != nullptr && MainForm->isVisible()) {
+            const QRect placed = settingsFrame(MainForm->frameGeometry(), frameSize,
+                                               minimum.grownBy(frame), available, cascade);
+            window->resize(placed.size().shrunkBy(frame));
+            window->move(placed.topLeft());
+        } else {
             window->move(centred(frameSize, available));
+        }
     }
     window->show();
     window->raise();

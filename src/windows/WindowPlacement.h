@@ -33,9 +33,39 @@ QSize fittedSize(QSize preferred, QSize minimum, const QRect& available, const Q
 QPoint besideMain(const QRect& mainFrame, QSize frame, const QRect& available, int cascade,
                   int step = 28);
 
+// The frame of a settings window of frame sizes `preferred` and `minimum`,
+// opened as the `cascade`-th (from 0) beside the main window's frame
+// `mainFrame`, each next one `step` lower and further out: whole on the
+// right, else whole on the left, else narrowed (down to `minimum`) on the
+// side with more room, right on a tie. Where neither side has room even for
+// `minimum`, as besideMain places it: over the main window, but inside
+// `available` where the window fits.
+QRect settingsFrame(const QRect& mainFrame, QSize preferred, QSize minimum, const QRect& available,
+                    int cascade, int step = 28);
+
 // The top-left corner of the frame of a window of frame size `frame`
 // centred in `available`, kept inside it.
 QPoint centred(QSize frame, const QRect& available);
+
+// The top-left corner of the main window's frame (of size `frame`) at
+// start: centred, or at the left edge of `available` when centred it would
+// leave less than `besideWidth` on both sides, so that the settings windows
+// open beside it rather than over it.
+QPoint mainCorner(QSize frame, int besideWidth, const QRect& available);
+
+// The client sizes a window opens with and can shrink to.
+QSize preferredSize(const QWidget* window);
+QSize smallestSize(const QWidget* window);
+
+// The frame width a settings window needs beside the main window: the
+// widest one's whole width, and the trend window's least (it narrows to the
+// room there is).
+int besideWidth(const QMargins& frame);
+
+// Places the main window for the start (see mainCorner), with every window
+// of the tool made and the main window not yet shown. The program skips it
+// when the user gave the window a place of its own.
+void placeMainWindow();
 
 // Shows a settings window modelessly and brings it to the front. The first
 // time, it is sized to fit the screen, placed beside the main window after

@@ -71,6 +71,12 @@ class WindowPlacementTest : public QObject
 private slots:
     void besideTheMainWindow_data();
     void besideTheMainWindow();
+    void settingsFrameNarrowsToTheRoom_data();
+    void settingsFrameNarrowsToTheRoom();
+    void mainWindowMakesRoomAtStart_data();
+    void mainWindowMakesRoomAtStart();
+    void everyScreenKeepsTheDashboardInSight_data();
+    void everyScreenKeepsTheDashboardInSight();
     void fittedSizeStaysOnScreen();
     void everyWindowFitsTheSmallestScreens();
     void settingsWindowsCascadeInsideTheScreenAndCloseOnEsc();
@@ -110,6 +116,126 @@ void WindowPlacementTest::besideTheMainWindow()
     QFETCH(int, cascade);
     QFETCH(QPoint, corner);
     QCOMPARE(windows::besideMain(main, window, kLaptop, cascade), corner);
+}
+
+void WindowPlacementTest::settingsFrameNarrowsToTheRoom_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("main");
+    QTest::addColumn<QSize>("preferred");
+    QTest::addColumn<QSize>("minimum");
+    QTest::addColumn<int>("cascade");
+    QTest::addColumn<QRect>("frame");
+
+    const QRect atLeft(0, 100, 500, 560);
+    QTest::newRow("whole on the right") << kLaptop << atLeft << QSize(560, 500) << QSize(400, 300)
+                                        << 0 << QRect(500, 100, 560, 500);
+    QTest::newRow("cascaded on the right") << kLaptop << atLeft << QSize(560, 500)
+                                           << QSize(400, 300) << 2 << QRect(556, 156, 560, 500);
+    QTest::newRow("wider than the room: narrowed to it, cascade kept")
+        << kLaptop << QRect(0, 34, 500, 600) << QSize(960, 700) << QSize(600, 400) << 1
+        << QRect(528, 62, 838, 700);
+    QTest::newRow("narrowed to the minimum, the step given up rather than the width")
+        << kLaptop << QRect(0, 0, 700, 500) << QSize(960, 400) << QSize(650, 300) << 3
+        << QRect(716, 84, 650, 400);
+    QTest::newRow("whole on the left when the right has no room")
+        << kLaptop << QRect(800, 100, 560, 500) << QSize(500, 400) << QSize(300, 300) << 0
+        << QRect(300, 100, 500, 400);
+    QTest::newRow("no room even for the minimum: over the main window, inside the screen")
+        << kScaledFullHd << QRect(0, 0, 500, 540) << QSize(700, 500) << QSize(600, 400) << 0
+        << QRect(260, 0, 700, 500);
+    QTest::newRow("taller than the screen: as tall as it, from its top")
+        << kScaledFullHd << QRect(0, 0, 400, 500) << QSize(500, 900) << QSize(300, 300) << 1
+        << QRect(428, 0, 500, 540);
+}
+
+void WindowPlacementTest::settingsFrameNarrowsToTheRoom()
+{
+    QFETCH(QRect, available);
+    QFETCH(QRect, main);
+    QFETCH(QSize, preferred);
+    QFETCH(QSize, minimum);
+    QFETCH(int, cascade);
+    QFETCH(QRect, frame);
+    QCOMPARE(windows::settingsFrame(main, preferred, minimum, available, cascade), frame);
+}
+
+void WindowPlacementTest::mainWindowMakesRoomAtStart_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<int>("beside");
+    QTest::addColumn<QPoint>("corner");
+
+    QTest::newRow("centred leaves room on a side") << kLaptop << 400 << QPoint(432, 103);
+    QTest::newRow("centred leaves too little: the left edge") << kLaptop << 560 << QPoint(0, 103);
+    QTest::newRow("a screen right of another, under a panel")
+        << QRect(1366, 24, 1366, 744) << 560 << QPoint(1366, 115);
+    QTest::newRow("smaller than the window: its top left") << kScaledFullHd << 560 << QPoint(0, 0);
+}
+
+void WindowPlacementTest::mainWindowMakesRoomAtStart()
+{
+    QFETCH(QRect, available);
+    QFETCH(int, beside);
+    QFETCH(QPoint, corner);
+    QCOMPARE(windows::mainCorner(QSize(500, 560), beside, available), corner);
+}
+
+// The tool's own windows at their own sizes, placed as the program places
+// them on screens that users have, in device-independent pixels.
+void WindowPlacementTest::everyScreenKeepsTheDashboardInSight_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<bool>("roomForBoth");
+
+    QTest::newRow("1366x768 at scale 1") << kLaptop << true;
+    QTest::newRow("3840x2160 at scale 2") << QRect(0, 0, 1920, 1080) << true;
+    QTest::newRow("1920x1080 at scale 1.25") << QRect(0, 0, 1536, 864) << true;
+    QTest::newRow("1366x768 beside another screen, under a panel")
+        << QRect(1920, 27, 1366, 741) << true;
+    // Windows may overlap there, but never leave the screen.
+    QTest::newRow("1920x1080 at scale 2") << kScaledFullHd << false;
+}
+
+void WindowPlacementTest::everyScreenKeepsTheDashboardInSight()
+{
+    QFETCH(QRect, available);
+    QFETCH(bool, roomForBoth);
+    Tool tool(false);
+    tool.start();
+    const QMargins frame = windows::assumedFrame();
+
+    QWidget* main = windows::MainForm;
+    const QSize mainSize =
+        windows::fittedSize(windows::preferredSize(main), main->minimumSize(), available, frame)
+            .grownBy(frame);
+    const QRect mainFrame(windows::mainCorner(mainSize, windows::besideWidth(frame), available),
+                          mainSize);
+    QVERIFY2(available.contains(mainFrame), "main");
+
+    int cascade = 0;
+    for (const Opener& o : openers()) {
+        QWidget* w = o.window();
+        const QSize minimum = windows::smallestSize(w);
+        const QSize preferred =
+            windows::fittedSize(windows::preferredSize(w), minimum, available, frame);
+        const QRect placed = windows::settingsFrame(mainFrame, preferred.grownBy(frame),
+                                                    minimum.grownBy(frame), available, cascade++);
+        const QString where = QStringLiteral("%1 at %2,%3 %4x%5, main %6,%7 %8x%9")
+                                  .arg(QString::fromUtf8(o.name))
+                                  .arg(placed.x())
+                                  .arg(placed.y())
+                                  .arg(placed.width())
+                                  .arg(placed.height())
+                                  .arg(mainFrame.x())
+                                  .arg(mainFrame.y())
+                                  .arg(mainFrame.width())
+                                  .arg(mainFrame.height());
+        QVERIFY2(available.contains(placed), qPrintable(where));
+        QVERIFY2(placed.width() >= minimum.grownBy(frame).width(), qPrintable(where));
+        if (roomForBoth)
+            QVERIFY2(!placed.intersects(mainFrame), qPrintable(where));
+    }
 }
 
 void WindowPlacementTest::fittedSizeStaysOnScreen()
