@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QScreen>
 #include <QWidget>
 
@@ -57,6 +58,34 @@ int clampInto(int position, int length, int low, int high)
     // and the top left stay on screen.
     return std::max(low, std::min(position, high + 1 - length));
 }
+
+// A placed window whose contents make it wider later (a longer text than
+// the one it was measured with) is moved back inside the screen; a resize
+// by the user or the window manager is theirs.
+class KeepsOnScreen final : public QObject
+{
+public:
+    explicit KeepsOnScreen(QWidget* window) : QObject(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Resize || event->spontaneous())
+            return false;
+        auto* window = static_cast<QWidget*>(watched);
+        const QScreen* screen = window->screen();
+        if (!window->isVisible() || screen == nullptr)
+            return false;
+        const QRect available = screen->availableGeometry();
+        const QRect frame = window->frameGeometry();
+        const QPoint inside(
+            clampInto(frame.x(), frame.width(), available.left(), available.right()),
+            clampInto(frame.y(), frame.height(), available.top(), available.bottom()));
+        if (inside != frame.topLeft())
+            window->move(inside);
+        return false;
+    }
+};
 
 QRect availableFor(const QWidget* window)
 {
@@ -152,8 +181,11 @@ QSize preferredSize(const QWidget* window)
     return window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
 }
 
-QSize smallestSize(const QWidget* window)
+QSize smallestSize(QWidget* window)
 {
+    window->ensurePolished();
+    if (QLayout* layout = window->layout())
+        layout->activate();
     return window->minimumSizeHint().expandedTo(window->minimumSize());
 }
 
@@ -203,6 +235,7 @@ void showSettingsWindow(QWidget* window)
     if (!window->property(kPlaced).toBool()) {
         window->setProperty(kPlaced, true);
         closeOnEscape(window);
+        window->installEventFilter(new KeepsOnScreen(window));
 
         const QRect available = availableFor(window);
         // The main window's frame is known once it is on screen; a settings
@@ -220,7 +253,10 @@ void showSettingsWindow(QWidget* window)
             const QRect placed = settingsFrame(MainForm->frameGeometry(), frameSize,
                                                minimum.grownBy(frame), available, cascade);
             window->resize(placed.size().shrunkBy(frame));
-            window->move(placed.topLeft());
+            // A window larger than asked (its minimum) still stays on screen.
+            const QSize kept = window->size().grownBy(frame);
+            window->move(clampInto(placed.x(), kept.width(), available.left(), available.right()),
+                         clampInto(placed.y(), kept.height(), available.top(), available.bottom()));
         } else {
             window->move(centred(frameSize, available));
         }

@@ -53,9 +53,10 @@ QPoint centred(QSize frame, const QRect& available);
 // open beside it rather than over it.
 QPoint mainCorner(QSize frame, int besideWidth, const QRect& available);
 
-// The client sizes a window opens with and can shrink to.
+// The client sizes a window opens with and can shrink to (polished and laid
+// out first: before that a window can claim less than it will keep to).
 QSize preferredSize(const QWidget* window);
-QSize smallestSize(const QWidget* window);
+QSize smallestSize(QWidget* window);
 
 // The frame width a settings window needs beside the main window: the
 // widest one's whole width, and the trend window's least (it narrows to the
