@@ -5,331 +5,336 @@
     <name>Controls</name>
     <message>
         <source>Datoteka „%1” nije snimljena: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Datoteka „%1” nije sačuvana: %2</translation>
     </message>
     <message>
         <source>Uređaj nije prisutan</source>
-        <translation type="unfinished"></translation>
+        <translation>Uređaj nije prisutan</translation>
     </message>
     <message>
         <source>Uređaj nije prisutan.</source>
-        <translation type="unfinished"></translation>
+        <translation>Uređaj nije prisutan.</translation>
     </message>
     <message>
         <source>Nema odgovora iz uređaja.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nema odgovora iz uređaja.</translation>
     </message>
     <message>
         <source>
 Upisano: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>
+Upisano: %1.</translation>
     </message>
     <message>
         <source>ništa</source>
-        <translation type="unfinished"></translation>
+        <translation>ništa</translation>
     </message>
     <message>
         <source>
 Poslato, nije potvrđeno: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>
+Poslato, nije potvrđeno: %1.</translation>
     </message>
     <message>
         <source>
 Nije poslato: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>
+Nije poslato: %1.</translation>
     </message>
 </context>
 <context>
     <name>CsvRecorder</name>
     <message>
         <source>CSV se ne može snimiti u %1: to nije obična datoteka.</source>
-        <translation type="unfinished"></translation>
+        <translation>CSV se ne može snimati u %1: to nije obična datoteka.</translation>
     </message>
     <message>
         <source>CSV se ne može snimiti u %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>CSV se ne može snimati u %1: %2</translation>
     </message>
     <message>
         <source>datoteka više ne postoji.</source>
-        <translation type="unfinished"></translation>
+        <translation>datoteka više ne postoji.</translation>
     </message>
     <message>
         <source>Snimanje CSV-a u %1 je prekinuto: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Snimanje CSV-a u %1 je prekinuto: %2</translation>
     </message>
 </context>
 <context>
     <name>Dialogs</name>
     <message>
         <source>&amp;OK</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;U redu</translation>
     </message>
     <message>
         <source>&amp;Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Otkaži</translation>
     </message>
     <message>
         <source>&amp;Yes</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Da</translation>
     </message>
     <message>
         <source>&amp;No</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Ne</translation>
     </message>
     <message>
         <source>Sačuvaj</source>
-        <translation type="unfinished"></translation>
+        <translation>Sačuvaj</translation>
     </message>
     <message>
         <source>Odbaci</source>
-        <translation type="unfinished"></translation>
+        <translation>Odbaci</translation>
     </message>
     <message>
         <source>Otkaži</source>
-        <translation type="unfinished"></translation>
+        <translation>Otkaži</translation>
     </message>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished"></translation>
+        <translation>Potvrda</translation>
     </message>
 </context>
 <context>
     <name>ReadWatchdog</name>
     <message>
         <source>pročitano %1 od %2 %3</source>
-        <translation type="unfinished"></translation>
+        <translation>pročitano %1 od %2 %3</translation>
     </message>
 </context>
 <context>
     <name>StateTexts</name>
     <message>
         <source>NOT_REGISTERED</source>
-        <translation type="unfinished"></translation>
+        <translation>NIJE REGISTROVAN</translation>
     </message>
     <message>
         <source>HOME_NETWORK</source>
-        <translation type="unfinished"></translation>
+        <translation>MATIČNA MREŽA</translation>
     </message>
     <message>
         <source>ROAMING_NETWORK</source>
-        <translation type="unfinished"></translation>
+        <translation>ROMING</translation>
     </message>
     <message>
         <source>SEARCHING...</source>
-        <translation type="unfinished"></translation>
+        <translation>TRAŽI MREŽU…</translation>
     </message>
     <message>
         <source>UNDEFINED!?</source>
-        <translation type="unfinished"></translation>
+        <translation>NEPOZNATO!?</translation>
     </message>
     <message>
         <source>AKTIVAN</source>
-        <translation type="unfinished"></translation>
+        <translation>AKTIVAN</translation>
     </message>
     <message>
         <source>NEAKTIVAN</source>
-        <translation type="unfinished"></translation>
+        <translation>NEAKTIVAN</translation>
     </message>
 </context>
 <context>
     <name>app::LanguageSwitch</name>
     <message>
         <source>VeltranoMini Setup</source>
-        <translation type="unfinished"></translation>
+        <translation>Veltrano Mini Setup</translation>
     </message>
 </context>
 <context>
     <name>app::RehearsalMenu</name>
     <message>
         <source>&amp;Simulacija</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Simulacija</translation>
     </message>
     <message>
         <source>Ispravan uređaj</source>
-        <translation type="unfinished"></translation>
+        <translation>Ispravan uređaj</translation>
     </message>
     <message>
         <source>Spor uređaj (odgovara posle %1 ms)</source>
-        <translation type="unfinished"></translation>
+        <translation>Spor uređaj (odgovara posle %1 ms)</translation>
     </message>
     <message>
         <source>Uređaj ne odgovara</source>
-        <translation type="unfinished"></translation>
+        <translation>Uređaj ne odgovara</translation>
     </message>
     <message>
         <source>Izvuci uređaj</source>
-        <translation type="unfinished"></translation>
+        <translation>Izvuci uređaj</translation>
     </message>
     <message>
         <source>Priključi uređaj</source>
-        <translation type="unfinished"></translation>
+        <translation>Priključi uređaj</translation>
     </message>
 </context>
 <context>
     <name>windows::SingleRead</name>
     <message>
         <source>Nema odgovora iz uređaja: podešavanja nisu pročitana.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nema odgovora iz uređaja: podešavanja nisu pročitana.</translation>
     </message>
 </context>
 <context>
     <name>windows::TInfoForm</name>
     <message>
         <source>HID Device Info</source>
-        <translation type="unfinished"></translation>
+        <translation>Podaci o HID uređaju</translation>
     </message>
     <message>
         <source>Vendor name:</source>
-        <translation type="unfinished"></translation>
+        <translation>Proizvođač:</translation>
     </message>
     <message>
         <source>Product name:</source>
-        <translation type="unfinished"></translation>
+        <translation>Proizvod:</translation>
     </message>
     <message>
         <source>Serial No:</source>
-        <translation type="unfinished"></translation>
+        <translation>Serijski broj:</translation>
     </message>
     <message>
         <source>Strings</source>
-        <translation type="unfinished"></translation>
+        <translation>Tekstovi</translation>
     </message>
     <message>
         <source>Languages</source>
-        <translation type="unfinished"></translation>
+        <translation>Jezici</translation>
     </message>
     <message>
         <source>VID:</source>
-        <translation type="unfinished"></translation>
+        <translation>VID:</translation>
     </message>
     <message>
         <source>PID:</source>
-        <translation type="unfinished"></translation>
+        <translation>PID:</translation>
     </message>
     <message>
         <source>Version:</source>
-        <translation type="unfinished"></translation>
+        <translation>Verzija:</translation>
     </message>
     <message>
         <source>Report Length</source>
-        <translation type="unfinished"></translation>
+        <translation>Dužina izveštaja</translation>
     </message>
     <message>
         <source>Input:</source>
-        <translation type="unfinished"></translation>
+        <translation>Ulazni:</translation>
     </message>
     <message>
         <source>Output:</source>
-        <translation type="unfinished"></translation>
+        <translation>Izlazni:</translation>
     </message>
     <message>
         <source>Feature:</source>
-        <translation type="unfinished"></translation>
+        <translation>Feature:</translation>
     </message>
     <message>
         <source>NOTE: All values is in HEX format</source>
-        <translation type="unfinished"></translation>
+        <translation>NAPOMENA: sve vrednosti su heksadecimalne</translation>
     </message>
 </context>
 <context>
     <name>windows::TMainForm</name>
     <message>
         <source>Veltrano podešavanja (*.vmset.json);;Svi fajlovi (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>Veltrano podešavanja (*.vmset.json);;Svi fajlovi (*)</translation>
     </message>
     <message>
         <source>Veltrano Mini Setup</source>
-        <translation type="unfinished"></translation>
+        <translation>Veltrano Mini Setup</translation>
     </message>
     <message>
         <source>Clear</source>
-        <translation type="unfinished"></translation>
+        <translation>Obriši</translation>
     </message>
     <message>
         <source>Save</source>
-        <translation type="unfinished"></translation>
+        <translation>Sačuvaj</translation>
     </message>
     <message>
         <source>Uređaj</source>
-        <translation type="unfinished"></translation>
+        <translation>Uređaj</translation>
     </message>
     <message>
         <source>Uređaj: </source>
-        <translation type="unfinished"></translation>
+        <translation>Uređaj: </translation>
     </message>
     <message>
         <source>nije izabran</source>
-        <translation type="unfinished"></translation>
+        <translation>nije izabran</translation>
     </message>
     <message>
         <source>Status</source>
-        <translation type="unfinished"></translation>
+        <translation>Stanje</translation>
     </message>
     <message>
         <source>Tx/Rx:</source>
-        <translation type="unfinished"></translation>
+        <translation>Tx/Rx:</translation>
     </message>
     <message>
         <source>&amp;Fajl</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Fajl</translation>
     </message>
     <message>
         <source>Otvori fajl bez uređaja…</source>
-        <translation type="unfinished"></translation>
+        <translation>Otvori fajl bez uređaja…</translation>
     </message>
     <message>
         <source>Sačuvaj fajl</source>
-        <translation type="unfinished"></translation>
+        <translation>Sačuvaj fajl</translation>
     </message>
     <message>
         <source>Sačuvaj kao…</source>
-        <translation type="unfinished"></translation>
+        <translation>Sačuvaj kao…</translation>
     </message>
     <message>
         <source>Zatvori fajl</source>
-        <translation type="unfinished"></translation>
+        <translation>Zatvori fajl</translation>
     </message>
     <message>
         <source>Sačekajte da se završi radnja sa fajlom podešavanja.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sačekajte da se završi radnja sa fajlom podešavanja.</translation>
     </message>
     <message>
         <source>Izmene u fajlu „%1” nisu sačuvane.</source>
-        <translation type="unfinished"></translation>
+        <translation>Izmene u fajlu „%1” nisu sačuvane.</translation>
     </message>
     <message>
         <source>Otvori fajl bez uređaja</source>
-        <translation type="unfinished"></translation>
+        <translation>Otvori fajl bez uređaja</translation>
     </message>
     <message>
         <source>Fajl „%1” nije otvoren: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Fajl „%1” nije otvoren: %2</translation>
     </message>
     <message>
         <source>Sačuvaj kao</source>
-        <translation type="unfinished"></translation>
+        <translation>Sačuvaj kao</translation>
     </message>
     <message>
         <source>Fajl „%1” nije sačuvan: %2
 
 Izmene su i dalje u prozorima, nesačuvane.</source>
-        <translation type="unfinished"></translation>
+        <translation>Fajl „%1” nije sačuvan: %2
+
+Izmene su i dalje u prozorima, nesačuvane.</translation>
     </message>
     <message>
         <source>Fajl: </source>
-        <translation type="unfinished"></translation>
+        <translation>Fajl: </translation>
     </message>
     <message>
         <source>(bez serijskog broja)</source>
-        <translation type="unfinished"></translation>
+        <translation>(bez serijskog broja)</translation>
     </message>
     <message>
         <source> — nedostupan</source>
-        <translation type="unfinished"></translation>
+        <translation> — nedostupan</translation>
     </message>
     <message>
         <source>Uređaj se ne može promeniti dok radnja sa fajlom podešavanja traje.</source>
-        <translation type="unfinished"></translation>
+        <translation>Uređaj se ne može promeniti dok radnja sa fajlom podešavanja traje.</translation>
     </message>
     <message>
         <source>Uređaj „%1” je priključen, ali ga ovaj korisnik ne može otvoriti (%2).
@@ -338,1222 +343,1222 @@ Da bi alat mogao da ga koristi:
 1. instalirajte udev pravilo iz README-a (packaging/70-veltrano-mini.rules) i ponovo učitajte udev;
 2. izvucite uređaj i ponovo ga priključite;
 3. pokrenite alat iz sesije prijavljene za ovim računarom, ne preko udaljene veze.</source>
-        <translation type="unfinished"></translation>
+        <translation>Uređaj „%1” je priključen, ali ga ovaj korisnik ne može otvoriti (%2).
+
+Da bi alat mogao da ga koristi:
+1. instalirajte udev pravilo iz README-a (packaging/70-veltrano-mini.rules) i ponovo učitajte udev;
+2. izvucite uređaj i ponovo ga priključite;
+3. pokrenite alat iz sesije prijavljene za ovim računarom, ne preko udaljene veze.</translation>
     </message>
     <message>
         <source>GSM Signal [RSSI: %1]</source>
-        <translation type="unfinished"></translation>
+        <translation>GSM signal [RSSI: %1]</translation>
     </message>
     <message>
         <source>Ukljucena</source>
-        <translation type="unfinished"></translation>
+        <translation>Uključena</translation>
     </message>
     <message>
         <source>Iskljucena</source>
-        <translation type="unfinished"></translation>
+        <translation>Isključena</translation>
     </message>
     <message>
         <source>Nema odgovora iz uredjaja!</source>
-        <translation type="unfinished"></translation>
+        <translation>Nema odgovora iz uređaja!</translation>
     </message>
     <message>
         <source>Firmware:</source>
-        <translation type="unfinished"></translation>
+        <translation>Firmver:</translation>
     </message>
     <message>
         <source>GSM Signal [00]:</source>
-        <translation type="unfinished"></translation>
+        <translation>GSM signal [00]:</translation>
     </message>
     <message>
         <source>Network State</source>
-        <translation type="unfinished"></translation>
+        <translation>Stanje mreže</translation>
     </message>
     <message>
         <source>CALL FUNKCIJA</source>
-        <translation type="unfinished"></translation>
+        <translation>FUNKCIJA POZIVA</translation>
     </message>
     <message>
         <source>Status:</source>
-        <translation type="unfinished"></translation>
+        <translation>Stanje:</translation>
     </message>
     <message>
         <source>Broj Telefona:</source>
-        <translation type="unfinished"></translation>
+        <translation>Broj telefona:</translation>
     </message>
     <message>
         <source>DIGITALNI ULAZI/IZLAZI</source>
-        <translation type="unfinished"></translation>
+        <translation>DIGITALNI ULAZI/IZLAZI</translation>
     </message>
     <message>
         <source>Ulaz 1</source>
-        <translation type="unfinished"></translation>
+        <translation>Ulaz 1</translation>
     </message>
     <message>
         <source>Ulaz 2</source>
-        <translation type="unfinished"></translation>
+        <translation>Ulaz 2</translation>
     </message>
     <message>
         <source>Ulaz 3</source>
-        <translation type="unfinished"></translation>
+        <translation>Ulaz 3</translation>
     </message>
     <message>
         <source>RELEJNI IZLAZ</source>
-        <translation type="unfinished"></translation>
+        <translation>RELEJNI IZLAZ</translation>
     </message>
     <message>
         <source>Togle</source>
-        <translation type="unfinished"></translation>
+        <translation>Preklopi</translation>
     </message>
     <message>
         <source>ANALOGNI ULAZI</source>
-        <translation type="unfinished"></translation>
+        <translation>ANALOGNI ULAZI</translation>
     </message>
     <message>
         <source>ADKanal1:</source>
-        <translation type="unfinished"></translation>
+        <translation>AD kanal 1:</translation>
     </message>
     <message>
         <source>ADKanal2:</source>
-        <translation type="unfinished"></translation>
+        <translation>AD kanal 2:</translation>
     </message>
     <message>
         <source>ADRaw vrednost</source>
-        <translation type="unfinished"></translation>
+        <translation>Sirova AD vrednost</translation>
     </message>
     <message>
         <source>Kalkulisana AD Vrednost</source>
-        <translation type="unfinished"></translation>
+        <translation>Izračunata AD vrednost</translation>
     </message>
     <message>
         <source>STATISTIKA</source>
-        <translation type="unfinished"></translation>
+        <translation>STATISTIKA</translation>
     </message>
     <message>
         <source>SMSa Poslato:</source>
-        <translation type="unfinished"></translation>
+        <translation>Poslatih SMS-ova:</translation>
     </message>
     <message>
         <source>SMSa Primljeno:</source>
-        <translation type="unfinished"></translation>
+        <translation>Primljenih SMS-ova:</translation>
     </message>
     <message>
         <source>Tx/Rx: %1/%2</source>
-        <translation type="unfinished"></translation>
+        <translation>Tx/Rx: %1/%2</translation>
     </message>
     <message>
         <source>Call Imenik</source>
-        <translation type="unfinished"></translation>
+        <translation>Imenik poziva</translation>
     </message>
     <message>
         <source>Izlazi</source>
-        <translation type="unfinished"></translation>
+        <translation>Izlazi</translation>
     </message>
     <message>
         <source>Memorija</source>
-        <translation type="unfinished"></translation>
+        <translation>Memorija</translation>
     </message>
     <message>
         <source>GSM Brojevi</source>
-        <translation type="unfinished"></translation>
+        <translation>GSM brojevi</translation>
     </message>
     <message>
         <source>AD Ulazi</source>
-        <translation type="unfinished"></translation>
+        <translation>AD ulazi</translation>
     </message>
     <message>
         <source>Alarmi</source>
-        <translation type="unfinished"></translation>
+        <translation>Alarmi</translation>
     </message>
     <message>
         <source>Podešavanja u fajl</source>
-        <translation type="unfinished"></translation>
+        <translation>Podešavanja u fajl</translation>
     </message>
     <message>
         <source>Trend</source>
-        <translation type="unfinished"></translation>
+        <translation>Trend</translation>
     </message>
     <message>
         <source>Go Bootloader</source>
-        <translation type="unfinished"></translation>
+        <translation>Pokreni BOOT režim</translation>
     </message>
     <message>
         <source>Debug</source>
-        <translation type="unfinished"></translation>
+        <translation>Dijagnostika</translation>
     </message>
     <message>
         <source>HID Info</source>
-        <translation type="unfinished"></translation>
+        <translation>HID podaci</translation>
     </message>
     <message>
         <source>Firmware Info</source>
-        <translation type="unfinished"></translation>
+        <translation>Podaci o firmveru</translation>
     </message>
     <message>
         <source>Get Status</source>
-        <translation type="unfinished"></translation>
+        <translation>Pročitaj stanje</translation>
     </message>
     <message>
         <source>Automatic</source>
-        <translation type="unfinished"></translation>
+        <translation>Automatski</translation>
     </message>
     <message>
         <source>Fajl: %1 — bez uređaja</source>
-        <translation type="unfinished"></translation>
+        <translation>Fajl: %1 — bez uređaja</translation>
     </message>
     <message>
         <source>Uredjaj prisutan</source>
-        <translation type="unfinished"></translation>
+        <translation>Uređaj prisutan</translation>
     </message>
     <message>
         <source>Uredjaj ne odgovara</source>
-        <translation type="unfinished"></translation>
+        <translation>Uređaj ne odgovara</translation>
     </message>
     <message>
         <source>Uređaj prisutan, ali nedostupan</source>
-        <translation type="unfinished"></translation>
+        <translation>Uređaj prisutan, ali nedostupan</translation>
     </message>
     <message>
         <source>Uredjaj NIJE prisutan</source>
-        <translation type="unfinished"></translation>
+        <translation>Uređaj NIJE prisutan</translation>
     </message>
     <message>
         <source>Doslo je do greske pri citanju memorije, molimo da citanje pokrenete ponovo.</source>
-        <translation type="unfinished"></translation>
+        <translation>Došlo je do greške pri čitanju memorije, molimo da čitanje pokrenete ponovo.</translation>
     </message>
     <message>
         <source>Da li zelite da obrisete brojace?</source>
-        <translation type="unfinished"></translation>
+        <translation>Da li želite da obrišete brojače?</translation>
     </message>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished"></translation>
+        <translation>Potvrda</translation>
     </message>
     <message>
         <source>Da li zaista zelite da pokrenete BOOT mod na uredjaju? Ovaj mod je potreban samo pri nadogradnji firmware-a uredjaja!</source>
-        <translation type="unfinished"></translation>
+        <translation>Da li zaista želite da pokrenete BOOT režim na uređaju? Ovaj režim je potreban samo pri nadogradnji firmvera uređaja!</translation>
     </message>
     <message>
         <source>Save History</source>
-        <translation type="unfinished"></translation>
+        <translation>Sačuvaj istoriju</translation>
     </message>
     <message>
         <source>Text Files (*.txt);;All Files (*.*)</source>
-        <translation type="unfinished"></translation>
+        <translation>Tekstualni fajlovi (*.txt);;Svi fajlovi (*.*)</translation>
     </message>
 </context>
 <context>
     <name>windows::TfrmADSettings</name>
     <message>
         <source>AD Podešavanja</source>
-        <translation type="unfinished"></translation>
+        <translation>Podešavanje AD ulaza</translation>
     </message>
     <message>
         <source>Use Voltage OUT</source>
-        <translation type="unfinished"></translation>
+        <translation>Naponski izlaz</translation>
     </message>
     <message>
         <source>AD Kanal 1</source>
-        <translation type="unfinished"></translation>
+        <translation>AD kanal 1</translation>
     </message>
     <message>
         <source>AD Offset</source>
-        <translation type="unfinished"></translation>
+        <translation>AD pomak</translation>
     </message>
     <message>
         <source>Koeficijent K</source>
-        <translation type="unfinished"></translation>
+        <translation>Koeficijent K</translation>
     </message>
     <message>
         <source>Koeficijent N</source>
-        <translation type="unfinished"></translation>
+        <translation>Koeficijent N</translation>
     </message>
     <message>
         <source>Pročitaj</source>
-        <translation type="unfinished"></translation>
+        <translation>Pročitaj</translation>
     </message>
     <message>
         <source>Snimi</source>
-        <translation type="unfinished"></translation>
+        <translation>Upiši</translation>
     </message>
     <message>
         <source>Zerro</source>
-        <translation type="unfinished"></translation>
+        <translation>Nula</translation>
     </message>
     <message>
         <source>Full Scale</source>
-        <translation type="unfinished"></translation>
+        <translation>Puna skala</translation>
     </message>
     <message>
         <source>Vrednost pri FS:</source>
-        <translation type="unfinished"></translation>
+        <translation>Vrednost pri punoj skali:</translation>
     </message>
     <message>
         <source>Izračunaj parametre</source>
-        <translation type="unfinished"></translation>
+        <translation>Izračunaj parametre</translation>
     </message>
     <message>
         <source>AD Kanal 2</source>
-        <translation type="unfinished"></translation>
+        <translation>AD kanal 2</translation>
     </message>
     <message>
         <source>Napomene: </source>
-        <translation type="unfinished"></translation>
+        <translation>Napomene: </translation>
     </message>
     <message>
         <source>Za K i N koeficijente Maximalno 3 decimale</source>
-        <translation type="unfinished"></translation>
+        <translation>Za koeficijente K i N najviše 3 decimale</translation>
     </message>
     <message>
         <source>Za K i N maximalna vrednost moze biti 200.00</source>
-        <translation type="unfinished"></translation>
+        <translation>Za K i N najveća vrednost je 200,00</translation>
     </message>
     <message>
         <source>SMS poruka moze sadrzati max 30 karaktera</source>
-        <translation type="unfinished"></translation>
+        <translation>SMS poruka može imati najviše 30 znakova</translation>
     </message>
     <message>
         <source>Text SMS poruke za analogni ulaz:</source>
-        <translation type="unfinished"></translation>
+        <translation>Tekst SMS poruke za analogni ulaz:</translation>
     </message>
     <message>
         <source>Pročitaj SMS</source>
-        <translation type="unfinished"></translation>
+        <translation>Pročitaj SMS</translation>
     </message>
     <message>
         <source>Upiši SMS</source>
-        <translation type="unfinished"></translation>
+        <translation>Upiši SMS</translation>
     </message>
     <message>
         <source>Koeficijent K (kanal 2)</source>
-        <translation type="unfinished"></translation>
+        <translation>Koeficijent K (kanal 2)</translation>
     </message>
     <message>
         <source>Koeficijent N (kanal 2)</source>
-        <translation type="unfinished"></translation>
+        <translation>Koeficijent N (kanal 2)</translation>
     </message>
     <message>
         <source>AD Offset (kanal 2)</source>
-        <translation type="unfinished"></translation>
+        <translation>AD pomak (kanal 2)</translation>
     </message>
     <message>
         <source>Invalid floating point operation</source>
-        <translation type="unfinished"></translation>
+        <translation>Neispravna operacija sa decimalnim brojem</translation>
     </message>
     <message>
         <source>Floating point division by zero</source>
-        <translation type="unfinished"></translation>
+        <translation>Deljenje nulom</translation>
     </message>
     <message>
         <source>Floating point overflow</source>
-        <translation type="unfinished"></translation>
+        <translation>Prekoračenje opsega decimalnog broja</translation>
     </message>
 </context>
 <context>
     <name>windows::TfrmAlarmi</name>
     <message>
         <source>Podešavanje alarmnih parametara</source>
-        <translation type="unfinished"></translation>
+        <translation>Podešavanje alarma</translation>
     </message>
     <message>
         <source>Analog Kanal 1</source>
-        <translation type="unfinished"></translation>
+        <translation>Analogni kanal 1</translation>
     </message>
     <message>
         <source>Opseg Maximum</source>
-        <translation type="unfinished"></translation>
+        <translation>Opseg maksimum</translation>
     </message>
     <message>
         <source>Opseg Minimum</source>
-        <translation type="unfinished"></translation>
+        <translation>Opseg minimum</translation>
     </message>
     <message>
         <source>Vreme ponavljanja [minuta]</source>
-        <translation type="unfinished"></translation>
+        <translation>Vreme ponavljanja [minuta]</translation>
     </message>
     <message>
         <source>Ukupno SMS-ova</source>
-        <translation type="unfinished"></translation>
+        <translation>Ukupno SMS-ova</translation>
     </message>
     <message>
         <source>Alarm Uključen</source>
-        <translation type="unfinished"></translation>
+        <translation>Alarm uključen</translation>
     </message>
     <message>
         <source>Koristi Korisnički SMS</source>
-        <translation type="unfinished"></translation>
+        <translation>Koristi korisnički SMS</translation>
     </message>
     <message>
         <source>Ukoliko je cekiran, omogucava slanje poruka pri prekoracenju MAX i podkoracenju MIN opsega. Salju se ispod upisane SMS poruke na ove alarme. Nema obavestavanja kada dodje do normalizacije.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kada je označeno, šalju se poruke kada vrednost pređe maksimum ili padne ispod minimuma opsega: one upisane niže za ove alarme. Povratak u opseg se ne javlja.</translation>
     </message>
     <message>
         <source>Pročitaj</source>
-        <translation type="unfinished"></translation>
+        <translation>Pročitaj</translation>
     </message>
     <message>
         <source>Upiši</source>
-        <translation type="unfinished"></translation>
+        <translation>Upiši</translation>
     </message>
     <message>
         <source>AD Kanal 2</source>
-        <translation type="unfinished"></translation>
+        <translation>AD kanal 2</translation>
     </message>
     <message>
         <source>SMS za Maximum</source>
-        <translation type="unfinished"></translation>
+        <translation>SMS za maksimum</translation>
     </message>
     <message>
         <source>SMS za Minimum</source>
-        <translation type="unfinished"></translation>
+        <translation>SMS za minimum</translation>
     </message>
     <message>
         <source>Pročitaj SMSs</source>
-        <translation type="unfinished"></translation>
+        <translation>Pročitaj SMS poruke</translation>
     </message>
     <message>
         <source>Upiši SMSs</source>
-        <translation type="unfinished"></translation>
+        <translation>Upiši SMS poruke</translation>
     </message>
     <message>
         <source>Kašnjenje detekcije DIN1</source>
-        <translation type="unfinished"></translation>
+        <translation>Kašnjenje detekcije DIN1</translation>
     </message>
     <message>
         <source>x100ms</source>
-        <translation type="unfinished"></translation>
+        <translation>x100 ms</translation>
     </message>
     <message>
         <source>DIN1 Triger</source>
-        <translation type="unfinished"></translation>
+        <translation>DIN1 okidač</translation>
     </message>
     <message>
         <source>Kašnjenje detekcije DIN2</source>
-        <translation type="unfinished"></translation>
+        <translation>Kašnjenje detekcije DIN2</translation>
     </message>
     <message>
         <source>DIN2 Triger</source>
-        <translation type="unfinished"></translation>
+        <translation>DIN2 okidač</translation>
     </message>
     <message>
         <source>Kašnjenje detekcije DIN3</source>
-        <translation type="unfinished"></translation>
+        <translation>Kašnjenje detekcije DIN3</translation>
     </message>
     <message>
         <source>DIN3 Triger</source>
-        <translation type="unfinished"></translation>
+        <translation>DIN3 okidač</translation>
     </message>
     <message>
         <source>Pročitaj </source>
-        <translation type="unfinished"></translation>
+        <translation>Pročitaj</translation>
     </message>
     <message>
         <source>PODEŠAVANJE SMS PORUKA DIGITALNIH ULAZA</source>
-        <translation type="unfinished"></translation>
+        <translation>PODEŠAVANJE SMS PORUKA DIGITALNIH ULAZA</translation>
     </message>
     <message>
         <source>Digitalni ulaz 1 SILAZNA IVICA</source>
-        <translation type="unfinished"></translation>
+        <translation>Digitalni ulaz 1, SILAZNA IVICA</translation>
     </message>
     <message>
         <source>Digitalni ulaz 2 SILAZNA IVICA</source>
-        <translation type="unfinished"></translation>
+        <translation>Digitalni ulaz 2, SILAZNA IVICA</translation>
     </message>
     <message>
         <source>Digitalni ulaz 3 SILAZNA IVICA</source>
-        <translation type="unfinished"></translation>
+        <translation>Digitalni ulaz 3, SILAZNA IVICA</translation>
     </message>
     <message>
         <source>Digitalni ulaz 1 UZLAZNA IVICA</source>
-        <translation type="unfinished"></translation>
+        <translation>Digitalni ulaz 1, UZLAZNA IVICA</translation>
     </message>
     <message>
         <source>Digitalni ulaz 2 UZLAZNA IVICA</source>
-        <translation type="unfinished"></translation>
+        <translation>Digitalni ulaz 2, UZLAZNA IVICA</translation>
     </message>
     <message>
         <source>Digitalni ulaz 3 UZLAZNA IVICA</source>
-        <translation type="unfinished"></translation>
+        <translation>Digitalni ulaz 3, UZLAZNA IVICA</translation>
     </message>
     <message>
         <source>Napomena: Sve poruke mogu imati max 30 karaktera</source>
-        <translation type="unfinished"></translation>
+        <translation>Napomena: svaka poruka može imati najviše 30 znakova</translation>
     </message>
     <message>
         <source>Vreme ponavljanja</source>
-        <translation type="unfinished"></translation>
+        <translation>Vreme ponavljanja</translation>
     </message>
     <message>
         <source>Maximalna vrednost mora biti VECA od Minimalne!</source>
-        <translation type="unfinished"></translation>
+        <translation>Maksimalna vrednost mora biti VEĆA od minimalne!</translation>
     </message>
     <message>
         <source>Kašnjenje detekcije DIN%1</source>
-        <translation type="unfinished"></translation>
+        <translation>Kašnjenje detekcije DIN%1</translation>
     </message>
     <message>
         <source>nije pročitano</source>
-        <translation type="unfinished"></translation>
+        <translation>nije pročitano</translation>
     </message>
     <message>
         <source>Nema odgovora iz uređaja: </source>
-        <translation type="unfinished"></translation>
+        <translation>Nema odgovora iz uređaja: </translation>
     </message>
     <message>
         <source>poruke</source>
         <comment>one</comment>
-        <translation type="unfinished"></translation>
+        <translation>poruke</translation>
     </message>
     <message>
         <source>poruke</source>
         <comment>few</comment>
-        <translation type="unfinished"></translation>
+        <translation>poruke</translation>
     </message>
     <message>
         <source>poruka</source>
         <comment>many</comment>
-        <translation type="unfinished"></translation>
+        <translation>poruka</translation>
     </message>
     <message>
         <source>SMS za analogni ulaz</source>
-        <translation type="unfinished"></translation>
+        <translation>SMS za analogni ulaz</translation>
     </message>
     <message>
         <source>SMS poruka</source>
-        <translation type="unfinished"></translation>
+        <translation>SMS poruka</translation>
     </message>
     <message>
         <source> Poruke nisu upisane.</source>
-        <translation type="unfinished"></translation>
+        <translation> Poruke nisu upisane.</translation>
     </message>
     <message>
         <source>SMS poruka „%1” sadrži znak „%2” koji uređaj ne podržava. Poruke nisu upisane.</source>
-        <translation type="unfinished"></translation>
+        <translation>SMS poruka „%1” sadrži znak „%2” koji uređaj ne podržava. Poruke nisu upisane.</translation>
     </message>
 </context>
 <context>
     <name>windows::TfrmCallPhonebook</name>
     <message>
         <source>%1 može imati najviše %2 znakova. Zapis nije upisan.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 može imati najviše %2 znakova. Zapis nije upisan.</translation>
     </message>
     <message>
         <source>%1 sadrži znak „%2” koji uređaj ne podržava. Zapis nije upisan.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 sadrži znak „%2” koji uređaj ne podržava. Zapis nije upisan.</translation>
     </message>
     <message>
         <source>Call Numbers Phonebook</source>
-        <translation type="unfinished"></translation>
+        <translation>Imenik poziva</translation>
     </message>
     <message>
         <source>Uključi Call funkciju</source>
-        <translation type="unfinished"></translation>
+        <translation>Uključi funkciju poziva</translation>
     </message>
     <message>
         <source>Isključi Call funkciju</source>
-        <translation type="unfinished"></translation>
+        <translation>Isključi funkciju poziva</translation>
     </message>
     <message>
         <source>Imenik je dostupan dok je Call funkcija uključena.</source>
-        <translation type="unfinished"></translation>
+        <translation>Imenik je dostupan dok je funkcija poziva uključena.</translation>
     </message>
     <message>
         <source>Nema odgovora iz uređaja: </source>
-        <translation type="unfinished"></translation>
+        <translation>Nema odgovora iz uređaja: </translation>
     </message>
     <message>
         <source>zapisa</source>
         <comment>one</comment>
-        <translation type="unfinished"></translation>
+        <translation>zapisa</translation>
     </message>
     <message>
         <source>zapisa</source>
         <comment>few</comment>
-        <translation type="unfinished"></translation>
+        <translation>zapisa</translation>
     </message>
     <message>
         <source>zapisa</source>
         <comment>many</comment>
-        <translation type="unfinished"></translation>
+        <translation>zapisa</translation>
     </message>
     <message>
         <source>Pročitaj</source>
-        <translation type="unfinished"></translation>
+        <translation>Pročitaj</translation>
     </message>
     <message>
         <source>Prekini</source>
-        <translation type="unfinished"></translation>
+        <translation>Prekini</translation>
     </message>
     <message>
         <source>Polje za upis:</source>
-        <translation type="unfinished"></translation>
+        <translation>Zapis broj:</translation>
     </message>
     <message>
         <source>Aktivan</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktivan</translation>
     </message>
     <message>
         <source>Broj telefona:</source>
-        <translation type="unfinished"></translation>
+        <translation>Broj telefona:</translation>
     </message>
     <message>
         <source>Max 15 chars</source>
-        <translation type="unfinished"></translation>
+        <translation>Najviše 15 znakova</translation>
     </message>
     <message>
         <source>Napomena:</source>
-        <translation type="unfinished"></translation>
+        <translation>Napomena:</translation>
     </message>
     <message>
         <source>Max 6 chars</source>
-        <translation type="unfinished"></translation>
+        <translation>Najviše 6 znakova</translation>
     </message>
     <message>
         <source>Upiši</source>
-        <translation type="unfinished"></translation>
+        <translation>Upiši</translation>
     </message>
     <message>
         <source>Broj telefona</source>
-        <translation type="unfinished"></translation>
+        <translation>Broj telefona</translation>
     </message>
     <message>
         <source>Napomena</source>
-        <translation type="unfinished"></translation>
+        <translation>Napomena</translation>
     </message>
     <message>
         <source>Polje za upis je prazno: izaberite red u tabeli.</source>
-        <translation type="unfinished"></translation>
+        <translation>Broj zapisa je prazan: izaberite red u tabeli.</translation>
     </message>
     <message>
         <source>Broj zapisa mora biti od 1 do %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Broj zapisa mora biti od 1 do %1.</translation>
     </message>
 </context>
 <context>
     <name>windows::TfrmDebug</name>
     <message>
         <source>Debug</source>
-        <translation type="unfinished"></translation>
+        <translation>Dijagnostika</translation>
     </message>
     <message>
         <source>Send Test SMS to ALL</source>
-        <translation type="unfinished"></translation>
+        <translation>Pošalji probni SMS svima</translation>
     </message>
     <message>
         <source>Na sve upisane brojeve telefona salje TEST SMS poruku</source>
-        <translation type="unfinished"></translation>
+        <translation>Šalje probnu SMS poruku na sve upisane brojeve telefona</translation>
     </message>
     <message>
         <source>Da li zaista zelite da posaljete na sve upisane brojeve TEST SMS poruku?</source>
-        <translation type="unfinished"></translation>
+        <translation>Da li zaista želite da pošaljete probnu SMS poruku na sve upisane brojeve?</translation>
     </message>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished"></translation>
+        <translation>Potvrda</translation>
     </message>
 </context>
 <context>
     <name>windows::TfrmGSMNumbers</name>
     <message>
         <source>GSM Numbers</source>
-        <translation type="unfinished"></translation>
+        <translation>GSM brojevi</translation>
     </message>
     <message>
         <source>Pročitaj</source>
-        <translation type="unfinished"></translation>
+        <translation>Pročitaj</translation>
     </message>
     <message>
         <source>Upiši</source>
-        <translation type="unfinished"></translation>
+        <translation>Upiši</translation>
     </message>
     <message>
         <source>Nema odgovora iz uređaja: </source>
-        <translation type="unfinished"></translation>
+        <translation>Nema odgovora iz uređaja: </translation>
     </message>
     <message>
         <source>broja</source>
         <comment>one</comment>
-        <translation type="unfinished"></translation>
+        <translation>broja</translation>
     </message>
     <message>
         <source>broja</source>
         <comment>few</comment>
-        <translation type="unfinished"></translation>
+        <translation>broja</translation>
     </message>
     <message>
         <source>brojeva</source>
         <comment>many</comment>
-        <translation type="unfinished"></translation>
+        <translation>brojeva</translation>
     </message>
     <message>
         <source>GSM Broj %1:</source>
-        <translation type="unfinished"></translation>
+        <translation>GSM broj %1:</translation>
     </message>
     <message>
         <source>nije pročitano</source>
-        <translation type="unfinished"></translation>
+        <translation>nije pročitano</translation>
     </message>
     <message>
         <source>GSM Broj %1</source>
-        <translation type="unfinished"></translation>
+        <translation>GSM broj %1</translation>
     </message>
     <message>
         <source> Brojevi nisu upisani.</source>
-        <translation type="unfinished"></translation>
+        <translation> Brojevi nisu upisani.</translation>
     </message>
     <message>
         <source>GSM broj %1 sadrži znak „%2” koji uređaj ne podržava. Brojevi nisu upisani.</source>
-        <translation type="unfinished"></translation>
+        <translation>GSM broj %1 sadrži znak „%2” koji uređaj ne podržava. Brojevi nisu upisani.</translation>
     </message>
 </context>
 <context>
     <name>windows::TfrmIzlazi</name>
     <message>
         <source>Podešavanje izlaza</source>
-        <translation type="unfinished"></translation>
+        <translation>Podešavanje izlaza</translation>
     </message>
     <message>
         <source>Podešavanje držanja releja u puls modu:</source>
-        <translation type="unfinished"></translation>
+        <translation>Trajanje impulsa releja:</translation>
     </message>
     <message>
         <source>x 100ms</source>
-        <translation type="unfinished"></translation>
+        <translation>x 100 ms</translation>
     </message>
     <message>
         <source>Pročitaj</source>
-        <translation type="unfinished"></translation>
+        <translation>Pročitaj</translation>
     </message>
     <message>
         <source>Upiši</source>
-        <translation type="unfinished"></translation>
+        <translation>Upiši</translation>
     </message>
     <message>
         <source>Period mora biti u granicama od 1 do 250!</source>
-        <translation type="unfinished"></translation>
+        <translation>Period mora biti u granicama od 1 do 250!</translation>
     </message>
 </context>
 <context>
     <name>windows::TfrmMemory</name>
     <message>
         <source>Izvrsenjem ove komande SVI podaci i podesavanja iz uredjaja BICE OBRISANI. Da li zaista zelite da izvrsite ovu komandu?</source>
-        <translation type="unfinished"></translation>
+        <translation>Izvršenjem ove komande SVI podaci i podešavanja iz uređaja BIĆE OBRISANI. Da li zaista želite da izvršite ovu komandu?</translation>
     </message>
     <message>
         <source>Formatiranje memorije je inicirano. Molimo da sacekate okvirno 1 minut. U toku formatiranja USB konekcija bice izgubljena, kada se formatiranje zavrsi konekcija ce biti obnovljena.</source>
-        <translation type="unfinished"></translation>
+        <translation>Brisanje memorije je pokrenuto. Sačekajte oko 1 minut. Dok traje brisanje, USB veza će biti prekinuta; kada se brisanje završi, veza će biti obnovljena.</translation>
     </message>
     <message>
         <source>Memory workbench</source>
-        <translation type="unfinished"></translation>
+        <translation>Memorija uređaja</translation>
     </message>
     <message>
         <source>Read</source>
-        <translation type="unfinished"></translation>
+        <translation>Pročitaj</translation>
     </message>
     <message>
         <source>Save BIN</source>
-        <translation type="unfinished"></translation>
+        <translation>Sačuvaj BIN</translation>
     </message>
     <message>
         <source>Prekini</source>
-        <translation type="unfinished"></translation>
+        <translation>Prekini</translation>
     </message>
     <message>
         <source>Format Memory</source>
-        <translation type="unfinished"></translation>
+        <translation>Obriši memoriju</translation>
     </message>
     <message>
         <source>BIN Files (*.bin);;All Files (*.*)</source>
-        <translation type="unfinished"></translation>
+        <translation>BIN fajlovi (*.bin);;Svi fajlovi (*.*)</translation>
     </message>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished"></translation>
+        <translation>Potvrda</translation>
     </message>
 </context>
 <context>
     <name>windows::TfrmSettingsFile</name>
     <message>
         <source>Veltrano podešavanja (*.vmset.json)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>vmset.json</source>
-        <translation type="unfinished"></translation>
+        <translation>Veltrano podešavanja (*.vmset.json)</translation>
     </message>
     <message>
         <source>ulaz 1, uzlazna ivica</source>
-        <translation type="unfinished"></translation>
+        <translation>ulaz 1, uzlazna ivica</translation>
     </message>
     <message>
         <source>ulaz 2, uzlazna ivica</source>
-        <translation type="unfinished"></translation>
+        <translation>ulaz 2, uzlazna ivica</translation>
     </message>
     <message>
         <source>ulaz 3, uzlazna ivica</source>
-        <translation type="unfinished"></translation>
+        <translation>ulaz 3, uzlazna ivica</translation>
     </message>
     <message>
         <source>ulaz 1, silazna ivica</source>
-        <translation type="unfinished"></translation>
+        <translation>ulaz 1, silazna ivica</translation>
     </message>
     <message>
         <source>ulaz 2, silazna ivica</source>
-        <translation type="unfinished"></translation>
+        <translation>ulaz 2, silazna ivica</translation>
     </message>
     <message>
         <source>ulaz 3, silazna ivica</source>
-        <translation type="unfinished"></translation>
+        <translation>ulaz 3, silazna ivica</translation>
     </message>
     <message>
         <source>analogni ulaz</source>
-        <translation type="unfinished"></translation>
+        <translation>analogni ulaz</translation>
     </message>
     <message>
         <source>alarm maksimum</source>
-        <translation type="unfinished"></translation>
+        <translation>alarm maksimum</translation>
     </message>
     <message>
         <source>alarm minimum</source>
-        <translation type="unfinished"></translation>
+        <translation>alarm minimum</translation>
     </message>
     <message>
         <source>SMS tekst: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>SMS tekst: %1</translation>
     </message>
     <message>
         <source>SMS tekst %1</source>
-        <translation type="unfinished"></translation>
+        <translation>SMS tekst %1</translation>
     </message>
     <message>
         <source>GSM broj %1</source>
-        <translation type="unfinished"></translation>
+        <translation>GSM broj %1</translation>
     </message>
     <message>
         <source>Imenik %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Imenik %1</translation>
     </message>
     <message>
         <source>Analogni alarm</source>
-        <translation type="unfinished"></translation>
+        <translation>Analogni alarm</translation>
     </message>
     <message>
         <source>Digitalni ulazi</source>
-        <translation type="unfinished"></translation>
+        <translation>Digitalni ulazi</translation>
     </message>
     <message>
         <source>Analogni ulazi</source>
-        <translation type="unfinished"></translation>
+        <translation>Analogni ulazi</translation>
     </message>
     <message>
         <source>Period releja</source>
-        <translation type="unfinished"></translation>
+        <translation>Period releja</translation>
     </message>
     <message>
         <source>Call funkcija</source>
-        <translation type="unfinished"></translation>
+        <translation>Funkcija poziva</translation>
     </message>
     <message>
         <source>broj</source>
-        <translation type="unfinished"></translation>
+        <translation>broj</translation>
     </message>
     <message>
         <source>napomena</source>
-        <translation type="unfinished"></translation>
+        <translation>napomena</translation>
     </message>
     <message>
         <source>aktivan</source>
-        <translation type="unfinished"></translation>
+        <translation>aktivan</translation>
     </message>
     <message>
         <source>opseg maksimum</source>
-        <translation type="unfinished"></translation>
+        <translation>opseg maksimum</translation>
     </message>
     <message>
         <source>opseg minimum</source>
-        <translation type="unfinished"></translation>
+        <translation>opseg minimum</translation>
     </message>
     <message>
         <source>vreme ponavljanja [minuta]</source>
-        <translation type="unfinished"></translation>
+        <translation>vreme ponavljanja [minuta]</translation>
     </message>
     <message>
         <source>ukupno SMS-ova</source>
-        <translation type="unfinished"></translation>
+        <translation>ukupno SMS-ova</translation>
     </message>
     <message>
         <source>alarm uključen</source>
-        <translation type="unfinished"></translation>
+        <translation>alarm uključen</translation>
     </message>
     <message>
         <source>korisnički SMS</source>
-        <translation type="unfinished"></translation>
+        <translation>korisnički SMS</translation>
     </message>
     <message>
         <source>triger</source>
-        <translation type="unfinished"></translation>
+        <translation>okidač</translation>
     </message>
     <message>
         <source>kašnjenje detekcije [x100ms]</source>
-        <translation type="unfinished"></translation>
+        <translation>kašnjenje detekcije [x100 ms]</translation>
     </message>
     <message>
         <source>koeficijent K</source>
-        <translation type="unfinished"></translation>
+        <translation>koeficijent K</translation>
     </message>
     <message>
         <source>koeficijent N</source>
-        <translation type="unfinished"></translation>
+        <translation>koeficijent N</translation>
     </message>
     <message>
         <source>AD offset</source>
-        <translation type="unfinished"></translation>
+        <translation>AD pomak</translation>
     </message>
     <message>
         <source>Use Voltage OUT</source>
-        <translation type="unfinished"></translation>
+        <translation>Naponski izlaz</translation>
     </message>
     <message>
         <source>Digitalni ulaz %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Digitalni ulaz %1</translation>
     </message>
     <message>
         <source>Analogni ulaz %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Analogni ulaz %1</translation>
     </message>
     <message>
         <source>da</source>
-        <translation type="unfinished"></translation>
+        <translation>da</translation>
     </message>
     <message>
         <source>ne</source>
-        <translation type="unfinished"></translation>
+        <translation>ne</translation>
     </message>
     <message>
         <source>%1 — uređaj %2, fajl %3</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 — uređaj %2, fajl %3</translation>
     </message>
     <message>
         <source> (prazan SMS tekst se ne može upisati)</source>
-        <translation type="unfinished"></translation>
+        <translation> (prazan SMS tekst se ne može upisati)</translation>
     </message>
     <message>
         <source>Uređaj ne odgovara fajlu (razlika: %1).</source>
-        <translation type="unfinished"></translation>
+        <translation>Uređaj ne odgovara fajlu (razlika: %1).</translation>
     </message>
     <message>
         <source>Uređaj ne odgovara fajlu (razlika: %1; prazni SMS tekstovi koji se ne mogu upisati: %2).</source>
-        <translation type="unfinished"></translation>
+        <translation>Uređaj ne odgovara fajlu (razlika: %1; prazni SMS tekstovi koji se ne mogu upisati: %2).</translation>
     </message>
     <message>
         <source>Podešavanja u fajl</source>
-        <translation type="unfinished"></translation>
+        <translation>Podešavanja u fajl</translation>
     </message>
     <message>
         <source>Sačuvaj u fajl…</source>
-        <translation type="unfinished"></translation>
+        <translation>Sačuvaj u fajl…</translation>
     </message>
     <message>
         <source>Upiši iz fajla…</source>
-        <translation type="unfinished"></translation>
+        <translation>Upiši iz fajla…</translation>
     </message>
     <message>
         <source>Uporedi sa fajlom…</source>
-        <translation type="unfinished"></translation>
+        <translation>Uporedi sa fajlom…</translation>
     </message>
     <message>
         <source>Upiši sve</source>
-        <translation type="unfinished"></translation>
+        <translation>Upiši sve</translation>
     </message>
     <message>
         <source>Upisuje sve stavke iz fajla, ne samo razlike.</source>
-        <translation type="unfinished"></translation>
+        <translation>Upisuje sve stavke iz fajla, ne samo razlike.</translation>
     </message>
     <message>
         <source>Prekini</source>
-        <translation type="unfinished"></translation>
+        <translation>Prekini</translation>
     </message>
     <message>
         <source>Upiši iz fajla</source>
-        <translation type="unfinished"></translation>
+        <translation>Upiši iz fajla</translation>
     </message>
     <message>
         <source>Uporedi sa fajlom</source>
-        <translation type="unfinished"></translation>
+        <translation>Uporedi sa fajlom</translation>
     </message>
     <message>
         <source>Uređaj nije prisutan.</source>
-        <translation type="unfinished"></translation>
+        <translation>Uređaj nije prisutan.</translation>
     </message>
     <message>
         <source>Prekinuto.</source>
-        <translation type="unfinished"></translation>
+        <translation>Prekinuto.</translation>
     </message>
     <message>
         <source>Uređaj je isključen.</source>
-        <translation type="unfinished"></translation>
+        <translation>Uređaj je isključen.</translation>
     </message>
     <message>
         <source>Uređaj ne odgovara (%1).</source>
-        <translation type="unfinished"></translation>
+        <translation>Uređaj ne odgovara (%1).</translation>
     </message>
     <message>
         <source>Uređaj ne odgovara.</source>
-        <translation type="unfinished"></translation>
+        <translation>Uređaj ne odgovara.</translation>
     </message>
     <message>
         <source>Pročitano iz uređaja: %1 od %2 stavki.</source>
-        <translation type="unfinished"></translation>
+        <translation>Pročitano iz uređaja: %1 od %2 stavki.</translation>
     </message>
     <message>
         <source>Fajl nije sačuvan.</source>
-        <translation type="unfinished"></translation>
+        <translation>Fajl nije sačuvan.</translation>
     </message>
     <message>
         <source>Ništa nije upisano.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ništa nije upisano.</translation>
     </message>
     <message>
         <source>Nije poznato da li uređaj odgovara fajlu.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nije poznato da li uređaj odgovara fajlu.</translation>
     </message>
     <message>
         <source>Pročitana su sva podešavanja uređaja %1 %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Pročitana su sva podešavanja uređaja %1 %2.</translation>
     </message>
     <message>
         <source>Sačuvaj u fajl</source>
-        <translation type="unfinished"></translation>
+        <translation>Sačuvaj u fajl</translation>
     </message>
     <message>
         <source>Čuvanje je otkazano: fajl nije sačuvan.</source>
-        <translation type="unfinished"></translation>
+        <translation>Čuvanje je otkazano: fajl nije sačuvan.</translation>
     </message>
     <message>
         <source>Fajl &quot;%1&quot; nije sačuvan: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Fajl „%1” nije sačuvan: %2</translation>
     </message>
     <message>
         <source>Sačuvano u fajl &quot;%1&quot;; fajl odgovara uređaju.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sačuvano u fajl „%1”; fajl odgovara uređaju.</translation>
     </message>
     <message>
         <source>Fajl &quot;%1&quot; nije ispravan: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Fajl „%1” nije ispravan: %2</translation>
     </message>
     <message>
         <source>Ništa nije poslato uređaju.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ništa nije poslato uređaju.</translation>
     </message>
     <message>
         <source>Fajl: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Fajl: %1</translation>
     </message>
     <message>
         <source>Sačuvan sa: %1, serijski broj %2, firmware %3, %4</source>
-        <translation type="unfinished"></translation>
+        <translation>Sačuvan sa: %1, serijski broj %2, firmver %3, %4</translation>
     </message>
     <message>
         <source>drugog uređaja (%1, a ovaj je %2)</source>
-        <translation type="unfinished"></translation>
+        <translation>drugog uređaja (%1, a ovaj je %2)</translation>
     </message>
     <message>
         <source>drugog firmware-a (%1, a ovaj ima %2)</source>
-        <translation type="unfinished"></translation>
+        <translation>drugog firmvera (%1, a ovaj ima %2)</translation>
     </message>
     <message>
         <source>Napomena: fajl je sačuvan sa %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Napomena: fajl je sačuvan sa %1.</translation>
     </message>
     <message>
         <source> i </source>
-        <translation type="unfinished"></translation>
+        <translation> i </translation>
     </message>
     <message>
         <source>Uređaj odgovara fajlu.</source>
-        <translation type="unfinished"></translation>
+        <translation>Uređaj odgovara fajlu.</translation>
     </message>
     <message>
         <source>Nema razlika: uređaj već odgovara fajlu.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nema razlika: uređaj već odgovara fajlu.</translation>
     </message>
     <message>
         <source>U uređaj će biti upisane sve stavke iz fajla (%1).</source>
-        <translation type="unfinished"></translation>
+        <translation>U uređaj će biti upisane sve stavke iz fajla (%1).</translation>
     </message>
     <message>
         <source>U uređaj će biti upisano stavki: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>U uređaj će biti upisano stavki: %1.</translation>
     </message>
     <message>
         <source>
 
 Razlike (uređaj / fajl):</source>
-        <translation type="unfinished"></translation>
+        <translation>
+
+Razlike (uređaj / fajl):</translation>
     </message>
     <message>
         <source>
 … i još %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>
-
-</source>
-        <translation type="unfinished"></translation>
+        <translation>
+… i još %1</translation>
     </message>
     <message>
         <source>
 
 Nastaviti?</source>
-        <translation type="unfinished"></translation>
+        <translation>
+
+Nastaviti?</translation>
     </message>
     <message>
         <source>Upis je otkazan: ništa nije upisano.</source>
-        <translation type="unfinished"></translation>
+        <translation>Upis je otkazan: ništa nije upisano.</translation>
     </message>
     <message>
         <source>Uređaj je isključen: ništa nije upisano.</source>
-        <translation type="unfinished"></translation>
+        <translation>Uređaj je isključen: ništa nije upisano.</translation>
     </message>
     <message>
         <source>Upis u uređaj:</source>
-        <translation type="unfinished"></translation>
+        <translation>Upis u uređaj:</translation>
     </message>
     <message>
         <source>%1: upisano i provereno</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: upisano i provereno</translation>
     </message>
     <message>
         <source>%1: upisano, ali uređaj je zadržao drugu vrednost</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: upisano, ali uređaj je zadržao drugu vrednost</translation>
     </message>
     <message>
         <source>%1: upisano, nije provereno</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: upisano, nije provereno</translation>
     </message>
     <message>
         <source>%1: poslato, nije provereno</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: poslato, nije provereno</translation>
     </message>
     <message>
         <source>%1: nije upisano — prazan SMS tekst se ne može upisati</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: nije upisano — prazan SMS tekst se ne može upisati</translation>
     </message>
     <message>
         <source>%1: prazan u fajlu i u uređaju, nije slat</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: prazan u fajlu i u uređaju, nije slat</translation>
     </message>
     <message>
         <source>%1: nema odgovora — nije potvrđeno da je upisano</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: nema odgovora — nije potvrđeno da je upisano</translation>
     </message>
     <message>
         <source>%1: prekinuto — možda je poslato, nije provereno</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: prekinuto — možda je poslato, nije provereno</translation>
     </message>
     <message>
         <source>%1: nije upisano</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: nije upisano</translation>
     </message>
     <message>
         <source>Upisano i provereno: %1 od %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Upisano i provereno: %1 od %2.</translation>
     </message>
     <message>
         <source>Uređaj sada odgovara fajlu.</source>
-        <translation type="unfinished"></translation>
+        <translation>Uređaj sada odgovara fajlu.</translation>
     </message>
 </context>
 <context>
     <name>windows::TfrmTrend</name>
     <message>
         <source>Relej</source>
-        <translation type="unfinished"></translation>
+        <translation>Relej</translation>
     </message>
     <message>
         <source>Ulaz 3</source>
-        <translation type="unfinished"></translation>
+        <translation>Ulaz 3</translation>
     </message>
     <message>
         <source>Ulaz 2</source>
-        <translation type="unfinished"></translation>
+        <translation>Ulaz 2</translation>
     </message>
     <message>
         <source>Ulaz 1</source>
-        <translation type="unfinished"></translation>
+        <translation>Ulaz 1</translation>
     </message>
     <message>
         <source>Trend</source>
-        <translation type="unfinished"></translation>
+        <translation>Trend</translation>
     </message>
     <message>
         <source>Prikaz:</source>
-        <translation type="unfinished"></translation>
+        <translation>Prikaz:</translation>
     </message>
     <message>
         <source>%1 min</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 min</translation>
     </message>
     <message>
         <source>Pauza</source>
-        <translation type="unfinished"></translation>
+        <translation>Pauza</translation>
     </message>
     <message>
         <source>Obriši</source>
-        <translation type="unfinished"></translation>
+        <translation>Obriši</translation>
     </message>
     <message>
         <source>Vreme desne ivice prikaza</source>
-        <translation type="unfinished"></translation>
+        <translation>Vreme desne ivice prikaza</translation>
     </message>
     <message>
         <source>Snimi CSV…</source>
-        <translation type="unfinished"></translation>
+        <translation>Snimaj CSV…</translation>
     </message>
     <message>
         <source>AD1 vrednost</source>
-        <translation type="unfinished"></translation>
+        <translation>AD1 vrednost</translation>
     </message>
     <message>
         <source>AD1 sirovo</source>
-        <translation type="unfinished"></translation>
+        <translation>AD1 sirovo</translation>
     </message>
     <message>
         <source>GSM signal</source>
-        <translation type="unfinished"></translation>
+        <translation>GSM signal</translation>
     </message>
     <message>
         <source>RSSI</source>
-        <translation type="unfinished"></translation>
+        <translation>RSSI</translation>
     </message>
     <message>
         <source>do %1</source>
-        <translation type="unfinished"></translation>
+        <translation>do %1</translation>
     </message>
     <message>
         <source>Snimanje je zaustavljeno: „%1”, izveštaja u fajlu: %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Snimanje je zaustavljeno: „%1”, izveštaja u fajlu: %2.</translation>
     </message>
     <message>
         <source>Snimi CSV</source>
-        <translation type="unfinished"></translation>
+        <translation>Snimaj CSV</translation>
     </message>
     <message>
         <source>CSV (*.csv);;Sve datoteke (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>CSV (*.csv);;Svi fajlovi (*)</translation>
     </message>
     <message>
         <source>Nastavi</source>
-        <translation type="unfinished"></translation>
+        <translation>Nastavi</translation>
     </message>
     <message>
         <source>Zaustavi snimanje</source>
-        <translation type="unfinished"></translation>
+        <translation>Zaustavi snimanje</translation>
     </message>
     <message>
         <source>Snima se: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Snima se: %1</translation>
     </message>
 </context>
 </TS>

@@ -37,9 +37,12 @@ using vms::settings::Group;
 using vms::settings::Item;
 using Session = vms::settings::SettingsSession;
 
-const QString kFilter =
-    QCoreApplication::translate("windows::TfrmSettingsFile", "Veltrano podešavanja (*.vmset.json)");
-const QString kSuffix = QCoreApplication::translate("windows::TfrmSettingsFile", "vmset.json");
+QString fileFilter()
+{
+    return QCoreApplication::translate("windows::TfrmSettingsFile",
+                                       "Veltrano podešavanja (*.vmset.json)");
+}
+const QString kSuffix = QStringLiteral("vmset.json");
 
 // Texts from a device or a file in one list line: no line breaks or other
 // control characters.
@@ -533,7 +536,7 @@ void TfrmSettingsFile::saveRead()
     Dialogs::SaveOptions options;
     options.title = tr("Sačuvaj u fajl");
     options.directory = QDir(m_directory).filePath(base + QLatin1Char('.') + kSuffix);
-    options.filter = kFilter;
+    options.filter = fileFilter();
     options.defaultSuffix = kSuffix;
     options.confirmOverwrite = true;
     const QString name = dialogs().saveFileName(this, options);
@@ -561,7 +564,7 @@ std::optional<vms::settings::SettingsFile> TfrmSettingsFile::chooseFile(const QS
     Dialogs::OpenOptions options;
     options.title = title;
     options.directory = m_directory;
-    options.filter = kFilter;
+    options.filter = fileFilter();
     const QString name = dialogs().openFileName(this, options);
     if (name.isEmpty())
         return std::nullopt;
@@ -654,7 +657,7 @@ void TfrmSettingsFile::writeRead()
             question += tr("\n… i još %1").arg(m_differences.size() - kShown);
     }
     if (const QString notice = otherUnitNotice(); !notice.isEmpty())
-        question += tr("\n\n") + notice;
+        question += QStringLiteral("\n\n") + notice;
     question += tr("\n\nNastaviti?");
     // The device stays held meanwhile, so the differences cannot go stale.
     // Yes overwrites the unit's settings: Enter alone answers No.
