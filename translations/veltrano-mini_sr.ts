@@ -5,7 +5,7 @@
     <name>Controls</name>
     <message>
         <source>Datoteka „%1” nije snimljena: %2</source>
-        <translation>Datoteka „%1” nije sačuvana: %2</translation>
+        <translation>Fajl „%1” nije sačuvan: %2</translation>
     </message>
     <message>
         <source>Uređaj nije prisutan</source>
@@ -46,7 +46,7 @@ Nije poslato: %1.</translation>
     <name>CsvRecorder</name>
     <message>
         <source>CSV se ne može snimiti u %1: to nije obična datoteka.</source>
-        <translation>CSV se ne može snimati u %1: to nije obična datoteka.</translation>
+        <translation>CSV se ne može snimati u %1: to nije običan fajl.</translation>
     </message>
     <message>
         <source>CSV se ne može snimiti u %1: %2</source>
@@ -54,7 +54,7 @@ Nije poslato: %1.</translation>
     </message>
     <message>
         <source>datoteka više ne postoji.</source>
-        <translation>datoteka više ne postoji.</translation>
+        <translation>fajl više ne postoji.</translation>
     </message>
     <message>
         <source>Snimanje CSV-a u %1 je prekinuto: %2</source>

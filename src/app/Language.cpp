@@ -101,12 +101,12 @@ void LanguageSwitch::apply(Language language)
     m_current = language;
     if (language != Language::Original) {
         const QString name = languageName(language);
-        // Qt's own dialogs, where Qt ships the language (Debian: English and
-        // Croatian, no Serbian); our own boxes take their buttons' texts
-        // from the tool's translation.
+        // Qt's own dialogs: Qt's translation where the system has it
+        // (Debian ships English, not Serbian), else the tool's own.
         auto qt = std::make_unique<QTranslator>();
         if (qt->load(QStringLiteral("qtbase_") + name,
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+            qt->load(QStringLiteral(":/i18n/qtbase_") + name))
             QCoreApplication::installTranslator((m_qt = std::move(qt)).get());
         auto tool = std::make_unique<QTranslator>();
         if (tool->load(QStringLiteral(":/i18n/veltrano-mini_") + name))
