@@ -18,6 +18,8 @@ private slots:
     void languageFor();
     void parseLanguage_data();
     void parseLanguage();
+    void switchInstallsTheToolsAndQtsTexts_data();
+    void switchInstallsTheToolsAndQtsTexts();
 };
 
 void LanguageTest::languageFor_data()
@@ -78,6 +80,41 @@ void LanguageTest::parseLanguage()
         // The name it is kept under reads back as the same language.
         QCOMPARE(app::parseLanguage(app::languageName(*parsed)), parsed);
     }
+}
+
+void LanguageTest::switchInstallsTheToolsAndQtsTexts_data()
+{
+    QTest::addColumn<Language>("language");
+    QTest::addColumn<QString>("button");  // a window's text
+    QTest::addColumn<QString>("cancel");  // Qt's own
+    QTest::addColumn<QString>("caption"); // the message boxes' title
+
+    QTest::newRow("sr") << Language::Serbian << "Obriši memoriju"
+                        << "Otkaži"
+                        << "Veltrano Mini Setup";
+    QTest::newRow("en") << Language::English << "Erase the memory"
+                        << "Cancel"
+                        << "Veltrano Mini Setup";
+    QTest::newRow("original") << Language::Original << "Format Memory"
+                              << "Cancel"
+                              << "VeltranoMini Setup";
+}
+
+void LanguageTest::switchInstallsTheToolsAndQtsTexts()
+{
+    QFETCH(Language, language);
+    QFETCH(QString, button);
+    QFETCH(QString, cancel);
+    QFETCH(QString, caption);
+
+    app::LanguageSwitch languages;
+    // From another language, so that nothing of it stays behind.
+    languages.apply(language == Language::Serbian ? Language::English : Language::Serbian);
+    languages.apply(language);
+    QCOMPARE(languages.current(), language);
+    QCOMPARE(QCoreApplication::translate("windows::TfrmMemory", "Format Memory"), button);
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);
+    QCOMPARE(QCoreApplication::applicationName(), caption);
 }
 
 QTEST_GUILESS_MAIN(LanguageTest)
