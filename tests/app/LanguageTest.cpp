@@ -117,5 +117,5 @@ void LanguageTest::switchInstallsTheToolsAndQtsTexts()
     QCOMPARE(QCoreApplication::applicationName(), caption);
 }
 
-QTEST_GUILESS_MAIN(LanguageTest)
+QTEST_MAIN(LanguageTest)
 #include "LanguageTest.moc"
