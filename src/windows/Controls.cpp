@@ -172,6 +172,11 @@ void setOwnToolTip(QAbstractButton* button, const QString& toolTip)
         g_deviceInUse ? toolTip : QCoreApplication::translate("Controls", "Uređaj nije prisutan"));
 }
 
+QString ownToolTip(const QAbstractButton* button)
+{
+    return button->property(kOwnToolTip).toString();
+}
+
 bool deviceInUseShown()
 {
     return g_deviceInUse;

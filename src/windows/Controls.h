@@ -91,6 +91,7 @@ bool isDeviceButton(const QAbstractButton* button);
 // A device button's own tooltip, shown while a unit is in use; its enabled
 // state is left alone.
 void setOwnToolTip(QAbstractButton* button, const QString& toolTip);
+QString ownToolTip(const QAbstractButton* button);
 // Enables or disables a control; a device button stays disabled while no
 // unit is in use.
 void setControlEnabled(QWidget* control, bool enabled);

@@ -38,7 +38,7 @@ void showKept(QObject* object)
              QCoreApplication::translate(context.constData(), text.constData()));
     }
     if (auto* button = qobject_cast<QAbstractButton*>(object); button && isDeviceButton(button))
-        setOwnToolTip(button, button->property("vmsOwnToolTip").toString());
+        setOwnToolTip(button, ownToolTip(button));
 }
 
 } // namespace

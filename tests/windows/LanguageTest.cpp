@@ -6,6 +6,7 @@
 #include "windows/ADSettings.h"
 #include "windows/Alarmi.h"
 #include "windows/CallPhonebook.h"
+#include "windows/Controls.h"
 #include "windows/Debug.h"
 #include "windows/GSMNumbers.h"
 #include "windows/Info.h"
@@ -172,6 +173,7 @@ private slots:
     void switchChangesTextsOnly();
     void infoWindowFollows();
     void textsThatShowAStateKeepShowingIt();
+    void deviceButtonsKeepTheirReason();
     void stateWordsAndColours();
 };
 
@@ -366,6 +368,28 @@ void LanguageTest::textsThatShowAStateKeepShowingIt()
     QCOMPARE(main->lbNetworkState->text(), network);
     QCOMPARE(main->StatusBar1->panelText(1), presence);
     QCOMPARE(book->Grid1->item(0, 2)->text(), QStringLiteral("AKTIVAN"));
+}
+
+void LanguageTest::deviceButtonsKeepTheirReason()
+{
+    windows::showDeviceInUse(false);
+    windows::TfrmDebug form;
+    QPushButton* send = form.btSendSMS;
+    QCOMPARE(send->toolTip(), QStringLiteral("Uređaj nije prisutan"));
+    {
+        const Translation en("en");
+        // Still disabled, and still saying why.
+        QVERIFY(!send->isEnabled());
+        QCOMPARE(send->toolTip(), QStringLiteral("Device not present"));
+        // The unit comes: the button's own tip, in the language in force.
+        windows::showDeviceInUse(true);
+        QVERIFY(send->isEnabled());
+        QCOMPARE(send->toolTip(),
+                 QStringLiteral("Sends a test SMS to every phone number written in the device"));
+    }
+    QCOMPARE(send->toolTip(),
+             QStringLiteral("Na sve upisane brojeve telefona salje TEST SMS poruku"));
+    windows::showDeviceInUse(false);
 }
 
 void LanguageTest::stateWordsAndColours()
