@@ -14,6 +14,7 @@ packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev libgl-dev libxcb1-dev
     qt6-charts-dev libqt6opengl6-dev
+    qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
     nlohmann-json3-dev
     libcli11-dev
     libudev-dev libusb-1.0-0-dev libicu-dev udev

@@ -3,6 +3,7 @@
 #include "app/Simulation.h"
 
 #include <QActionGroup>
+#include <QEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -16,12 +17,12 @@ RehearsalMenu::RehearsalMenu(QMainWindow& window, Simulation& simulation,
                              std::function<std::u16string()> inUse)
     : QObject(&window), m_simulation(simulation), m_inUse(std::move(inUse))
 {
-    menu = window.menuBar()->addMenu(QStringLiteral("&Simulacija"));
+    menu = window.menuBar()->addMenu(QString());
     menu->setObjectName(QStringLiteral("mnuSimulacija"));
 
     auto* units = new QActionGroup(this);
-    auto unit = [this, units](const char* name, const QString& text, Simulation::Unit kind) {
-        QAction* action = menu->addAction(text);
+    auto unit = [this, units](const char* name, Simulation::Unit kind) {
+        QAction* action = menu->addAction(QString());
         action->setObjectName(QString::fromLatin1(name));
         action->setCheckable(true);
         units->addAction(action);
@@ -31,18 +32,15 @@ RehearsalMenu::RehearsalMenu(QMainWindow& window, Simulation& simulation,
         });
         return action;
     };
-    actSound = unit("actSound", QStringLiteral("Ispravan uređaj"), Simulation::Unit::Sound);
-    actSlow = unit(
-        "actSlow",
-        QStringLiteral("Spor uređaj (odgovara posle %1 ms)").arg(Simulation::SlowLatency.count()),
-        Simulation::Unit::Slow);
-    actSilent = unit("actSilent", QStringLiteral("Uređaj ne odgovara"), Simulation::Unit::Silent);
+    actSound = unit("actSound", Simulation::Unit::Sound);
+    actSlow = unit("actSlow", Simulation::Unit::Slow);
+    actSilent = unit("actSilent", Simulation::Unit::Silent);
     actSound->setChecked(true);
 
     menu->addSeparator();
-    actUnplug = menu->addAction(QStringLiteral("Izvuci uređaj"));
+    actUnplug = menu->addAction(QString());
     actUnplug->setObjectName(QStringLiteral("actUnplug"));
-    actPlugIn = menu->addAction(QStringLiteral("Priključi uređaj"));
+    actPlugIn = menu->addAction(QString());
     actPlugIn->setObjectName(QStringLiteral("actPlugIn"));
     connect(actUnplug, &QAction::triggered, this, [this] {
         follow();
@@ -56,7 +54,27 @@ RehearsalMenu::RehearsalMenu(QMainWindow& window, Simulation& simulation,
     });
     // The unit also leaves and comes back by itself when it restarts.
     connect(menu, &QMenu::aboutToShow, this, &RehearsalMenu::updateCable);
+    showTexts();
+    // The menu lives in the main window, which passes a language change on.
+    menu->installEventFilter(this);
     updateCable();
+}
+
+void RehearsalMenu::showTexts()
+{
+    menu->setTitle(tr("&Simulacija"));
+    actSound->setText(tr("Ispravan uređaj"));
+    actSlow->setText(tr("Spor uređaj (odgovara posle %1 ms)").arg(Simulation::SlowLatency.count()));
+    actSilent->setText(tr("Uređaj ne odgovara"));
+    actUnplug->setText(tr("Izvuci uređaj"));
+    actPlugIn->setText(tr("Priključi uređaj"));
+}
+
+bool RehearsalMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == menu && event->type() == QEvent::LanguageChange)
+        showTexts();
+    return QObject::eventFilter(watched, event);
 }
 
 void RehearsalMenu::follow()

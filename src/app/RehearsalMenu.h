@@ -35,7 +35,11 @@ public:
     QAction* actUnplug = nullptr;
     QAction* actPlugIn = nullptr;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void showTexts();
     void updateCable();
     void follow();
 

@@ -4,6 +4,7 @@
 #include "windows/WindowPlacement.h"
 
 #include "app/Display.h"
+#include "app/Language.h"
 #include "app/RehearsalMenu.h"
 #include "app/Simulation.h"
 #include "hid/MainThreadHandoff.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QLabel>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QStyleFactory>
 
@@ -123,9 +125,18 @@ int main(int argc, char* argv[])
                        "machine. Its menu \"Simulacija\" makes the unit in use slow or "
                        "silent, or pulls it out."),
         QStringLiteral("N"));
+    const QCommandLineOption lang(
+        QStringLiteral("lang"),
+        QStringLiteral("The language of the windows: sr (Serbian), en (English) or original "
+                       "(the texts as the original tool has them). Without it the tool speaks "
+                       "the language chosen last in its menu \"Jezik / Language\", else "
+                       "Serbian where the system's language is Serbian, Croatian, Bosnian or "
+                       "Montenegrin, and English elsewhere."),
+        QStringLiteral("LANGUAGE"));
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(simulate);
+    parser.addOption(lang);
     // A position the user (or a session) gives the main window is kept.
     bool positionGiven = false;
     QStringList arguments;
@@ -179,6 +190,16 @@ int main(int argc, char* argv[])
             return 2;
         }
     }
+    std::optional<app::Language> language;
+    if (parser.isSet(lang)) {
+        language = app::parseLanguage(parser.value(lang));
+        if (!language) {
+            std::fprintf(stderr,
+                         "veltrano-mini-setup: --lang takes sr, en or original, not '%s'. %s\n",
+                         qPrintable(parser.value(lang)), tryHelp);
+            return 2;
+        }
+    }
     if (const auto missing = app::missingDisplay()) {
         std::fprintf(stderr,
                      "veltrano-mini-setup: %s; the tool needs a graphical session "
@@ -207,13 +228,22 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("rs.veltrano.MiniSetup"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
+    // Chosen before the windows are built, so that they start in it.
+    if (!language)
+        language = app::rememberedLanguage();
+    if (!language)
+        language = app::languageFor(QLocale::system().uiLanguages());
+    app::LanguageSwitch languages;
+    languages.apply(*language);
+
     hid::MainThreadHandoff handoff;
     windows::HandoffPump pump(handoff, *platform);
     windows::Forms forms(*platform, handoff);
     if (simulation)
         new app::RehearsalMenu(*windows::MainForm, *simulation, [] {
             return windows::MainForm->SerialInUse();
-        }); // owned by the window
+        });                                               // owned by the window
+    new app::LanguageMenu(*windows::MainForm, languages); // owned by the window
     if (lcStartup().isInfoEnabled())
         new FirstStatusWatch(windows::MainForm->lbGSMSignal);
     if (!positionGiven)

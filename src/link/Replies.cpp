@@ -210,24 +210,4 @@ std::u16string_view networkStateText(std::uint8_t state)
     }
 }
 
-Rgb networkStateColour(std::uint8_t state)
-{
-    switch (state) {
-    case 1:
-    case 2:
-        return {0, 128, 0};
-    case 3:
-        return {128, 0, 128};
-    default:
-        return {255, 0, 0};
-    }
-}
-
-std::u16string_view phonebookActiveText(const PhonebookRecord& record)
-{
-    if (record.number.empty())
-        return u"";
-    return record.flag == 1 ? u"AKTIVAN" : u"NEAKTIVAN";
-}
-
 } // namespace vms::link

@@ -110,19 +110,9 @@ using Reply =
 // Decodes the data of one input report after its report ID, any length.
 Reply decodeReply(std::span<const std::uint8_t> data);
 
-struct Rgb {
-    std::uint8_t r = 0;
-    std::uint8_t g = 0;
-    std::uint8_t b = 0;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-
 // "NOT_REGISTERED", "HOME_NETWORK", "ROAMING_NETWORK", "SEARCHING...",
-// "UNDEFINED!?" for 4..255.
+// "UNDEFINED!?" for 4..255: the modem's own names, as the command line
+// reports them. The windows show them in their language (windows/StateTexts).
 std::u16string_view networkStateText(std::uint8_t state);
-Rgb networkStateColour(std::uint8_t state);
-
-// "AKTIVAN" for flag 1, "NEAKTIVAN" otherwise, empty when the number is empty.
-std::u16string_view phonebookActiveText(const PhonebookRecord& record);
 
 } // namespace vms::link

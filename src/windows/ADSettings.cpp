@@ -6,11 +6,13 @@
 #include "windows/Dialogs.h"
 #include "windows/Forms.h"
 #include "windows/ReadWatchdog.h"
+#include "windows/Retranslate.h"
 
 #include "link/NumberText.h"
 #include "link/Requests.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,50 +38,56 @@ constexpr std::uint8_t kAnalogSmsText = 6;
 TfrmADSettings::TfrmADSettings(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmADSettings"));
-    setWindowTitle(QStringLiteral("AD Podešavanja"));
+    keepText(this, "windowTitle", this, QT_TR_NOOP("AD Podešavanja"));
 
     auto label = [this](const char* name, const char* text) {
-        return named(new QLabel(QString::fromUtf8(text), this), name);
+        auto* label = named(new QLabel(this), name);
+        keepText(label, "text", this, text);
+        return label;
     };
     auto edit = [this](const char* name) { return named(new QLineEdit(this), name); };
     auto button = [this](const char* name, const char* text) {
-        return named(new QPushButton(QString::fromUtf8(text), this), name);
+        auto* button = named(new QPushButton(this), name);
+        keepText(button, "text", this, text);
+        return button;
     };
     auto check = [this](const char* name) {
-        return named(new QCheckBox(QStringLiteral("Use Voltage OUT"), this), name);
+        auto* box = named(new QCheckBox(this), name);
+        keepText(box, "text", this, QT_TR_NOOP("Use Voltage OUT"));
+        return box;
     };
 
-    sLabel3 = label("sLabel3", "AD Kanal 1");
+    sLabel3 = label("sLabel3", QT_TR_NOOP("AD Kanal 1"));
     QFont heading = sLabel3->font();
     heading.setBold(true);
     heading.setUnderline(true);
     sLabel3->setFont(heading);
     cbUseVoltageOUTCH1 = check("cbUseVoltageOUTCH1");
-    sLabel8 = label("sLabel8", "AD Offset");
+    sLabel8 = label("sLabel8", QT_TR_NOOP("AD Offset"));
     edADRawOffsetCh1 = edit("edADRawOffsetCh1");
-    sLabel1 = label("sLabel1", "Koeficijent K");
+    sLabel1 = label("sLabel1", QT_TR_NOOP("Koeficijent K"));
     edKoefKCh1 = edit("edKoefKCh1");
-    sLabel2 = label("sLabel2", "Koeficijent N");
+    sLabel2 = label("sLabel2", QT_TR_NOOP("Koeficijent N"));
     edKoefNCh1 = edit("edKoefNCh1");
-    btGetKoef = button("btGetKoef", "Pročitaj");
-    btSetKoef = button("btSetKoef", "Snimi");
+    btGetKoef = button("btGetKoef", QT_TR_NOOP("Pročitaj"));
+    btSetKoef = button("btSetKoef", QT_TR_NOOP("Snimi"));
 
-    btADZerro = button("btADZerro", "Zerro");
+    btADZerro = button("btADZerro", QT_TR_NOOP("Zerro"));
     edADZerro = edit("edADZerro");
-    btADFullscale = button("btADFullscale", "Full Scale");
+    btADFullscale = button("btADFullscale", QT_TR_NOOP("Full Scale"));
     edADFullScale = edit("edADFullScale");
-    sLabel12 = label("sLabel12", "Vrednost pri FS:");
+    sLabel12 = label("sLabel12", QT_TR_NOOP("Vrednost pri FS:"));
     edVrednostPriFS = edit("edVrednostPriFS");
-    btADCalcKN = button("btADCalcKN", "Izračunaj parametre");
+    btADCalcKN = button("btADCalcKN", QT_TR_NOOP("Izračunaj parametre"));
 
-    sLabel4 = label("sLabel4", "AD Kanal 2");
+    sLabel4 = label("sLabel4", QT_TR_NOOP("AD Kanal 2"));
     sLabel4->setFont(heading);
     cbUseVoltageOUTCH2 = check("cbUseVoltageOUTCH2");
-    sLabel9 = label("sLabel9", "AD Offset");
+    sLabel9 = label("sLabel9", QT_TR_NOOP("AD Offset"));
     edADRawOffsetCh2 = edit("edADRawOffsetCh2");
-    sLabel5 = label("sLabel5", "Koeficijent K");
+    sLabel5 = label("sLabel5", QT_TR_NOOP("Koeficijent K"));
     edKoefKCh2 = edit("edKoefKCh2");
-    sLabel6 = label("sLabel6", "Koeficijent N");
+    sLabel6 = label("sLabel6", QT_TR_NOOP("Koeficijent N"));
     edKoefNCh2 = edit("edKoefNCh2");
     edSMSAnalog2 = edit("edSMSAnalog2");
     for (QWidget* hidden :
@@ -87,15 +95,15 @@ TfrmADSettings::TfrmADSettings(QWidget* parent) : QWidget(parent, Qt::Window)
                                          sLabel5, edKoefKCh2, sLabel6, edKoefNCh2, edSMSAnalog2})
         hidden->hide();
 
-    sLabel7 = label("sLabel7", "Napomene: ");
-    sLabel14 = label("sLabel14", "Za K i N koeficijente Maximalno 3 decimale");
-    sLabel13 = label("sLabel13", "Za K i N maximalna vrednost moze biti 200.00");
-    sLabel10 = label("sLabel10", "SMS poruka moze sadrzati max 30 karaktera");
+    sLabel7 = label("sLabel7", QT_TR_NOOP("Napomene: "));
+    sLabel14 = label("sLabel14", QT_TR_NOOP("Za K i N koeficijente Maximalno 3 decimale"));
+    sLabel13 = label("sLabel13", QT_TR_NOOP("Za K i N maximalna vrednost moze biti 200.00"));
+    sLabel10 = label("sLabel10", QT_TR_NOOP("SMS poruka moze sadrzati max 30 karaktera"));
 
-    sLabel11 = label("sLabel11", "Text SMS poruke za analogni ulaz:");
+    sLabel11 = label("sLabel11", QT_TR_NOOP("Text SMS poruke za analogni ulaz:"));
     edSMSAnalog1 = edit("edSMSAnalog1");
-    sBitBtn1 = button("sBitBtn1", "Pročitaj SMS");
-    sBitBtn2 = button("sBitBtn2", "Upiši SMS");
+    sBitBtn1 = button("sBitBtn1", QT_TR_NOOP("Pročitaj SMS"));
+    sBitBtn2 = button("sBitBtn2", QT_TR_NOOP("Upiši SMS"));
 
     auto* channel1 = new QGridLayout;
     channel1->addWidget(sLabel3, 0, 0);
@@ -161,6 +169,13 @@ TfrmADSettings::TfrmADSettings(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(sBitBtn2, &QPushButton::clicked, this, &TfrmADSettings::sBitBtn2Click);
 }
 
+void TfrmADSettings::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate(this);
+    QWidget::changeEvent(event);
+}
+
 void TfrmADSettings::HandleCoefficients(const vms::link::Coefficients& reply)
 {
     m_read->end();
@@ -189,14 +204,14 @@ void TfrmADSettings::btSetKoefClick()
     vms::link::Coefficients c;
     // A value wider than its field is refused: sent, it would wrap.
     try {
-        c.k1 = fixedPointOf(edKoefKCh1, QStringLiteral("Koeficijent K"));
-        c.n1 = fixedPointOf(edKoefNCh1, QStringLiteral("Koeficijent N"));
-        c.k2 = fixedPointOf(edKoefKCh2, QStringLiteral("Koeficijent K (kanal 2)"));
-        c.n2 = fixedPointOf(edKoefNCh2, QStringLiteral("Koeficijent N (kanal 2)"));
-        c.offset1 = static_cast<std::int16_t>(
-            integerOf(edADRawOffsetCh1, -32768, 32767, QStringLiteral("AD Offset")));
+        c.k1 = fixedPointOf(edKoefKCh1, tr("Koeficijent K"));
+        c.n1 = fixedPointOf(edKoefNCh1, tr("Koeficijent N"));
+        c.k2 = fixedPointOf(edKoefKCh2, tr("Koeficijent K (kanal 2)"));
+        c.n2 = fixedPointOf(edKoefNCh2, tr("Koeficijent N (kanal 2)"));
+        c.offset1 =
+            static_cast<std::int16_t>(integerOf(edADRawOffsetCh1, -32768, 32767, tr("AD Offset")));
         c.offset2 = static_cast<std::int16_t>(
-            integerOf(edADRawOffsetCh2, -32768, 32767, QStringLiteral("AD Offset (kanal 2)")));
+            integerOf(edADRawOffsetCh2, -32768, 32767, tr("AD Offset (kanal 2)")));
     } catch (const vms::link::RangeError& e) {
         dialogs().warning(this, QString::fromStdU16String(e.text()));
         return;
@@ -227,14 +242,13 @@ void TfrmADSettings::btADCalcKNClick()
         const long double value = decimalOf(edVrednostPriFS);
         const long double span = fullScale - zero;
         if (span == 0.0L) {
-            dialogs().error(this, value == 0.0L
-                                      ? QStringLiteral("Invalid floating point operation")
-                                      : QStringLiteral("Floating point division by zero"));
+            dialogs().error(this, value == 0.0L ? tr("Invalid floating point operation")
+                                                : tr("Floating point division by zero"));
             return;
         }
         long double k = value / span;
         if (!std::isfinite(k)) {
-            dialogs().error(this, QStringLiteral("Floating point overflow"));
+            dialogs().error(this, tr("Floating point overflow"));
             return;
         }
         if (k == 0.0L)

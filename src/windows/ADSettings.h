@@ -76,6 +76,9 @@ public:
     void sBitBtn1Click();
     void sBitBtn2Click();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     SingleRead* m_read = nullptr; // of the read button
 };

@@ -6,6 +6,7 @@
 #include "windows/Dialogs.h"
 #include "windows/Forms.h"
 #include "windows/ReadWatchdog.h"
+#include "windows/Retranslate.h"
 #include "windows/widgets/Gauge.h"
 #include "windows/widgets/ScrollPage.h"
 
@@ -14,6 +15,7 @@
 #include "link/Requests.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -59,7 +61,7 @@ void colourByLength(QLineEdit* edit)
 TfrmAlarmi::TfrmAlarmi(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmAlarmi"));
-    setWindowTitle(QStringLiteral("Podešavanje alarmnih parametara"));
+    keepText(this, "windowTitle", this, QT_TR_NOOP("Podešavanje alarmnih parametara"));
 
     // Taller than a scaled laptop screen: the panels scroll there.
     auto* content = new QWidget;
@@ -78,47 +80,63 @@ TfrmAlarmi::TfrmAlarmi(QWidget* parent) : QWidget(parent, Qt::Window)
     layout->addWidget(new ScrollPage(content, this));
 }
 
+void TfrmAlarmi::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate(this);
+    QWidget::changeEvent(event);
+}
+
 void TfrmAlarmi::buildAnalogPanel()
 {
     QFrame* p = sPanel2;
-    auto label = [p](const char* name, const char* text) {
-        return named(new QLabel(QString::fromUtf8(text), p), name);
+    auto label = [this, p](const char* name, const char* text) {
+        auto* label = named(new QLabel(p), name);
+        keepText(label, "text", this, text);
+        return label;
     };
     auto edit = [p](const char* name) { return named(new QLineEdit(p), name); };
-    auto check = [p](const char* name, const char* text) {
-        return named(new QCheckBox(QString::fromUtf8(text), p), name);
+    auto check = [this, p](const char* name, const char* text) {
+        auto* box = named(new QCheckBox(p), name);
+        keepText(box, "text", this, text);
+        return box;
     };
-    auto button = [p](const char* name, const char* text) {
-        return named(new QPushButton(QString::fromUtf8(text), p), name);
+    auto button = [this, p](const char* name, const char* text) {
+        auto* button = named(new QPushButton(p), name);
+        keepText(button, "text", this, text);
+        return button;
     };
 
-    sLabel1 = label("sLabel1", "Analog Kanal 1");
+    sLabel1 = label("sLabel1", QT_TR_NOOP("Analog Kanal 1"));
     QFont bold = sLabel1->font();
     bold.setBold(true);
     sLabel1->setFont(bold);
-    sLabel3 = label("sLabel3", "Opseg Maximum");
+    sLabel3 = label("sLabel3", QT_TR_NOOP("Opseg Maximum"));
     edANAlarmMaxVal = edit("edANAlarmMaxVal");
-    sLabel4 = label("sLabel4", "Opseg Minimum");
+    sLabel4 = label("sLabel4", QT_TR_NOOP("Opseg Minimum"));
     edANAlarmMinVal = edit("edANAlarmMinVal");
-    sLabel5 = label("sLabel5", "Vreme ponavljanja [minuta]");
+    sLabel5 = label("sLabel5", QT_TR_NOOP("Vreme ponavljanja [minuta]"));
     edANVremePonavljanja = edit("edANVremePonavljanja");
-    sLabel20 = label("sLabel20", "Ukupno SMS-ova");
+    sLabel20 = label("sLabel20", QT_TR_NOOP("Ukupno SMS-ova"));
     edMaxSMSForSendind = edit("edMaxSMSForSendind");
-    cbAN1AlarmOn = check("cbAN1AlarmOn", "Alarm Uključen");
-    cbCustomANAlarmSMSs = check("cbCustomANAlarmSMSs", "Koristi Korisnički SMS");
-    cbCustomANAlarmSMSs->setToolTip(QStringLiteral(
-        "Ukoliko je cekiran, omogucava slanje poruka pri prekoracenju MAX i podkoracenju MIN "
-        "opsega. Salju se ispod upisane SMS poruke na ove alarme. Nema obavestavanja kada dodje "
-        "do normalizacije."));
-    btGetAnalogAlarmSettings = button("btGetAnalogAlarmSettings", "Pročitaj");
-    btSetAnalogAlarmSettings = button("btSetAnalogAlarmSettings", "Upiši");
+    cbAN1AlarmOn = check("cbAN1AlarmOn", QT_TR_NOOP("Alarm Uključen"));
+    cbCustomANAlarmSMSs = check("cbCustomANAlarmSMSs", QT_TR_NOOP("Koristi Korisnički SMS"));
+    keepText(
+        cbCustomANAlarmSMSs, "toolTip", this,
+        QT_TR_NOOP(
+            "Ukoliko je cekiran, omogucava slanje poruka pri prekoracenju MAX i podkoracenju MIN "
+            "opsega. Salju se ispod upisane SMS poruke na ove alarme. Nema obavestavanja kada "
+            "dodje "
+            "do normalizacije."));
+    btGetAnalogAlarmSettings = button("btGetAnalogAlarmSettings", QT_TR_NOOP("Pročitaj"));
+    btSetAnalogAlarmSettings = button("btSetAnalogAlarmSettings", QT_TR_NOOP("Upiši"));
 
-    sLabel2 = label("sLabel2", "AD Kanal 2");
+    sLabel2 = label("sLabel2", QT_TR_NOOP("AD Kanal 2"));
     sLabel2->setFont(bold);
     sEdit3 = edit("sEdit3");
     sEdit4 = edit("sEdit4");
     sEdit6 = edit("sEdit6");
-    sCheckBox5 = check("sCheckBox5", "Alarm Uključen");
+    sCheckBox5 = check("sCheckBox5", QT_TR_NOOP("Alarm Uključen"));
     for (QWidget* hidden :
          std::initializer_list<QWidget*>{sLabel2, sEdit3, sEdit4, sEdit6, sCheckBox5})
         hidden->hide();
@@ -127,12 +145,12 @@ void TfrmAlarmi::buildAnalogPanel()
     gaSMSGauge2->setMaximum(100);
     gaSMSGauge2->setProgress(0);
     gaSMSGauge2->hide();
-    sLabel6 = label("sLabel6", "SMS za Maximum");
+    sLabel6 = label("sLabel6", QT_TR_NOOP("SMS za Maximum"));
     edSMSAlarmMax = edit("edSMSAlarmMax");
-    sLabel7 = label("sLabel7", "SMS za Minimum");
+    sLabel7 = label("sLabel7", QT_TR_NOOP("SMS za Minimum"));
     edSMSAlarmMin = edit("edSMSAlarmMin");
-    btSMSProcitaj = button("btSMSProcitaj", "Pročitaj SMSs");
-    btSMSUpisi = button("btSMSUpisi", "Upiši SMSs");
+    btSMSProcitaj = button("btSMSProcitaj", QT_TR_NOOP("Pročitaj SMSs"));
+    btSMSUpisi = button("btSMSUpisi", QT_TR_NOOP("Upiši SMSs"));
 
     auto* grid = new QGridLayout(p);
     grid->addWidget(sLabel1, 0, 0, 1, 2);
@@ -176,23 +194,35 @@ void TfrmAlarmi::buildDigitalPanel()
     sPanel3->setFrameShape(QFrame::StyledPanel);
 
     QFrame* d = sPanel3;
-    auto dLabel = [d](const char* name, const char* text) {
-        return named(new QLabel(QString::fromUtf8(text), d), name);
+    auto dLabel = [this, d](const char* name, const char* text) {
+        auto* label = named(new QLabel(d), name);
+        keepText(label, "text", this, text);
+        return label;
     };
-    sLabel13 = dLabel("sLabel13", "Kašnjenje detekcije DIN1");
+    auto dCheck = [this, d](const char* name, const char* text) {
+        auto* box = named(new QCheckBox(d), name);
+        keepText(box, "text", this, text);
+        return box;
+    };
+    auto dButton = [this, d](const char* name, const char* text) {
+        auto* button = named(new QPushButton(d), name);
+        keepText(button, "text", this, text);
+        return button;
+    };
+    sLabel13 = dLabel("sLabel13", QT_TR_NOOP("Kašnjenje detekcije DIN1"));
     edDebounceDelayDIN1 = named(new QLineEdit(d), "edDebounceDelayDIN1");
-    sLabel19 = dLabel("sLabel19", "x100ms");
-    cbDINTr1 = named(new QCheckBox(QStringLiteral("DIN1 Triger"), d), "cbDINTr1");
-    sLabel15 = dLabel("sLabel15", "Kašnjenje detekcije DIN2");
+    sLabel19 = dLabel("sLabel19", QT_TR_NOOP("x100ms"));
+    cbDINTr1 = dCheck("cbDINTr1", QT_TR_NOOP("DIN1 Triger"));
+    sLabel15 = dLabel("sLabel15", QT_TR_NOOP("Kašnjenje detekcije DIN2"));
     edDebounceDelayDIN2 = named(new QLineEdit(d), "edDebounceDelayDIN2");
-    sLabel17 = dLabel("sLabel17", "x100ms");
-    cbDINTr2 = named(new QCheckBox(QStringLiteral("DIN2 Triger"), d), "cbDINTr2");
-    sLabel16 = dLabel("sLabel16", "Kašnjenje detekcije DIN3");
+    sLabel17 = dLabel("sLabel17", QT_TR_NOOP("x100ms"));
+    cbDINTr2 = dCheck("cbDINTr2", QT_TR_NOOP("DIN2 Triger"));
+    sLabel16 = dLabel("sLabel16", QT_TR_NOOP("Kašnjenje detekcije DIN3"));
     edDebounceDelayDIN3 = named(new QLineEdit(d), "edDebounceDelayDIN3");
-    sLabel18 = dLabel("sLabel18", "x100ms");
-    cbDINTr3 = named(new QCheckBox(QStringLiteral("DIN3 Triger"), d), "cbDINTr3");
-    btnGetDINTrigers = named(new QPushButton(QStringLiteral("Pročitaj "), d), "btnGetDINTrigers");
-    btnSetDINTrigers = named(new QPushButton(QStringLiteral("Upiši"), d), "btnSetDINTrigers");
+    sLabel18 = dLabel("sLabel18", QT_TR_NOOP("x100ms"));
+    cbDINTr3 = dCheck("cbDINTr3", QT_TR_NOOP("DIN3 Triger"));
+    btnGetDINTrigers = dButton("btnGetDINTrigers", QT_TR_NOOP("Pročitaj "));
+    btnSetDINTrigers = dButton("btnSetDINTrigers", QT_TR_NOOP("Upiši"));
 
     auto* dGrid = new QGridLayout(d);
     const std::array rows{std::tuple{sLabel13, edDebounceDelayDIN1, sLabel19, cbDINTr1},
@@ -210,36 +240,43 @@ void TfrmAlarmi::buildDigitalPanel()
     dGrid->setColumnStretch(4, 1);
 
     QFrame* p = sPanel1;
-    auto label = [p](const char* name, const char* text) {
-        return named(new QLabel(QString::fromUtf8(text), p), name);
+    auto label = [this, p](const char* name, const char* text) {
+        auto* label = named(new QLabel(p), name);
+        keepText(label, "text", this, text);
+        return label;
     };
     auto edit = [p](const char* name) { return named(new QLineEdit(p), name); };
+    auto button = [this, p](const char* name, const char* text) {
+        auto* button = named(new QPushButton(p), name);
+        keepText(button, "text", this, text);
+        return button;
+    };
 
-    sLabel14 = label("sLabel14", "PODEŠAVANJE SMS PORUKA DIGITALNIH ULAZA");
+    sLabel14 = label("sLabel14", QT_TR_NOOP("PODEŠAVANJE SMS PORUKA DIGITALNIH ULAZA"));
     QFont heading = sLabel14->font();
     heading.setBold(true);
     heading.setUnderline(true);
     sLabel14->setFont(heading);
-    sLabel8 = label("sLabel8", "Digitalni ulaz 1 SILAZNA IVICA");
+    sLabel8 = label("sLabel8", QT_TR_NOOP("Digitalni ulaz 1 SILAZNA IVICA"));
     edSMSDIN1_DN = edit("edSMSDIN1_DN");
-    sLabel10 = label("sLabel10", "Digitalni ulaz 2 SILAZNA IVICA");
+    sLabel10 = label("sLabel10", QT_TR_NOOP("Digitalni ulaz 2 SILAZNA IVICA"));
     edSMSDIN2_DN = edit("edSMSDIN2_DN");
-    sLabel11 = label("sLabel11", "Digitalni ulaz 3 SILAZNA IVICA");
+    sLabel11 = label("sLabel11", QT_TR_NOOP("Digitalni ulaz 3 SILAZNA IVICA"));
     edSMSDIN3_DN = edit("edSMSDIN3_DN");
-    sLabel12 = label("sLabel12", "Digitalni ulaz 1 UZLAZNA IVICA");
+    sLabel12 = label("sLabel12", QT_TR_NOOP("Digitalni ulaz 1 UZLAZNA IVICA"));
     edSMSDIN1_UP = edit("edSMSDIN1_UP");
-    sLabel21 = label("sLabel21", "Digitalni ulaz 2 UZLAZNA IVICA");
+    sLabel21 = label("sLabel21", QT_TR_NOOP("Digitalni ulaz 2 UZLAZNA IVICA"));
     edSMSDIN2_UP = edit("edSMSDIN2_UP");
-    sLabel22 = label("sLabel22", "Digitalni ulaz 3 UZLAZNA IVICA");
+    sLabel22 = label("sLabel22", QT_TR_NOOP("Digitalni ulaz 3 UZLAZNA IVICA"));
     edSMSDIN3_UP = edit("edSMSDIN3_UP");
-    GetSMSs = named(new QPushButton(QStringLiteral("Pročitaj"), p), "GetSMSs");
-    SetSMSs = named(new QPushButton(QStringLiteral("Upiši"), p), "SetSMSs");
+    GetSMSs = button("GetSMSs", QT_TR_NOOP("Pročitaj"));
+    SetSMSs = button("SetSMSs", QT_TR_NOOP("Upiši"));
     SetSMSs->setCursor(Qt::PointingHandCursor);
     gaSMSGauge1 = named(new Gauge(p), "gaSMSGauge1");
     gaSMSGauge1->setMaximum(100);
     gaSMSGauge1->setProgress(0);
     gaSMSGauge1->hide();
-    sLabel9 = label("sLabel9", "Napomena: Sve poruke mogu imati max 30 karaktera");
+    sLabel9 = label("sLabel9", QT_TR_NOOP("Napomena: Sve poruke mogu imati max 30 karaktera"));
 
     auto* texts = new QGridLayout;
     const std::array left{std::pair{sLabel8, edSMSDIN1_DN}, std::pair{sLabel10, edSMSDIN2_DN},
@@ -305,12 +342,12 @@ void TfrmAlarmi::btSetAnalogAlarmSettingsClick()
         // Every field converts before the limits are compared, so a bad entry
         // is reported even when the limits are also in the wrong order. A
         // value wider than its field is refused: sent, it would wrap.
-        alarm.maximum = fixedPointOf(edANAlarmMaxVal, QStringLiteral("Opseg Maximum"));
-        alarm.minimum = fixedPointOf(edANAlarmMinVal, QStringLiteral("Opseg Minimum"));
+        alarm.maximum = fixedPointOf(edANAlarmMaxVal, tr("Opseg Maximum"));
+        alarm.minimum = fixedPointOf(edANAlarmMinVal, tr("Opseg Minimum"));
         alarm.repeatMinutes = static_cast<std::uint16_t>(
-            integerOf(edANVremePonavljanja, 0, 0xFFFF, QStringLiteral("Vreme ponavljanja")));
-        alarm.smsCount = static_cast<std::uint8_t>(
-            integerOf(edMaxSMSForSendind, 0, 0xFF, QStringLiteral("Ukupno SMS-ova")));
+            integerOf(edANVremePonavljanja, 0, 0xFFFF, tr("Vreme ponavljanja")));
+        alarm.smsCount =
+            static_cast<std::uint8_t>(integerOf(edMaxSMSForSendind, 0, 0xFF, tr("Ukupno SMS-ova")));
     } catch (const vms::link::RangeError& e) {
         dialogs().warning(this, QString::fromStdU16String(e.text()));
         return;
@@ -321,8 +358,7 @@ void TfrmAlarmi::btSetAnalogAlarmSettingsClick()
     alarm.alarmOn = cbAN1AlarmOn->isChecked();
     alarm.customTexts = cbCustomANAlarmSMSs->isChecked();
     if (alarm.minimum >= alarm.maximum) {
-        dialogs().information(this,
-                              QStringLiteral("Maximalna vrednost mora biti VECA od Minimalne!"));
+        dialogs().information(this, tr("Maximalna vrednost mora biti VECA od Minimalne!"));
         return;
     }
     MainForm->SendRequest(requests::setAnalogAlarm(alarm));
@@ -344,8 +380,8 @@ void TfrmAlarmi::btnSetDINTrigersClick()
     try {
         const std::array edits{edDebounceDelayDIN1, edDebounceDelayDIN2, edDebounceDelayDIN3};
         for (std::size_t i = 0; i < edits.size(); ++i)
-            triggers.delay[i] = static_cast<std::uint8_t>(integerOf(
-                edits[i], 0, 0xFF, QStringLiteral("Kašnjenje detekcije DIN%1").arg(i + 1)));
+            triggers.delay[i] = static_cast<std::uint8_t>(
+                integerOf(edits[i], 0, 0xFF, tr("Kašnjenje detekcije DIN%1").arg(i + 1)));
     } catch (const vms::link::RangeError& e) {
         dialogs().warning(this, QString::fromStdU16String(e.text()));
         return;
@@ -428,6 +464,7 @@ void TfrmAlarmi::HandleSmsText(const vms::link::SmsText& reply)
     // The index comes from the device: only a known one names a control.
     if (QLineEdit* edit = smsTextEdit(reply.index)) {
         edit->setText(QString::fromStdU16String(reply.text));
+        forgetText(edit, "placeholderText");
         edit->setPlaceholderText({});
         edit->setEnabled(true);
     }
@@ -443,7 +480,7 @@ void TfrmAlarmi::showNotRead(QLineEdit* edit)
 {
     // Not an old text that looks fresh; empty, it is not written either.
     edit->clear();
-    edit->setPlaceholderText(QStringLiteral("nije pročitano"));
+    keepText(edit, "placeholderText", "windows::TfrmAlarmi", QT_TR_NOOP("nije pročitano"));
     edit->setEnabled(false);
 }
 
@@ -459,9 +496,9 @@ QString TfrmAlarmi::endChain()
     m_chainBusy.reset();
     gaSMSGauge1->hide();
     gaSMSGauge2->hide();
-    return QStringLiteral("Nema odgovora iz uređaja: ") +
-           readCountText(read, total, QStringLiteral("poruke"), QStringLiteral("poruke"),
-                         QStringLiteral("poruka")) +
+    return tr("Nema odgovora iz uređaja: ") +
+           readCountText(read, total, tr("poruke", "one"), tr("poruke", "few"),
+                         tr("poruka", "many")) +
            QLatin1Char('.');
 }
 
@@ -515,19 +552,19 @@ void TfrmAlarmi::ReadSingleSmsText(std::uint8_t index)
 
 QString TfrmAlarmi::smsTextName(const QLineEdit* edit) const
 {
-    static const char* const names[] = {"Digitalni ulaz 1 UZLAZNA IVICA",
-                                        "Digitalni ulaz 2 UZLAZNA IVICA",
-                                        "Digitalni ulaz 3 UZLAZNA IVICA",
-                                        "Digitalni ulaz 1 SILAZNA IVICA",
-                                        "Digitalni ulaz 2 SILAZNA IVICA",
-                                        "Digitalni ulaz 3 SILAZNA IVICA",
-                                        "SMS za analogni ulaz",
-                                        "SMS za Maximum",
-                                        "SMS za Minimum"};
+    static const char* const names[] = {QT_TR_NOOP("Digitalni ulaz 1 UZLAZNA IVICA"),
+                                        QT_TR_NOOP("Digitalni ulaz 2 UZLAZNA IVICA"),
+                                        QT_TR_NOOP("Digitalni ulaz 3 UZLAZNA IVICA"),
+                                        QT_TR_NOOP("Digitalni ulaz 1 SILAZNA IVICA"),
+                                        QT_TR_NOOP("Digitalni ulaz 2 SILAZNA IVICA"),
+                                        QT_TR_NOOP("Digitalni ulaz 3 SILAZNA IVICA"),
+                                        QT_TR_NOOP("SMS za analogni ulaz"),
+                                        QT_TR_NOOP("SMS za Maximum"),
+                                        QT_TR_NOOP("SMS za Minimum")};
     for (std::uint8_t i = 0; i <= kLastSmsText; ++i)
         if (smsTextEdit(i) == edit)
-            return QString::fromUtf8(names[i]);
-    return QStringLiteral("SMS poruka");
+            return tr(names[i]);
+    return tr("SMS poruka");
 }
 
 bool TfrmAlarmi::SmsTextsFit(QWidget* parent, std::initializer_list<const QLineEdit*> edits)
@@ -539,14 +576,13 @@ bool TfrmAlarmi::SmsTextsFit(QWidget* parent, std::initializer_list<const QLineE
             dialogs().warning(
                 parent, QString::fromStdU16String(vms::link::tooLongText(
                             smsTextName(edit).toStdU16String(), vms::link::kSmsTextMaxChars)) +
-                            QStringLiteral(" Poruke nisu upisane."));
+                            tr(" Poruke nisu upisane."));
             return false;
         }
         if (const QChar c = firstUnsendable(text); !c.isNull()) {
-            dialogs().warning(parent,
-                              QStringLiteral("SMS poruka „%1” sadrži znak „%2” koji uređaj ne "
-                                             "podržava. Poruke nisu upisane.")
-                                  .arg(edit->text(), QString(c)));
+            dialogs().warning(parent, tr("SMS poruka „%1” sadrži znak „%2” koji uređaj ne "
+                                         "podržava. Poruke nisu upisane.")
+                                          .arg(edit->text(), QString(c)));
             return false;
         }
     }

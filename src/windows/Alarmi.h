@@ -146,6 +146,9 @@ public:
     void edSMSDIN2_DNChange();
     void edSMSDIN3_DNChange();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void buildAnalogPanel();
     void buildDigitalPanel();

@@ -5,6 +5,8 @@
 #include "windows/Dialogs.h"
 #include "windows/Forms.h"
 #include "windows/ReadWatchdog.h"
+#include "windows/Retranslate.h"
+#include "windows/StateTexts.h"
 #include "windows/widgets/Gauge.h"
 
 #include "link/NumberText.h"
@@ -12,6 +14,8 @@
 #include "link/Settings.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -35,8 +39,8 @@ constexpr int kNumberColumn = 0;
 constexpr int kNoteColumn = 1;
 constexpr int kActiveColumn = 2;
 constexpr int kRowCount = vms::link::kPhonebookSize;
-
-const QString kActive = QStringLiteral("AKTIVAN");
+// A read row's active flag, kept beside the word shown for it.
+constexpr int kActiveRole = Qt::UserRole + 1;
 
 template <typename W> W* bold(W* widget)
 {
@@ -50,11 +54,14 @@ template <typename W> W* bold(W* widget)
 QString fieldProblem(const QString& text, const QString& field, std::size_t maxChars)
 {
     if (static_cast<std::size_t>(text.size()) > maxChars)
-        return QStringLiteral("%1 može imati najviše %2 znakova. Zapis nije upisan.")
+        return QCoreApplication::translate("windows::TfrmCallPhonebook",
+                                           "%1 može imati najviše %2 znakova. Zapis nije upisan.")
             .arg(field)
             .arg(maxChars);
     if (const QChar wide = firstUnsendable(text); !wide.isNull())
-        return QStringLiteral("%1 sadrži znak „%2” koji uređaj ne podržava. Zapis nije upisan.")
+        return QCoreApplication::translate(
+                   "windows::TfrmCallPhonebook",
+                   "%1 sadrži znak „%2” koji uređaj ne podržava. Zapis nije upisan.")
             .arg(field, wide);
     return {};
 }
@@ -64,18 +71,18 @@ QString fieldProblem(const QString& text, const QString& field, std::size_t maxC
 TfrmCallPhonebook::TfrmCallPhonebook(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmCallPhonebook"));
-    setWindowTitle(QStringLiteral("Call Numbers Phonebook"));
+    keepText(this, "windowTitle", this, QT_TR_NOOP("Call Numbers Phonebook"));
 
-    btnEnableCallFunction = named(new QPushButton(QStringLiteral("Uključi Call funkciju"), this),
-                                  "btnEnableCallFunction");
-    btnDissableCallFunction = named(new QPushButton(QStringLiteral("Isključi Call funkciju"), this),
-                                    "btnDissableCallFunction");
+    btnEnableCallFunction = named(new QPushButton(this), "btnEnableCallFunction");
+    keepText(btnEnableCallFunction, "text", this, QT_TR_NOOP("Uključi Call funkciju"));
+    btnDissableCallFunction = named(new QPushButton(this), "btnDissableCallFunction");
+    keepText(btnDissableCallFunction, "text", this, QT_TR_NOOP("Isključi Call funkciju"));
     panCallNumbers = named(new QFrame(this), "panCallNumbers");
     panCallNumbers->setFrameShape(QFrame::StyledPanel);
     buildPanel();
-    lbCallFunctionOff = named(
-        new QLabel(QStringLiteral("Imenik je dostupan dok je Call funkcija uključena."), this),
-        "lbCallFunctionOff");
+    lbCallFunctionOff = named(new QLabel(this), "lbCallFunctionOff");
+    keepText(lbCallFunctionOff, "text", this,
+             QT_TR_NOOP("Imenik je dostupan dok je Call funkcija uključena."));
     lbCallFunctionOff->hide();
 
     auto* top = new QHBoxLayout;
@@ -102,9 +109,9 @@ TfrmCallPhonebook::TfrmCallPhonebook(QWidget* parent) : QWidget(parent, Qt::Wind
             &TfrmCallPhonebook::btnPhonebookCancelClick);
     m_watchdog = new ReadWatchdog(this, [this] {
         const int read = endRead();
-        return QStringLiteral("Nema odgovora iz uređaja: ") +
-               readCountText(read, vms::link::kPhonebookSize, QStringLiteral("zapisa"),
-                             QStringLiteral("zapisa"), QStringLiteral("zapisa")) +
+        return tr("Nema odgovora iz uređaja: ") +
+               readCountText(read, vms::link::kPhonebookSize, tr("zapisa", "one"),
+                             tr("zapisa", "few"), tr("zapisa", "many")) +
                QLatin1Char('.');
     });
     connect(Grid1, &QTableWidget::currentCellChanged, this,
@@ -120,8 +127,7 @@ void TfrmCallPhonebook::buildPanel()
     QFrame* p = panCallNumbers;
 
     Grid1 = named(new QTableWidget(kRowCount, 3, p), "Grid1");
-    Grid1->setHorizontalHeaderLabels(
-        {QStringLiteral("Broj telefona"), QStringLiteral("Napomena"), QStringLiteral("Aktivan")});
+    showHeaderLabels();
     Grid1->setColumnWidth(kNumberColumn, 120);
     Grid1->setColumnWidth(kNoteColumn, 100);
     Grid1->setColumnWidth(kActiveColumn, 80);
@@ -138,27 +144,33 @@ void TfrmCallPhonebook::buildPanel()
                           Grid1->verticalScrollBar()->sizeHint().width();
     Grid1->setMinimumSize(gridWidth, 320);
 
-    btnPhonebookRead =
-        bold(named(new QPushButton(QStringLiteral("Pročitaj"), p), "btnPhonebookRead"));
+    btnPhonebookRead = bold(named(new QPushButton(p), "btnPhonebookRead"));
+    keepText(btnPhonebookRead, "text", this, QT_TR_NOOP("Pročitaj"));
     sGauge1 = named(new Gauge(p), "sGauge1");
     sGauge1->setProgress(0);
     sGauge1->setVisible(false);
-    btnPhonebookCancel = named(new QPushButton(QStringLiteral("Prekini"), p), "btnPhonebookCancel");
+    btnPhonebookCancel = named(new QPushButton(p), "btnPhonebookCancel");
+    keepText(btnPhonebookCancel, "text", this, QT_TR_NOOP("Prekini"));
     btnPhonebookCancel->setVisible(false);
 
-    sLabel3 = named(new QLabel(QStringLiteral("Polje za upis:"), p), "sLabel3");
+    sLabel3 = named(new QLabel(p), "sLabel3");
+    keepText(sLabel3, "text", this, QT_TR_NOOP("Polje za upis:"));
     edCallNmbrField = named(new QLineEdit(p), "edCallNmbrField");
     edCallNmbrField->setReadOnly(true);
-    cbCallNmbrAktivan =
-        bold(named(new QCheckBox(QStringLiteral("Aktivan"), p), "cbCallNmbrAktivan"));
-    sLabel1 = named(new QLabel(QStringLiteral("Broj telefona:"), p), "sLabel1");
+    cbCallNmbrAktivan = bold(named(new QCheckBox(p), "cbCallNmbrAktivan"));
+    keepText(cbCallNmbrAktivan, "text", this, QT_TR_NOOP("Aktivan"));
+    sLabel1 = named(new QLabel(p), "sLabel1");
+    keepText(sLabel1, "text", this, QT_TR_NOOP("Broj telefona:"));
     edGSMCallNumber = named(new QLineEdit(p), "edGSMCallNumber");
-    sLabel4 = named(new QLabel(QStringLiteral("Max 15 chars"), p), "sLabel4");
-    sLabel2 = named(new QLabel(QStringLiteral("Napomena:"), p), "sLabel2");
+    sLabel4 = named(new QLabel(p), "sLabel4");
+    keepText(sLabel4, "text", this, QT_TR_NOOP("Max 15 chars"));
+    sLabel2 = named(new QLabel(p), "sLabel2");
+    keepText(sLabel2, "text", this, QT_TR_NOOP("Napomena:"));
     edCallNapomena = named(new QLineEdit(p), "edCallNapomena");
-    sLabel5 = named(new QLabel(QStringLiteral("Max 6 chars"), p), "sLabel5");
-    btnSetOnePhonebookRecord =
-        bold(named(new QPushButton(QStringLiteral("Upiši"), p), "btnSetOnePhonebookRecord"));
+    sLabel5 = named(new QLabel(p), "sLabel5");
+    keepText(sLabel5, "text", this, QT_TR_NOOP("Max 6 chars"));
+    btnSetOnePhonebookRecord = bold(named(new QPushButton(p), "btnSetOnePhonebookRecord"));
+    keepText(btnSetOnePhonebookRecord, "text", this, QT_TR_NOOP("Upiši"));
 
     // Wide enough for a whole number of the record without scrolling.
     const int numberWidth =
@@ -218,6 +230,34 @@ void TfrmCallPhonebook::ShowCallFunction(bool on)
         resize(m_sizeWithPanel);
     else if (!on)
         adjustSize();
+}
+
+bool TfrmCallPhonebook::isActive(int row) const
+{
+    const QTableWidgetItem* item = Grid1->item(row, kActiveColumn);
+    if (item == nullptr)
+        return false;
+    const QVariant active = item->data(kActiveRole);
+    return active.isValid() ? active.toBool() : item->text() == phonebookActiveText(true);
+}
+
+void TfrmCallPhonebook::showHeaderLabels()
+{
+    Grid1->setHorizontalHeaderLabels({tr("Broj telefona"), tr("Napomena"), tr("Aktivan")});
+}
+
+void TfrmCallPhonebook::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate(this);
+        showHeaderLabels();
+        for (int row = 0; row < Grid1->rowCount(); ++row) {
+            QTableWidgetItem* item = Grid1->item(row, kActiveColumn);
+            if (item != nullptr && item->data(kActiveRole).isValid())
+                item->setText(phonebookActiveText(item->data(kActiveRole).toBool()));
+        }
+    }
+    QWidget::changeEvent(event);
 }
 
 QString TfrmCallPhonebook::cellText(int row, int column) const
@@ -323,9 +363,10 @@ void TfrmCallPhonebook::HandlePhonebookRecord(const vms::link::PhonebookRecord& 
     if (reply.row < vms::link::kPhonebookSize && reply.row < Grid1->rowCount()) {
         setCellText(reply.row, kNumberColumn, QString::fromStdU16String(reply.number));
         setCellText(reply.row, kNoteColumn, QString::fromStdU16String(reply.note));
-        setCellText(
-            reply.row, kActiveColumn,
-            QString::fromStdU16String(std::u16string(vms::link::phonebookActiveText(reply))));
+        setCellText(reply.row, kActiveColumn, phonebookActiveText(reply));
+        // The state, not its word, which follows the language.
+        Grid1->item(reply.row, kActiveColumn)
+            ->setData(kActiveRole, reply.number.empty() ? QVariant() : QVariant(reply.flag == 1));
         showRowRead(reply.row, true);
     }
     if (!more) {
@@ -356,7 +397,7 @@ void TfrmCallPhonebook::selectRow(int row)
     edCallNmbrField->setText(QString::number(row + 1));
     edGSMCallNumber->setText(cellText(row, kNumberColumn));
     edCallNapomena->setText(cellText(row, kNoteColumn));
-    cbCallNmbrAktivan->setChecked(cellText(row, kActiveColumn) == kActive);
+    cbCallNmbrAktivan->setChecked(isActive(row));
 }
 
 void TfrmCallPhonebook::edCallNapomenaChange()
@@ -377,7 +418,7 @@ void TfrmCallPhonebook::btnSetOnePhonebookRecordClick()
     // cannot hold is refused rather than cut or sent to a made-up index.
     const QString field = edCallNmbrField->text().trimmed();
     if (field.isEmpty()) {
-        dialogs().warning(this, QStringLiteral("Polje za upis je prazno: izaberite red u tabeli."));
+        dialogs().warning(this, tr("Polje za upis je prazno: izaberite red u tabeli."));
         return;
     }
     std::int32_t recordNumber = 0;
@@ -388,17 +429,15 @@ void TfrmCallPhonebook::btnSetOnePhonebookRecordClick()
         return;
     }
     if (recordNumber < 1 || recordNumber > vms::link::kPhonebookSize) {
-        dialogs().warning(
-            this,
-            QStringLiteral("Broj zapisa mora biti od 1 do %1.").arg(vms::link::kPhonebookSize));
+        dialogs().warning(this,
+                          tr("Broj zapisa mora biti od 1 do %1.").arg(vms::link::kPhonebookSize));
         return;
     }
     const QString number = edGSMCallNumber->text();
     const QString note = edCallNapomena->text();
     for (const QString& problem :
-         {fieldProblem(number, QStringLiteral("Broj telefona"),
-                       vms::link::kPhonebookNumberMaxChars),
-          fieldProblem(note, QStringLiteral("Napomena"), vms::link::kPhonebookNoteMaxChars)}) {
+         {fieldProblem(number, tr("Broj telefona"), vms::link::kPhonebookNumberMaxChars),
+          fieldProblem(note, tr("Napomena"), vms::link::kPhonebookNoteMaxChars)}) {
         if (!problem.isEmpty()) {
             dialogs().warning(this, problem);
             return;

@@ -75,7 +75,12 @@ public:
     void Grid1GutterClick(int ARow);
     void edCallNapomenaChange();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    bool isActive(int row) const;
+    void showHeaderLabels();
     QString cellText(int row, int column) const;
     void setCellText(int row, int column, const QString& text);
     void selectRow(int row);

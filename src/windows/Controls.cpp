@@ -7,6 +7,7 @@
 #include "link/NumberText.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QLocale>
@@ -84,7 +85,7 @@ bool saveFile(QWidget* parent, const QString& fileName, QByteArrayView data)
     if (!failure)
         return true;
     dialogs().error(parent,
-                    QStringLiteral("Datoteka „%1” nije snimljena: %2")
+                    QCoreApplication::translate("Controls", "Datoteka „%1” nije snimljena: %2")
                         .arg(QDir::toNativeSeparators(fileName), QString::fromStdString(*failure)));
     return false;
 }
@@ -117,7 +118,7 @@ void applyDeviceInUse(QAbstractButton* button)
         if (!isBusy(button))
             button->setEnabled(true);
     } else {
-        button->setToolTip(QStringLiteral("Uređaj nije prisutan"));
+        button->setToolTip(QCoreApplication::translate("Controls", "Uređaj nije prisutan"));
         button->setEnabled(false);
     }
 }
@@ -127,15 +128,17 @@ void applyDeviceInUse(QAbstractButton* button)
 QString batchStoppedText(bool unitGone, const QStringList& written, const QString& unconfirmed,
                          const QStringList& notSent)
 {
-    QString text = unitGone ? QStringLiteral("Uređaj nije prisutan.")
-                            : QStringLiteral("Nema odgovora iz uređaja.");
-    text +=
-        QStringLiteral("\nUpisano: %1.")
-            .arg(written.isEmpty() ? QStringLiteral("ništa") : written.join(QStringLiteral(", ")));
+    QString text = unitGone ? QCoreApplication::translate("Controls", "Uređaj nije prisutan.")
+                            : QCoreApplication::translate("Controls", "Nema odgovora iz uređaja.");
+    text += QCoreApplication::translate("Controls", "\nUpisano: %1.")
+                .arg(written.isEmpty() ? QCoreApplication::translate("Controls", "ništa")
+                                       : written.join(QStringLiteral(", ")));
     if (!unconfirmed.isEmpty())
-        text += QStringLiteral("\nPoslato, nije potvrđeno: %1.").arg(unconfirmed);
+        text += QCoreApplication::translate("Controls", "\nPoslato, nije potvrđeno: %1.")
+                    .arg(unconfirmed);
     if (!notSent.isEmpty())
-        text += QStringLiteral("\nNije poslato: %1.").arg(notSent.join(QStringLiteral(", ")));
+        text += QCoreApplication::translate("Controls", "\nNije poslato: %1.")
+                    .arg(notSent.join(QStringLiteral(", ")));
     return text;
 }
 
@@ -155,6 +158,23 @@ void showDeviceInUse(bool inUse)
     for (const QPointer<QAbstractButton>& button : deviceButtons())
         if (button)
             applyDeviceInUse(button);
+}
+
+bool isDeviceButton(const QAbstractButton* button)
+{
+    return button->property(kDeviceButton).toBool();
+}
+
+void setOwnToolTip(QAbstractButton* button, const QString& toolTip)
+{
+    button->setProperty(kOwnToolTip, toolTip);
+    button->setToolTip(
+        g_deviceInUse ? toolTip : QCoreApplication::translate("Controls", "Uređaj nije prisutan"));
+}
+
+QString ownToolTip(const QAbstractButton* button)
+{
+    return button->property(kOwnToolTip).toString();
 }
 
 bool deviceInUseShown()

@@ -87,6 +87,11 @@ void markDeviceButton(QAbstractButton* button);
 // Called by the main window when a unit comes into use or goes.
 void showDeviceInUse(bool inUse);
 bool deviceInUseShown();
+bool isDeviceButton(const QAbstractButton* button);
+// A device button's own tooltip, shown while a unit is in use; its enabled
+// state is left alone.
+void setOwnToolTip(QAbstractButton* button, const QString& toolTip);
+QString ownToolTip(const QAbstractButton* button);
 // Enables or disables a control; a device button stays disabled while no
 // unit is in use.
 void setControlEnabled(QWidget* control, bool enabled);

@@ -4,9 +4,11 @@
 #include "windows/DevReader.h"
 #include "windows/Dialogs.h"
 #include "windows/Forms.h"
+#include "windows/Retranslate.h"
 
 #include "link/Requests.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,7 +47,7 @@ constexpr std::array<const char*, 16> kStateNames = {
 TfrmDebug::TfrmDebug(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmDebug"));
-    setWindowTitle(QStringLiteral("Debug"));
+    keepText(this, "windowTitle", this, QT_TR_NOOP("Debug"));
 
     auto makeLabel = [this](const char* name, const char* caption, bool panelColour) {
         auto* label = new QLabel(QString::fromUtf8(caption), this);
@@ -86,9 +88,12 @@ TfrmDebug::TfrmDebug(QWidget* parent) : QWidget(parent, Qt::Window)
     sEdit8->setMinimumWidth(220);
     sEdit9 = makeEdit("sEdit9");
 
-    btSendSMS = new QPushButton(QStringLiteral("Send Test SMS to ALL"), this);
+    // The labels name the firmware's own counters: they stay as they are.
+    btSendSMS = new QPushButton(this);
     btSendSMS->setObjectName(QStringLiteral("btSendSMS"));
-    btSendSMS->setToolTip(QStringLiteral("Na sve upisane brojeve telefona salje TEST SMS poruku"));
+    keepText(btSendSMS, "text", this, QT_TR_NOOP("Send Test SMS to ALL"));
+    keepText(btSendSMS, "toolTip", this,
+             QT_TR_NOOP("Na sve upisane brojeve telefona salje TEST SMS poruku"));
 
     auto* grid = new QGridLayout(this);
     QLabel* labels[] = {sLabel1, sLabel2, sLabel3, sLabel4, sLabel5, sLabel6, sLabel7, sLabel8};
@@ -108,6 +113,13 @@ TfrmDebug::TfrmDebug(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(btSendSMS, &QPushButton::clicked, this, &TfrmDebug::btSendSMSClick);
 }
 
+void TfrmDebug::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate(this);
+    QWidget::changeEvent(event);
+}
+
 void TfrmDebug::sEdit1Change()
 {
     const QString text = sEdit1->text();
@@ -123,10 +135,8 @@ void TfrmDebug::btSendSMSClick()
 {
     // Enter must not send an SMS to every number: No is the default.
     if (!dialogs().confirm(
-            this,
-            QStringLiteral(
-                "Da li zaista zelite da posaljete na sve upisane brojeve TEST SMS poruku?"),
-            QStringLiteral("Confirm"), Dialogs::Icon::Question, Dialogs::Button::No))
+            this, tr("Da li zaista zelite da posaljete na sve upisane brojeve TEST SMS poruku?"),
+            tr("Confirm"), Dialogs::Icon::Question, Dialogs::Button::No))
         return;
     if (MainForm == nullptr || MainForm->CurrentDevice() == nullptr)
         return;

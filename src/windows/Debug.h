@@ -40,6 +40,9 @@ public:
     void sEdit1Change();
     // Asks first, then has the device send a test SMS to every stored number.
     void btSendSMSClick();
+
+protected:
+    void changeEvent(QEvent* event) override;
 };
 
 } // namespace windows

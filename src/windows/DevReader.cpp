@@ -13,7 +13,9 @@
 #include "windows/Izlazi.h"
 #include "windows/Memory.h"
 #include "windows/PaintPacer.h"
+#include "windows/Retranslate.h"
 #include "windows/SettingsFile.h"
+#include "windows/StateTexts.h"
 #ifdef VMS_WITH_TREND
 #include "windows/Trend.h"
 #endif
@@ -31,6 +33,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
@@ -127,7 +130,14 @@ void showWindow(QWidget* window)
     showSettingsWindow(window);
 }
 
-const QString kFileFilter = QStringLiteral("Veltrano podešavanja (*.vmset.json);;Svi fajlovi (*)");
+// The heading over the signal gauge, drawn on as a rule.
+constexpr int kSignalSpaces = 53;
+
+QString fileFilter()
+{
+    return QCoreApplication::translate("windows::TMainForm",
+                                       "Veltrano podešavanja (*.vmset.json);;Svi fajlovi (*)");
+}
 const QString kFileSuffix = QStringLiteral("vmset.json");
 
 QString fileName(const FileUnit& file)
@@ -142,7 +152,7 @@ TMainForm::TMainForm(hid::platform::Platform& platform, hid::MainThreadHandoff& 
     : QMainWindow(parent), m_handoff(handoff)
 {
     setObjectName(QStringLiteral("MainForm"));
-    setWindowTitle(QStringLiteral("Veltrano Mini Setup"));
+    setWindowTitle(tr("Veltrano Mini Setup"));
     setMinimumSize(450, 500);
 
     auto* central = new QWidget(this);
@@ -159,9 +169,11 @@ TMainForm::TMainForm(hid::platform::Platform& platform, hid::MainThreadHandoff& 
     buildDashboard();
 
     DevListBox = named(new QListWidget(central), "DevListBox");
-    ClearBtn = named(new QPushButton(QStringLiteral("Clear"), central), "ClearBtn");
+    ClearBtn = named(new QPushButton(central), "ClearBtn");
+    keepText(ClearBtn, "text", this, QT_TR_NOOP("Clear"));
     ClearBtn->setFlat(true);
-    SaveBtn = named(new QPushButton(QStringLiteral("Save"), central), "SaveBtn");
+    SaveBtn = named(new QPushButton(central), "SaveBtn");
+    keepText(SaveBtn, "text", this, QT_TR_NOOP("Save"));
     SaveBtn->setFlat(true);
     HistoryListBox = named(new QListWidget(central), "HistoryListBox");
     for (QWidget* hidden :
@@ -187,12 +199,15 @@ TMainForm::TMainForm(hid::platform::Platform& platform, hid::MainThreadHandoff& 
     setCentralWidget(central);
 
     buildFileMenu();
-    tbUnits = named(new QToolBar(QStringLiteral("Uređaj"), this), "tbUnits");
+    tbUnits = named(new QToolBar(this), "tbUnits");
+    keepText(tbUnits, "windowTitle", this, QT_TR_NOOP("Uređaj"));
     tbUnits->setMovable(false);
-    tbUnits->addWidget(new QLabel(QStringLiteral("Uređaj: "), tbUnits));
+    auto* unitLabel = new QLabel(tbUnits);
+    keepText(unitLabel, "text", this, QT_TR_NOOP("Uređaj: "));
+    tbUnits->addWidget(unitLabel);
     cbUnits = named(new QComboBox(tbUnits), "cbUnits");
     cbUnits->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    cbUnits->setPlaceholderText(QStringLiteral("nije izabran"));
+    keepText(cbUnits, "placeholderText", this, QT_TR_NOOP("nije izabran"));
     tbUnits->addWidget(cbUnits);
     addToolBar(Qt::TopToolBarArea, tbUnits);
     tbUnits->hide();
@@ -200,8 +215,8 @@ TMainForm::TMainForm(hid::platform::Platform& platform, hid::MainThreadHandoff& 
 
     StatusBar1 = named(new StatusBar({120, 150, 50}, this), "StatusBar1");
     StatusBar1->setPanelText(0, QStringLiteral("Brannisol 03062013"));
-    StatusBar1->setPanelText(1, QStringLiteral("Status"));
-    StatusBar1->setPanelText(2, QStringLiteral("Tx/Rx:"));
+    StatusBar1->setPanelText(1, tr("Status"));
+    StatusBar1->setPanelText(2, tr("Tx/Rx:"));
     setStatusBar(StatusBar1);
 
     // No unit is in use until the first scan finds one.
@@ -294,7 +309,7 @@ std::u16string TMainForm::SerialInUse() const
 
 void TMainForm::updateTitle()
 {
-    QString title = QStringLiteral("Veltrano Mini Setup");
+    QString title = tr("Veltrano Mini Setup");
     if (FileInUse()) {
         title += QStringLiteral(" — ") + fileName(*m_file);
         if (m_file->modified())
@@ -318,18 +333,20 @@ bool TMainForm::FileInUse() const
 
 void TMainForm::buildFileMenu()
 {
-    mnuFajl = menuBar()->addMenu(QStringLiteral("&Fajl"));
+    mnuFajl = menuBar()->addMenu(QString());
+    keepText(mnuFajl, "title", this, QT_TR_NOOP("&Fajl"));
     mnuFajl->setObjectName(QStringLiteral("mnuFajl"));
-    auto action = [this](const char* name, const QString& text) {
-        QAction* a = mnuFajl->addAction(text);
+    auto action = [this](const char* name, const char* text) {
+        QAction* a = mnuFajl->addAction(QString());
         a->setObjectName(QString::fromLatin1(name));
+        keepText(a, "text", this, text);
         return a;
     };
-    actOpenFile = action("actOpenFile", QStringLiteral("Otvori fajl bez uređaja…"));
-    actSaveFile = action("actSaveFile", QStringLiteral("Sačuvaj fajl"));
+    actOpenFile = action("actOpenFile", QT_TR_NOOP("Otvori fajl bez uređaja…"));
+    actSaveFile = action("actSaveFile", QT_TR_NOOP("Sačuvaj fajl"));
     actSaveFile->setShortcut(QKeySequence::Save);
-    actSaveFileAs = action("actSaveFileAs", QStringLiteral("Sačuvaj kao…"));
-    actCloseFile = action("actCloseFile", QStringLiteral("Zatvori fajl"));
+    actSaveFileAs = action("actSaveFileAs", QT_TR_NOOP("Sačuvaj kao…"));
+    actCloseFile = action("actCloseFile", QT_TR_NOOP("Zatvori fajl"));
     connect(actOpenFile, &QAction::triggered, this, &TMainForm::actOpenFileClick);
     connect(actSaveFile, &QAction::triggered, this, [this] { actSaveFileClick(); });
     connect(actSaveFileAs, &QAction::triggered, this, [this] { actSaveFileAsClick(); });
@@ -347,8 +364,8 @@ bool TMainForm::refuseWhileHeld()
 {
     if (!m_deviceHeld)
         return false;
-    dialogs().information(this, QStringLiteral("Sačekajte da se završi radnja sa fajlom "
-                                               "podešavanja."));
+    dialogs().information(this, tr("Sačekajte da se završi radnja sa fajlom "
+                                   "podešavanja."));
     return true;
 }
 
@@ -357,7 +374,7 @@ bool TMainForm::settleUnsaved()
     if (!m_file || !m_file->modified())
         return true;
     switch (dialogs().unsavedChanges(
-        this, QStringLiteral("Izmene u fajlu „%1” nisu sačuvane.").arg(fileName(*m_file)))) {
+        this, tr("Izmene u fajlu „%1” nisu sačuvane.").arg(fileName(*m_file)))) {
     case Dialogs::Unsaved::Save:
         return actSaveFileClick();
     case Dialogs::Unsaved::Discard:
@@ -373,9 +390,9 @@ void TMainForm::actOpenFileClick()
     if (refuseWhileHeld() || !settleUnsaved())
         return;
     Dialogs::OpenOptions options;
-    options.title = QStringLiteral("Otvori fajl bez uređaja");
+    options.title = tr("Otvori fajl bez uređaja");
     options.directory = m_fileDirectory;
-    options.filter = kFileFilter;
+    options.filter = fileFilter();
     const QString name = dialogs().openFileName(this, options);
     if (name.isEmpty())
         return;
@@ -387,7 +404,7 @@ void TMainForm::actOpenFileClick()
                                  u"FAJL-" + QString::number(m_filesOpened).toStdU16String());
     if (const auto* error = std::get_if<std::string>(&opened)) {
         dialogs().error(
-            this, QStringLiteral("Fajl „%1” nije otvoren: %2")
+            this, tr("Fajl „%1” nije otvoren: %2")
                       .arg(QDir::toNativeSeparators(name), QString::fromUtf8(error->c_str())));
         return;
     }
@@ -412,9 +429,9 @@ bool TMainForm::actSaveFileAsClick()
     if (!m_file)
         return false;
     Dialogs::SaveOptions options;
-    options.title = QStringLiteral("Sačuvaj kao");
+    options.title = tr("Sačuvaj kao");
     options.directory = QString::fromStdU16String(m_file->path().u16string());
-    options.filter = kFileFilter;
+    options.filter = fileFilter();
     options.defaultSuffix = kFileSuffix;
     options.confirmOverwrite = true;
     const QString name = dialogs().saveFileName(this, options);
@@ -431,8 +448,8 @@ bool TMainForm::saveFileTo(const QString& name)
         return false;
     if (const auto error = m_file->save(std::filesystem::path(name.toStdU16String()))) {
         dialogs().error(
-            this, QStringLiteral("Fajl „%1” nije sačuvan: %2\n\nIzmene su i "
-                                 "dalje u prozorima, nesačuvane.")
+            this, tr("Fajl „%1” nije sačuvan: %2\n\nIzmene su i "
+                     "dalje u prozorima, nesačuvane.")
                       .arg(QDir::toNativeSeparators(name), QString::fromUtf8(error->c_str())));
         return false;
     }
@@ -471,18 +488,16 @@ void TMainForm::updateUnitChoice()
     for (std::size_t i = 0; i < units.size(); ++i) {
         const auto& unit = units[i];
         if (m_file && JoinedPlatform::isExtra(unit.path) && unit.serial == m_file->serial()) {
-            cbUnits->addItem(QStringLiteral("Fajl: ") + fileName(*m_file),
-                             static_cast<qulonglong>(i));
+            cbUnits->addItem(tr("Fajl: ") + fileName(*m_file), static_cast<qulonglong>(i));
             continue;
         }
-        QString text =
-            unit.serial.empty() ? QStringLiteral("(bez serijskog broja)") : toQString(unit.serial);
+        QString text = unit.serial.empty() ? tr("(bez serijskog broja)") : toQString(unit.serial);
         text += QStringLiteral(" — ") + QString::fromStdString(unit.path);
         const auto firmware = m_firmware.find({unit.serial, unit.path});
         if (firmware != m_firmware.end())
             text += QStringLiteral(" — ") + firmware->second;
         if (!unit.accessible)
-            text += QStringLiteral(" — nedostupan");
+            text += tr(" — nedostupan");
         cbUnits->addItem(text, static_cast<qulonglong>(i));
         if (!unit.accessible && model != nullptr) {
             QStandardItem* item = model->item(cbUnits->count() - 1);
@@ -506,8 +521,8 @@ void TMainForm::cbUnitsActivated(int index)
     if (m_deviceHeld || !unit.accessible) {
         updateUnitChoice();
         if (m_deviceHeld)
-            dialogs().information(this, QStringLiteral("Uređaj se ne može promeniti dok radnja "
-                                                       "sa fajlom podešavanja traje."));
+            dialogs().information(this, tr("Uređaj se ne može promeniti dok radnja "
+                                           "sa fajlom podešavanja traje."));
         return;
     }
     m_connection->Choose(unit.serial, unit.path);
@@ -544,13 +559,13 @@ void TMainForm::reportAccessDenied(const QString& name, std::uint32_t error)
     const QString reason =
         toQString(vms::link::SystemErrorText(HidCtl ? HidCtl->SysErrorMessage(error) : ""));
     const QString text =
-        QStringLiteral("Uređaj „%1” je priključen, ali ga ovaj korisnik ne može otvoriti (%2).\n\n"
-                       "Da bi alat mogao da ga koristi:\n"
-                       "1. instalirajte udev pravilo iz README-a "
-                       "(packaging/70-veltrano-mini.rules) i ponovo učitajte udev;\n"
-                       "2. izvucite uređaj i ponovo ga priključite;\n"
-                       "3. pokrenite alat iz sesije prijavljene za ovim računarom, "
-                       "ne preko udaljene veze.")
+        tr("Uređaj „%1” je priključen, ali ga ovaj korisnik ne može otvoriti (%2).\n\n"
+           "Da bi alat mogao da ga koristi:\n"
+           "1. instalirajte udev pravilo iz README-a "
+           "(packaging/70-veltrano-mini.rules) i ponovo učitajte udev;\n"
+           "2. izvucite uređaj i ponovo ga priključite;\n"
+           "3. pokrenite alat iz sesije prijavljene za ovim računarom, "
+           "ne preko udaljene veze.")
             .arg(name, reason);
     // Shown once the device scan that found it is over: a message box runs
     // an event loop of its own.
@@ -722,7 +737,8 @@ void TMainForm::ApplyStatus(const vms::link::StatusReport& status)
 
     const QColor white(255, 255, 255);
     setValueText(sLabel6, toQString(status.phoneNumber));
-    setValueText(lbGSMSignal, QStringLiteral("GSM Signal [RSSI: %1]").arg(status.rssi));
+    m_statusShown = status;
+    setValueText(lbGSMSignal, tr("GSM Signal [RSSI: %1]").arg(status.rssi));
     gaGSMSignal->setProgress(status.signal);
     shapeDIN1->setBrushColor(status.din1 != 0 ? QColor(255, 255, 0) : white);
     shapeDIN2->setBrushColor(status.din2 != 0 ? QColor(255, 255, 0) : white);
@@ -744,16 +760,13 @@ void TMainForm::ApplyStatus(const vms::link::StatusReport& status)
             setTextIfChanged(edits[i], QString::number(status.debug[i]));
     }
 
-    setValueText(lbNetworkState,
-                 toQString(std::u16string(vms::link::networkStateText(status.networkState))));
-    const vms::link::Rgb rgb = vms::link::networkStateColour(status.networkState);
-    const QColor networkColour(rgb.r, rgb.g, rgb.b);
+    setValueText(lbNetworkState, networkStateText(status.networkState));
+    const QColor networkColour = networkStateColour(status.networkState);
     if (lbNetworkState->palette().color(QPalette::Active, QPalette::WindowText) != networkColour)
         setTextColour(lbNetworkState, networkColour);
 
     const bool callOn = status.callFunction != 0;
-    setValueText(lbCallFuncEnabled,
-                 callOn ? QStringLiteral("Ukljucena") : QStringLiteral("Iskljucena"));
+    setValueText(lbCallFuncEnabled, callOn ? tr("Ukljucena") : tr("Iskljucena"));
     if (frmCallPhonebook != nullptr)
         frmCallPhonebook->ShowCallFunction(callOn);
 
@@ -774,7 +787,7 @@ bool TMainForm::WaitForAcknowledge(const bool& waitForOk, bool tell)
                 break;
             dialogs().information(
                 QApplication::activeWindow() != nullptr ? QApplication::activeWindow() : this,
-                QStringLiteral("Nema odgovora iz uredjaja!"));
+                tr("Nema odgovora iz uredjaja!"));
             break;
         }
     }
@@ -791,65 +804,76 @@ void TMainForm::buildDashboard()
         l->setTextFormat(Qt::PlainText);
         return l;
     };
-    auto heading = [&label](const char* name, const char* text, int spaces) {
-        QLabel* l = label(name, QString::fromUtf8(text) + QString(spaces, QLatin1Char(' ')));
+    auto caption = [this, &label](const char* name, const char* text) {
+        QLabel* l = label(name, QString());
+        keepText(l, "text", this, text);
+        return l;
+    };
+    // The spaces draw the underline on as a rule.
+    auto heading = [this, &label](const char* name, const char* text, int spaces) {
+        QLabel* l = label(name, QString());
+        m_headings.push_back({l, text, spaces});
+        showHeading(m_headings.back());
         l->setFont(boldFont(l, true));
         return l;
     };
 
-    sLabel1 = label("sLabel1", QStringLiteral("Firmware:"));
+    sLabel1 = caption("sLabel1", QT_TR_NOOP("Firmware:"));
     sLabel1->setFont(boldFont(sLabel1));
     lbFirmwareInfo = label("lbFirmwareInfo", QStringLiteral("______"));
     lbFirmwareInfo->setFont(boldFont(lbFirmwareInfo));
     setTextColour(lbFirmwareInfo, kPurple);
     lbFirmwareInfo->setWordWrap(true);
 
-    lbGSMSignal = heading("lbGSMSignal", "GSM Signal [00]:", 53);
+    lbGSMSignal =
+        label("lbGSMSignal", tr("GSM Signal [00]:") + QString(kSignalSpaces, QLatin1Char(' ')));
+    lbGSMSignal->setFont(boldFont(lbGSMSignal, true));
     gaGSMSignal = named(new Gauge(p), "gaGSMSignal");
     gaGSMSignal->setRange(0, 5);
     gaGSMSignal->setProgress(5);
-    lbNetworkState = label("lbNetworkState", QStringLiteral("Network State"));
+    lbNetworkState = label("lbNetworkState", tr("Network State"));
     lbNetworkState->setFont(boldFont(lbNetworkState));
 
-    sLabel11 = heading("sLabel11", "CALL FUNKCIJA", 56);
-    sLabel8 = label("sLabel8", QStringLiteral("Status:"));
+    sLabel11 = heading("sLabel11", QT_TR_NOOP("CALL FUNKCIJA"), 56);
+    sLabel8 = caption("sLabel8", QT_TR_NOOP("Status:"));
     lbCallFuncEnabled = label("lbCallFuncEnabled", QStringLiteral("__________"));
-    sLabel7 = label("sLabel7", QStringLiteral("Broj Telefona:"));
+    sLabel7 = caption("sLabel7", QT_TR_NOOP("Broj Telefona:"));
     sLabel6 = label("sLabel6", QStringLiteral("____"));
 
-    sLabel10 = heading("sLabel10", "DIGITALNI ULAZI/IZLAZI", 40);
+    sLabel10 = heading("sLabel10", QT_TR_NOOP("DIGITALNI ULAZI/IZLAZI"), 40);
     shapeDIN1 = named(new Shape(p), "shapeDIN1");
     shapeDIN2 = named(new Shape(p), "shapeDIN2");
     shapeDIN3 = named(new Shape(p), "shapeDIN3");
-    sLabel13 = label("sLabel13", QStringLiteral("Ulaz 1"));
-    sLabel14 = label("sLabel14", QStringLiteral("Ulaz 2"));
-    sLabel15 = label("sLabel15", QStringLiteral("Ulaz 3"));
+    sLabel13 = caption("sLabel13", QT_TR_NOOP("Ulaz 1"));
+    sLabel14 = caption("sLabel14", QT_TR_NOOP("Ulaz 2"));
+    sLabel15 = caption("sLabel15", QT_TR_NOOP("Ulaz 3"));
     for (QLabel* l : {sLabel13, sLabel14, sLabel15}) {
         l->setFont(boldFont(l));
         setTextColour(l, Qt::black);
     }
-    sLabel16 = label("sLabel16", QStringLiteral("RELEJNI IZLAZ"));
+    sLabel16 = caption("sLabel16", QT_TR_NOOP("RELEJNI IZLAZ"));
     setTextColour(sLabel16, Qt::black);
-    btRele1Togle = named(new QPushButton(QStringLiteral("Togle"), p), "btRele1Togle");
+    btRele1Togle = named(new QPushButton(p), "btRele1Togle");
+    keepText(btRele1Togle, "text", this, QT_TR_NOOP("Togle"));
     btRele1Togle->setFont(boldFont(btRele1Togle));
     shapeLEDRele = named(new Shape(p), "shapeLEDRele");
 
-    sLabel9 = heading("sLabel9", "ANALOGNI ULAZI", 53);
-    sLabel2 = label("sLabel2", QStringLiteral("ADKanal1:"));
+    sLabel9 = heading("sLabel9", QT_TR_NOOP("ANALOGNI ULAZI"), 53);
+    sLabel2 = caption("sLabel2", QT_TR_NOOP("ADKanal1:"));
     lbADRaw1 = label("lbADRaw1", QStringLiteral("____"));
     lbADCh1Val = label("lbADCh1Val", QStringLiteral("_______"));
-    sLabel3 = label("sLabel3", QStringLiteral("ADKanal2:"));
+    sLabel3 = caption("sLabel3", QT_TR_NOOP("ADKanal2:"));
     lbADRaw2 = label("lbADRaw2", QStringLiteral("____"));
     lbADCh2Val = label("lbADCh2Val", QStringLiteral("_______"));
     for (QLabel* l : {lbADRaw1, lbADRaw2})
-        l->setToolTip(QStringLiteral("ADRaw vrednost"));
+        keepText(l, "toolTip", this, QT_TR_NOOP("ADRaw vrednost"));
     for (QLabel* l : {lbADCh1Val, lbADCh2Val})
-        l->setToolTip(QStringLiteral("Kalkulisana AD Vrednost"));
+        keepText(l, "toolTip", this, QT_TR_NOOP("Kalkulisana AD Vrednost"));
 
-    sLabel12 = heading("sLabel12", "STATISTIKA", 60);
-    sLabel4 = label("sLabel4", QStringLiteral("SMSa Poslato:"));
+    sLabel12 = heading("sLabel12", QT_TR_NOOP("STATISTIKA"), 60);
+    sLabel4 = caption("sLabel4", QT_TR_NOOP("SMSa Poslato:"));
     lbSMSTx = label("lbSMSTx", QStringLiteral("__________"));
-    sLabel5 = label("sLabel5", QStringLiteral("SMSa Primljeno:"));
+    sLabel5 = caption("sLabel5", QT_TR_NOOP("SMSa Primljeno:"));
     lbSMSRx = label("lbSMSRx", QStringLiteral("__________"));
 
     auto* grid = new QGridLayout(p);
@@ -907,8 +931,7 @@ void TMainForm::buildDashboard()
     grid->setRowStretch(row, 1);
 
     pinSize(lbGSMSignal, lbGSMSignal->text());
-    pinSize(lbNetworkState, QStringLiteral("ROAMING_NETWORK"));
-    pinSize(lbCallFuncEnabled, QStringLiteral("Iskljucena"));
+    pinStateWidths();
     pinSize(sLabel6, QStringLiteral("+000000000000000"));
     for (QLabel* l : {lbADRaw1, lbADRaw2, lbSMSTx, lbSMSRx})
         pinSize(l, QStringLiteral("65535"));
@@ -916,33 +939,86 @@ void TMainForm::buildDashboard()
         pinSize(l, QStringLiteral("-00000.0000"));
 }
 
+void TMainForm::showHeading(const Heading& heading)
+{
+    heading.label->setText(tr(heading.source) + QString(heading.spaces, QLatin1Char(' ')));
+}
+
+void TMainForm::pinStateWidths()
+{
+    QString widestState;
+    for (int state = 0; state <= 4; ++state) {
+        const QString text = networkStateText(static_cast<std::uint8_t>(state));
+        if (textWidth(lbNetworkState, text) > textWidth(lbNetworkState, widestState))
+            widestState = text;
+    }
+    pinSize(lbNetworkState, widestState);
+    const QString on = tr("Ukljucena");
+    const QString off = tr("Iskljucena");
+    pinSize(lbCallFuncEnabled,
+            textWidth(lbCallFuncEnabled, on) > textWidth(lbCallFuncEnabled, off) ? on : off);
+}
+
+void TMainForm::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate(this);
+        for (const Heading& heading : m_headings)
+            showHeading(heading);
+        // Texts that show a state show the same state in the new words.
+        if (m_statusShown) {
+            setValueText(lbGSMSignal, tr("GSM Signal [RSSI: %1]").arg(m_statusShown->rssi));
+            setValueText(lbNetworkState, networkStateText(m_statusShown->networkState));
+            setValueText(lbCallFuncEnabled,
+                         m_statusShown->callFunction != 0 ? tr("Ukljucena") : tr("Iskljucena"));
+        } else {
+            const qsizetype spaces =
+                lbGSMSignal->text().size() - lbGSMSignal->text().trimmed().size();
+            setValueText(lbGSMSignal, tr("GSM Signal [00]:") + QString(spaces, QLatin1Char(' ')));
+            setValueText(lbNetworkState, tr("Network State"));
+        }
+        pinStateWidths();
+        if (m_shownPresence)
+            showPresenceText();
+        else
+            StatusBar1->setPanelText(1, tr("Status"));
+        StatusBar1->setPanelText(2, tr("Tx/Rx: %1/%2").arg(TxCnt).arg(RxCnt));
+        updateTitle();
+        if (m_connection)
+            updateUnitChoice();
+    }
+    QMainWindow::changeEvent(event);
+}
+
 void TMainForm::buildButtonColumn(QWidget* c)
 {
-    auto button = [c](const char* name, const char* caption, bool bold = true) {
-        auto* b = named(new QPushButton(QString::fromUtf8(caption), c), name);
+    auto button = [this, c](const char* name, const char* caption, bool bold = true) {
+        auto* b = named(new QPushButton(c), name);
+        keepText(b, "text", this, caption);
         if (bold)
             b->setFont(boldFont(b));
         return b;
     };
-    sBitBtn3 = button("sBitBtn3", "Call Imenik");
-    btOuts = button("btOuts", "Izlazi");
-    btShowMemory = button("btShowMemory", "Memorija");
-    sBitBtn1 = button("sBitBtn1", "GSM Brojevi");
-    sBitBtn2 = button("sBitBtn2", "AD Ulazi");
-    btAlarmi = button("btAlarmi", "Alarmi");
-    btSettingsFile = button("btSettingsFile", "Podešavanja u fajl");
-    btTrend = button("btTrend", "Trend");
+    sBitBtn3 = button("sBitBtn3", QT_TR_NOOP("Call Imenik"));
+    btOuts = button("btOuts", QT_TR_NOOP("Izlazi"));
+    btShowMemory = button("btShowMemory", QT_TR_NOOP("Memorija"));
+    sBitBtn1 = button("sBitBtn1", QT_TR_NOOP("GSM Brojevi"));
+    sBitBtn2 = button("sBitBtn2", QT_TR_NOOP("AD Ulazi"));
+    btAlarmi = button("btAlarmi", QT_TR_NOOP("Alarmi"));
+    btSettingsFile = button("btSettingsFile", QT_TR_NOOP("Podešavanja u fajl"));
+    btTrend = button("btTrend", QT_TR_NOOP("Trend"));
 #ifndef VMS_WITH_TREND
     btTrend->hide(); // built without Qt Charts
 #endif
-    btResetToBoot = button("btResetToBoot", "Go Bootloader");
-    btDebug = button("btDebug", "Debug", false);
-    btHIDInfo = button("btHIDInfo", "HID Info");
+    btResetToBoot = button("btResetToBoot", QT_TR_NOOP("Go Bootloader"));
+    btDebug = button("btDebug", QT_TR_NOOP("Debug"), false);
+    btHIDInfo = button("btHIDInfo", QT_TR_NOOP("HID Info"));
     btHIDInfo->hide();
-    btFirmwareInfo = button("btFirmwareInfo", "Firmware Info");
+    btFirmwareInfo = button("btFirmwareInfo", QT_TR_NOOP("Firmware Info"));
     btFirmwareInfo->hide();
-    btGetStatus = button("btGetStatus", "Get Status");
-    cbGetStatusAuto = named(new QCheckBox(QStringLiteral("Automatic"), c), "cbGetStatusAuto");
+    btGetStatus = button("btGetStatus", QT_TR_NOOP("Get Status"));
+    cbGetStatusAuto = named(new QCheckBox(c), "cbGetStatusAuto");
+    keepText(cbGetStatusAuto, "text", this, QT_TR_NOOP("Automatic"));
     cbGetStatusAuto->setChecked(true);
 }
 
@@ -957,6 +1033,30 @@ void TMainForm::AddHistoryLine(const QString& line)
     HistoryListBox->setCurrentRow(HistoryListBox->count() - 1);
 }
 
+void TMainForm::showPresenceText()
+{
+    if (!m_shownPresence)
+        return;
+    switch (*m_shownPresence) {
+    case Presence::File:
+        StatusBar1->setPanelText(
+            1, tr("Fajl: %1 — bez uređaja").arg(m_file ? fileName(*m_file) : QString()));
+        break;
+    case Presence::Present:
+        StatusBar1->setPanelText(1, tr("Uredjaj prisutan"));
+        break;
+    case Presence::NotAnswering:
+        StatusBar1->setPanelText(1, tr("Uredjaj ne odgovara"));
+        break;
+    case Presence::NoAccess:
+        StatusBar1->setPanelText(1, tr("Uređaj prisutan, ali nedostupan"));
+        break;
+    case Presence::Absent:
+        StatusBar1->setPanelText(1, tr("Uredjaj NIJE prisutan"));
+        break;
+    }
+}
+
 void TMainForm::showPresence(Presence presence)
 {
     if (m_shownPresence == presence)
@@ -964,26 +1064,9 @@ void TMainForm::showPresence(Presence presence)
     m_shownPresence = presence;
     const bool present = presence == Presence::Present || presence == Presence::NotAnswering ||
                          presence == Presence::File;
-    switch (presence) {
-    case Presence::File:
+    if (presence == Presence::File)
         clearValues();
-        StatusBar1->setPanelText(
-            1,
-            QStringLiteral("Fajl: %1 — bez uređaja").arg(m_file ? fileName(*m_file) : QString()));
-        break;
-    case Presence::Present:
-        StatusBar1->setPanelText(1, QStringLiteral("Uredjaj prisutan"));
-        break;
-    case Presence::NotAnswering:
-        StatusBar1->setPanelText(1, QStringLiteral("Uredjaj ne odgovara"));
-        break;
-    case Presence::NoAccess:
-        StatusBar1->setPanelText(1, QStringLiteral("Uređaj prisutan, ali nedostupan"));
-        break;
-    case Presence::Absent:
-        StatusBar1->setPanelText(1, QStringLiteral("Uredjaj NIJE prisutan"));
-        break;
-    }
+    showPresenceText();
     if (present) {
         sPanel1->setPalette(m_panelPalette);
     } else {
@@ -1004,9 +1087,10 @@ void TMainForm::showPresence(Presence presence)
 void TMainForm::clearValues()
 {
     // A file has no live values; the last unit's would pass for the file's.
-    setValueText(lbGSMSignal, QStringLiteral("GSM Signal [00]:"));
+    m_statusShown.reset();
+    setValueText(lbGSMSignal, tr("GSM Signal [00]:"));
     gaGSMSignal->setProgress(0);
-    setValueText(lbNetworkState, QStringLiteral("Network State"));
+    setValueText(lbNetworkState, tr("Network State"));
     for (QLabel* l : {lbCallFuncEnabled, lbSMSTx, lbSMSRx})
         setValueText(l, QStringLiteral("__________"));
     for (QLabel* l : {sLabel6, lbADRaw1, lbADRaw2})
@@ -1053,7 +1137,7 @@ void TMainForm::Timer1Timer()
         m_unanswered.invalidate();
     }
 
-    StatusBar1->setPanelText(2, QStringLiteral("Tx/Rx: %1/%2").arg(TxCnt).arg(RxCnt));
+    StatusBar1->setPanelText(2, tr("Tx/Rx: %1/%2").arg(TxCnt).arg(RxCnt));
 
     if (ReceiveMemoryPacketTimeOut > 0) {
         --ReceiveMemoryPacketTimeOut;
@@ -1063,9 +1147,9 @@ void TMainForm::Timer1Timer()
             // handler, the timer cannot fire, and polling and every
             // acknowledged write's TimeOut would stand still.
             QTimer::singleShot(0, frmMemory, [] {
-                dialogs().information(frmMemory, QStringLiteral("Doslo je do greske pri citanju "
-                                                                "memorije, molimo da citanje "
-                                                                "pokrenete ponovo."));
+                dialogs().information(frmMemory, tr("Doslo je do greske pri citanju "
+                                                    "memorije, molimo da citanje "
+                                                    "pokrenete ponovo."));
             });
         }
     }
@@ -1075,8 +1159,8 @@ void TMainForm::Timer1Timer()
 void TMainForm::StatusBar1DblClick()
 {
     // Enter must not clear the counters: No is the default.
-    if (!dialogs().confirm(this, QStringLiteral("Da li zelite da obrisete brojace?"),
-                           QStringLiteral("Confirm"), Dialogs::Icon::Question, Dialogs::Button::No))
+    if (!dialogs().confirm(this, tr("Da li zelite da obrisete brojace?"), tr("Confirm"),
+                           Dialogs::Icon::Question, Dialogs::Button::No))
         return;
     TxCnt = 0;
     RxCnt = 0;
@@ -1106,10 +1190,10 @@ void TMainForm::btResetToBootClick()
 {
     // Enter must not restart a unit: No is the default.
     if (!dialogs().confirm(this,
-                           QStringLiteral("Da li zaista zelite da pokrenete BOOT mod na "
-                                          "uredjaju? Ovaj mod je potreban samo pri "
-                                          "nadogradnji firmware-a uredjaja!"),
-                           QStringLiteral("Confirm"), Dialogs::Icon::Question, Dialogs::Button::No))
+                           tr("Da li zaista zelite da pokrenete BOOT mod na "
+                              "uredjaju? Ovaj mod je potreban samo pri "
+                              "nadogradnji firmware-a uredjaja!"),
+                           tr("Confirm"), Dialogs::Icon::Question, Dialogs::Button::No))
         return;
     if (CurrentDevice() == nullptr)
         return;
@@ -1135,9 +1219,9 @@ void TMainForm::ClearBtnClick()
 void TMainForm::SaveBtnClick()
 {
     Dialogs::SaveOptions options;
-    options.title = QStringLiteral("Save History");
+    options.title = tr("Save History");
     options.directory = QDir::currentPath();
-    options.filter = QStringLiteral("Text Files (*.txt);;All Files (*.*)");
+    options.filter = tr("Text Files (*.txt);;All Files (*.*)");
     options.defaultSuffix = QStringLiteral("txt");
     options.confirmOverwrite = false;
     const QString fileName = dialogs().saveFileName(this, options);

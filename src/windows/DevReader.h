@@ -250,6 +250,7 @@ signals:
     void deviceChanged();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -259,6 +260,17 @@ private:
     void buildButtonColumn(QWidget* parent);
     enum class Presence { Absent, Present, NoAccess, NotAnswering, File };
     void showPresence(Presence presence);
+    void showPresenceText();
+    struct Heading {
+        QLabel* label = nullptr;
+        const char* source = nullptr;
+        int spaces = 0;
+    };
+    void showHeading(const Heading& heading);
+    void pinStateWidths();
+    std::vector<Heading> m_headings;
+    // The last status on the dashboard, shown anew in another language.
+    std::optional<vms::link::StatusReport> m_statusShown;
     // The dashboard's controls that show the unit's values.
     std::vector<QWidget*> valueControls() const;
     void clearValues();

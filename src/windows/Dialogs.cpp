@@ -1,9 +1,12 @@
 #include "windows/Dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include <utility>
 
 namespace windows
 {
@@ -24,6 +27,17 @@ QMessageBox::StandardButton show(QMessageBox::Icon icon, QWidget* parent, const 
 {
     QMessageBox box(icon, title, text, buttons, parent);
     box.setTextFormat(Qt::PlainText);
+    // The buttons speak the language of the rest of the tool, also where Qt
+    // has no translation of its own.
+    const std::pair<QMessageBox::StandardButton, const char*> captions[] = {
+        {QMessageBox::Ok, QT_TRANSLATE_NOOP("Dialogs", "&OK")},
+        {QMessageBox::Cancel, QT_TRANSLATE_NOOP("Dialogs", "&Cancel")},
+        {QMessageBox::Yes, QT_TRANSLATE_NOOP("Dialogs", "&Yes")},
+        {QMessageBox::No, QT_TRANSLATE_NOOP("Dialogs", "&No")},
+    };
+    for (const auto& [button, caption] : captions)
+        if (QAbstractButton* shown = box.button(button))
+            shown->setText(QCoreApplication::translate("Dialogs", caption));
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
     return static_cast<QMessageBox::StandardButton>(box.exec());
@@ -62,10 +76,12 @@ public:
     {
         QMessageBox box(QMessageBox::Warning, caption(), text, QMessageBox::NoButton, parent);
         box.setTextFormat(Qt::PlainText);
-        QPushButton* save = box.addButton(QStringLiteral("Sačuvaj"), QMessageBox::AcceptRole);
-        QPushButton* discard =
-            box.addButton(QStringLiteral("Odbaci"), QMessageBox::DestructiveRole);
-        QPushButton* cancel = box.addButton(QStringLiteral("Otkaži"), QMessageBox::RejectRole);
+        QPushButton* save = box.addButton(QCoreApplication::translate("Dialogs", "Sačuvaj"),
+                                          QMessageBox::AcceptRole);
+        QPushButton* discard = box.addButton(QCoreApplication::translate("Dialogs", "Odbaci"),
+                                             QMessageBox::DestructiveRole);
+        QPushButton* cancel = box.addButton(QCoreApplication::translate("Dialogs", "Otkaži"),
+                                            QMessageBox::RejectRole);
         box.setDefaultButton(cancel);
         box.setEscapeButton(cancel);
         box.exec();

@@ -3,6 +3,7 @@
 // Every message box and file dialog of the windows goes through this seam, so
 // that tests can answer them and read what the user would have been told.
 
+#include <QCoreApplication>
 #include <QString>
 
 class QWidget;
@@ -26,7 +27,7 @@ public:
     // Yes/No question; true on Yes. `defaultButton` is what Enter answers:
     // No for a question whose Yes erases or restarts a unit.
     virtual bool confirm(QWidget* parent, const QString& text,
-                         const QString& title = QStringLiteral("Confirm"),
+                         const QString& title = QCoreApplication::translate("Dialogs", "Confirm"),
                          Icon icon = Icon::Question, Button defaultButton = Button::Yes) = 0;
 
     // Changes not saved yet: save them, drop them, or stay. Cancel is what

@@ -5,12 +5,14 @@
 #include "windows/DevReader.h"
 #include "windows/Forms.h"
 #include "windows/ReadWatchdog.h"
+#include "windows/Retranslate.h"
 #include "windows/widgets/Gauge.h"
 
 #include "link/NumberText.h"
 #include "link/Requests.h"
 #include "link/Settings.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,14 +33,14 @@ const QColor kLightYellow(255, 255, 128);
 TfrmGSMNumbers::TfrmGSMNumbers(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmGSMNumbers"));
-    setWindowTitle(QStringLiteral("GSM Numbers"));
+    keepText(this, "windowTitle", this, QT_TR_NOOP("GSM Numbers"));
 
     QLabel** labels[] = {&sLabel1, &sLabel2, &sLabel3, &sLabel4, &sLabel5, &sLabel6};
     QLineEdit** fields[] = {&edGSMN1, &edGSMN2, &edGSMN3, &edGSMN4, &edGSMN5, &edGSMN6};
 
     auto* grid = new QGridLayout;
     for (int i = 0; i < vms::link::kGsmNumberCount; ++i) {
-        QLabel* label = new QLabel(QStringLiteral("GSM Broj %1:").arg(i + 1), this);
+        QLabel* label = new QLabel(this);
         label->setObjectName(QStringLiteral("sLabel%1").arg(i + 1));
         QFont bold = label->font();
         bold.setBold(true);
@@ -59,6 +61,7 @@ TfrmGSMNumbers::TfrmGSMNumbers(QWidget* parent) : QWidget(parent, Qt::Window)
         palette.setColor(QPalette::Base, kLightYellow);
         edit->setPalette(palette);
     }
+    showLabels();
     setTabOrder(edGSMN1, edGSMN2);
     setTabOrder(edGSMN2, edGSMN3);
     setTabOrder(edGSMN3, edGSMN4);
@@ -71,9 +74,11 @@ TfrmGSMNumbers::TfrmGSMNumbers(QWidget* parent) : QWidget(parent, Qt::Window)
     sGauge1->setProgress(0);
     sGauge1->hide();
 
-    btGSMNRead = new QPushButton(QStringLiteral("Pročitaj"), this);
+    btGSMNRead = new QPushButton(this);
+    keepText(btGSMNRead, "text", this, QT_TR_NOOP("Pročitaj"));
     btGSMNRead->setObjectName(QStringLiteral("btGSMNRead"));
-    btGSMNWrite = new QPushButton(QStringLiteral("Upiši"), this);
+    btGSMNWrite = new QPushButton(this);
+    keepText(btGSMNWrite, "text", this, QT_TR_NOOP("Upiši"));
     btGSMNWrite->setObjectName(QStringLiteral("btGSMNWrite"));
     for (QAbstractButton* b : {btGSMNRead, btGSMNWrite})
         markDeviceButton(b);
@@ -83,9 +88,9 @@ TfrmGSMNumbers::TfrmGSMNumbers(QWidget* parent) : QWidget(parent, Qt::Window)
     m_watchdog = new ReadWatchdog(this, [this] {
         const int read = GSMNumbReadPointer;
         endRead(read);
-        return QStringLiteral("Nema odgovora iz uređaja: ") +
-               readCountText(read, vms::link::kGsmNumberCount, QStringLiteral("broja"),
-                             QStringLiteral("broja"), QStringLiteral("brojeva")) +
+        return tr("Nema odgovora iz uređaja: ") +
+               readCountText(read, vms::link::kGsmNumberCount, tr("broja", "one"),
+                             tr("broja", "few"), tr("brojeva", "many")) +
                QLatin1Char('.');
     });
 
@@ -125,16 +130,33 @@ void TfrmGSMNumbers::btGSMNReadClick()
     sGauge1->show();
 }
 
+void TfrmGSMNumbers::showLabels()
+{
+    QLabel* labels[] = {sLabel1, sLabel2, sLabel3, sLabel4, sLabel5, sLabel6};
+    for (int i = 0; i < vms::link::kGsmNumberCount; ++i)
+        labels[i]->setText(tr("GSM Broj %1:").arg(i + 1));
+}
+
+void TfrmGSMNumbers::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate(this);
+        showLabels();
+    }
+    QWidget::changeEvent(event);
+}
+
 void TfrmGSMNumbers::showNotRead(QLineEdit* edit)
 {
     // Not an old number that looks fresh, and not one a write would send.
     edit->clear();
-    edit->setPlaceholderText(QStringLiteral("nije pročitano"));
+    keepText(edit, "placeholderText", "windows::TfrmGSMNumbers", QT_TR_NOOP("nije pročitano"));
     edit->setEnabled(false);
 }
 
 void TfrmGSMNumbers::showRead(QLineEdit* edit)
 {
+    forgetText(edit, "placeholderText");
     edit->setPlaceholderText({});
     edit->setEnabled(true);
 }
@@ -193,14 +215,14 @@ void TfrmGSMNumbers::btGSMNWriteClick()
         // Cut, it would be another number: SMS alarms would go astray.
         if (static_cast<std::size_t>(sent.size()) > vms::link::kGsmNumberMaxChars) {
             dialogs().warning(this, QString::fromStdU16String(vms::link::tooLongText(
-                                        QStringLiteral("GSM Broj %1").arg(i + 1).toStdU16String(),
+                                        tr("GSM Broj %1").arg(i + 1).toStdU16String(),
                                         vms::link::kGsmNumberMaxChars)) +
-                                        QStringLiteral(" Brojevi nisu upisani."));
+                                        tr(" Brojevi nisu upisani."));
             return;
         }
         if (const QChar c = firstUnsendable(sent); !c.isNull()) {
-            dialogs().warning(this, QStringLiteral("GSM broj %1 sadrži znak „%2” koji uređaj ne "
-                                                   "podržava. Brojevi nisu upisani.")
+            dialogs().warning(this, tr("GSM broj %1 sadrži znak „%2” koji uređaj ne "
+                                       "podržava. Brojevi nisu upisani.")
                                         .arg(i + 1)
                                         .arg(c));
             return;
@@ -225,7 +247,7 @@ void TfrmGSMNumbers::btGSMNWriteClick()
         // A number that was not read is not sent: it would erase the unit's.
         if (!fields[i]->isEnabled())
             continue;
-        const QString name = QStringLiteral("GSM Broj %1").arg(i + 1);
+        const QString name = tr("GSM Broj %1").arg(i + 1);
         // The device may go away during a wait; what is left is not sent.
         if (!stopped && MainForm->CurrentDevice() == nullptr)
             stopped = gone = true;

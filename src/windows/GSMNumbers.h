@@ -55,7 +55,11 @@ public:
 
     ~TfrmGSMNumbers() override;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void showLabels();
     std::array<QLineEdit*, 6> edits() const;
     // Ends a running read; rows from `firstNotRead` on are shown as not read.
     void endRead(int firstNotRead);

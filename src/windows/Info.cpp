@@ -1,8 +1,10 @@
 #include "windows/Info.h"
 #include "windows/Controls.h"
+#include "windows/Retranslate.h"
 
 #include "hid/HidControllerClass.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,7 +39,7 @@ TInfoForm::TInfoForm(QWidget* owner)
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("InfoForm"));
-    setWindowTitle(QStringLiteral("HID Device Info"));
+    keepText(this, "windowTitle", this, QT_TR_NOOP("HID Device Info"));
 
     // The device's strings are shown as they are, never as markup.
     auto label = [this](const char* name, const char* text) {
@@ -46,36 +48,42 @@ TInfoForm::TInfoForm(QWidget* owner)
         l->setTextFormat(Qt::PlainText);
         return l;
     };
+    // Captions follow the language; the values are the device's.
+    auto caption = [this, &label](const char* name, const char* text) {
+        QLabel* l = label(name, "");
+        keepText(l, "text", this, text);
+        return l;
+    };
     auto list = [this](const char* name) {
         auto* l = new QListWidget(this);
         l->setObjectName(QString::fromLatin1(name));
         return l;
     };
 
-    Label10 = label("Label10", "Vendor name:");
+    Label10 = caption("Label10", QT_TR_NOOP("Vendor name:"));
     VendorName = label("VendorName", "VendorName");
-    Label9 = label("Label9", "Product name:");
+    Label9 = caption("Label9", QT_TR_NOOP("Product name:"));
     ProductName = label("ProductName", "ProductName");
-    Label11 = label("Label11", "Serial No:");
+    Label11 = caption("Label11", QT_TR_NOOP("Serial No:"));
     SerialNo = label("SerialNo", "SerialNo");
-    Label1 = label("Label1", "Strings");
+    Label1 = caption("Label1", QT_TR_NOOP("Strings"));
     DevStrings = list("DevStrings");
-    Label12 = label("Label12", "Languages");
+    Label12 = caption("Label12", QT_TR_NOOP("Languages"));
     LangStrings = list("LangStrings");
-    Label2 = label("Label2", "VID:");
+    Label2 = caption("Label2", QT_TR_NOOP("VID:"));
     Vid = label("Vid", "Vid");
-    Label3 = label("Label3", "PID:");
+    Label3 = caption("Label3", QT_TR_NOOP("PID:"));
     Pid = label("Pid", "Pid");
-    Label4 = label("Label4", "Version:");
+    Label4 = caption("Label4", QT_TR_NOOP("Version:"));
     Vers = label("Vers", "Vers");
-    Label5 = label("Label5", "Report Length");
-    Label6 = label("Label6", "Input:");
+    Label5 = caption("Label5", QT_TR_NOOP("Report Length"));
+    Label6 = caption("Label6", QT_TR_NOOP("Input:"));
     InputLen = label("InputLen", "0");
-    Label7 = label("Label7", "Output:");
+    Label7 = caption("Label7", QT_TR_NOOP("Output:"));
     OutputLen = label("OutputLen", "0");
-    Label8 = label("Label8", "Feature:");
+    Label8 = caption("Label8", QT_TR_NOOP("Feature:"));
     FeatureLen = label("FeatureLen", "0");
-    Label13 = label("Label13", "NOTE: All values is in HEX format");
+    Label13 = caption("Label13", QT_TR_NOOP("NOTE: All values is in HEX format"));
     QPalette red = Label13->palette();
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
     Label13->setPalette(red);
@@ -132,6 +140,13 @@ TInfoForm::TInfoForm(QWidget* owner)
     page->addWidget(Label13);
 
     resize(460, 380);
+}
+
+void TInfoForm::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate(this);
+    QDialog::changeEvent(event);
 }
 
 void TInfoForm::showEvent(QShowEvent* event)

@@ -53,6 +53,7 @@ public:
     void FormShow();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 };
 

@@ -5,10 +5,12 @@
 #include "windows/Dialogs.h"
 #include "windows/Forms.h"
 #include "windows/ReadWatchdog.h"
+#include "windows/Retranslate.h"
 
 #include "link/NumberText.h"
 #include "link/Requests.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,20 +33,24 @@ constexpr int kMaxPeriod = 250;
 TfrmIzlazi::TfrmIzlazi(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmIzlazi"));
-    setWindowTitle(QStringLiteral("Podešavanje izlaza"));
+    keepText(this, "windowTitle", this, QT_TR_NOOP("Podešavanje izlaza"));
 
-    sLabel1 = new QLabel(QStringLiteral("Podešavanje držanja releja u puls modu:"), this);
+    sLabel1 = new QLabel(this);
+    keepText(sLabel1, "text", this, QT_TR_NOOP("Podešavanje držanja releja u puls modu:"));
     sLabel1->setObjectName(QStringLiteral("sLabel1"));
     edRelayDelay = new QLineEdit(this);
     edRelayDelay->setObjectName(QStringLiteral("edRelayDelay"));
     // Digits only: a sign or a blank is nothing the user means to type here.
     edRelayDelay->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
-    sLabel2 = new QLabel(QStringLiteral("x 100ms"), this);
+    sLabel2 = new QLabel(this);
+    keepText(sLabel2, "text", this, QT_TR_NOOP("x 100ms"));
     sLabel2->setObjectName(QStringLiteral("sLabel2"));
-    btReadRelayDelay = new QPushButton(QStringLiteral("Pročitaj"), this);
+    btReadRelayDelay = new QPushButton(this);
+    keepText(btReadRelayDelay, "text", this, QT_TR_NOOP("Pročitaj"));
     btReadRelayDelay->setObjectName(QStringLiteral("btReadRelayDelay"));
-    btSetRelayDelay = new QPushButton(QStringLiteral("Upiši"), this);
+    btSetRelayDelay = new QPushButton(this);
+    keepText(btSetRelayDelay, "text", this, QT_TR_NOOP("Upiši"));
     btSetRelayDelay->setObjectName(QStringLiteral("btSetRelayDelay"));
 
     auto* grid = new QGridLayout(this);
@@ -85,12 +91,19 @@ void TfrmIzlazi::btSetRelayDelayClick()
     }
     // The range is told even without a device: the user learns it at once.
     if (period < kMinPeriod || period > kMaxPeriod) {
-        dialogs().warning(this, QStringLiteral("Period mora biti u granicama od 1 do 250!"), true);
+        dialogs().warning(this, tr("Period mora biti u granicama od 1 do 250!"), true);
         return;
     }
     if (MainForm == nullptr || MainForm->CurrentDevice() == nullptr)
         return;
     MainForm->SendRequest(vms::link::requests::setRelayPeriod(static_cast<std::uint8_t>(period)));
+}
+
+void TfrmIzlazi::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate(this);
+    QWidget::changeEvent(event);
 }
 
 void TfrmIzlazi::HandleRelayPeriod(const vms::link::RelayPeriod& reply)

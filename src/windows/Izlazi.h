@@ -32,6 +32,9 @@ public:
     // "GO" reply: the relay period.
     void HandleRelayPeriod(const vms::link::RelayPeriod& reply);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     SingleRead* m_read = nullptr; // of the read button
 };

@@ -4,12 +4,14 @@
 #include "windows/DevReader.h"
 #include "windows/Dialogs.h"
 #include "windows/Forms.h"
+#include "windows/Retranslate.h"
 #include "windows/widgets/Gauge.h"
 
 #include "link/Requests.h"
 #include "link/Settings.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -35,10 +37,12 @@ constexpr int kTextColumn = kBytesPerRow;
 // Ticks of the main window's 100 ms timer each page reply may take.
 constexpr std::uint8_t kPageTimeOut = 50;
 
-const QString kFormatQuestion = QStringLiteral(
+const char* const kFormatQuestion = QT_TRANSLATE_NOOP(
+    "windows::TfrmMemory",
     "Izvrsenjem ove komande SVI podaci i podesavanja iz uredjaja BICE OBRISANI. Da li "
     "zaista zelite da izvrsite ovu komandu?");
-const QString kFormatNotice = QStringLiteral(
+const char* const kFormatNotice = QT_TRANSLATE_NOOP(
+    "windows::TfrmMemory",
     "Formatiranje memorije je inicirano. Molimo da sacekate okvirno 1 minut. U toku "
     "formatiranja USB konekcija bice izgubljena, kada se formatiranje zavrsi konekcija ce "
     "biti obnovljena.");
@@ -55,7 +59,7 @@ QString hexByte(std::uint8_t byte)
 TfrmMemory::TfrmMemory(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmMemory"));
-    setWindowTitle(QStringLiteral("Memory workbench"));
+    keepText(this, "windowTitle", this, QT_TR_NOOP("Memory workbench"));
 
     Grid1 = new QTableWidget(kRowCount, kBytesPerRow + 1, this);
     Grid1->setObjectName(QStringLiteral("Grid1"));
@@ -77,17 +81,21 @@ TfrmMemory::TfrmMemory(QWidget* parent) : QWidget(parent, Qt::Window)
                            Grid1->verticalScrollBar()->sizeHint().width() +
                            2 * Grid1->frameWidth());
 
-    btReadMemory = new QPushButton(QStringLiteral("Read"), this);
+    btReadMemory = new QPushButton(this);
+    keepText(btReadMemory, "text", this, QT_TR_NOOP("Read"));
     btReadMemory->setObjectName(QStringLiteral("btReadMemory"));
     sGauge1 = new Gauge(this);
     sGauge1->setObjectName(QStringLiteral("sGauge1"));
     sGauge1->hide();
-    btSaveBin = new QPushButton(QStringLiteral("Save BIN"), this);
+    btSaveBin = new QPushButton(this);
+    keepText(btSaveBin, "text", this, QT_TR_NOOP("Save BIN"));
     btSaveBin->setObjectName(QStringLiteral("btSaveBin"));
-    btReadMemoryCancel = new QPushButton(QStringLiteral("Prekini"), this);
+    btReadMemoryCancel = new QPushButton(this);
+    keepText(btReadMemoryCancel, "text", this, QT_TR_NOOP("Prekini"));
     btReadMemoryCancel->setObjectName(QStringLiteral("btReadMemoryCancel"));
     btReadMemoryCancel->hide();
-    btFormatMemory = new QPushButton(QStringLiteral("Format Memory"), this);
+    btFormatMemory = new QPushButton(this);
+    keepText(btFormatMemory, "text", this, QT_TR_NOOP("Format Memory"));
     btFormatMemory->setObjectName(QStringLiteral("btFormatMemory"));
     QPalette red = btFormatMemory->palette();
     red.setColor(QPalette::ButtonText, QColor(255, 0, 0));
@@ -233,12 +241,19 @@ void TfrmMemory::showPage(std::uint16_t page, std::span<const std::uint8_t> byte
     viewport->update(QRect(0, top, viewport->width(), bottom - top).intersected(viewport->rect()));
 }
 
+void TfrmMemory::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate(this);
+    QWidget::changeEvent(event);
+}
+
 void TfrmMemory::btSaveBinClick()
 {
     Dialogs::SaveOptions options;
-    options.title = QStringLiteral("Save BIN");
+    options.title = tr("Save BIN");
     options.directory = QDir::currentPath();
-    options.filter = QStringLiteral("BIN Files (*.bin);;All Files (*.*)");
+    options.filter = tr("BIN Files (*.bin);;All Files (*.*)");
     options.defaultSuffix = QStringLiteral("bin");
     options.confirmOverwrite = false;
     const QString fileName = dialogs().saveFileName(this, options);
@@ -255,7 +270,7 @@ void TfrmMemory::btFormatMemoryClick()
     if (MainForm->CurrentDevice() == nullptr)
         return;
     // Enter must not erase a unit: No is the default.
-    if (!dialogs().confirm(this, kFormatQuestion, QStringLiteral("Confirm"), Dialogs::Icon::Warning,
+    if (!dialogs().confirm(this, tr(kFormatQuestion), tr("Confirm"), Dialogs::Icon::Warning,
                            Dialogs::Button::No))
         return;
     // The question runs an event loop of its own: the device may have gone.
@@ -267,7 +282,7 @@ void TfrmMemory::btFormatMemoryClick()
     if (!m_formatted)
         m_formatted = std::make_unique<BusyControls>(
             std::initializer_list<QWidget*>{btReadMemory, btSaveBin});
-    dialogs().information(this, kFormatNotice);
+    dialogs().information(this, tr(kFormatNotice));
 }
 
 } // namespace windows

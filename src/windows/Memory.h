@@ -50,6 +50,9 @@ public:
     // How the text column shows one byte: control characters as '.'.
     static QChar dumpChar(std::uint8_t byte);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void setCell(int row, int column, const QString& text);
     void showPage(std::uint16_t page, std::span<const std::uint8_t> bytes);

@@ -5,6 +5,7 @@
 #include "windows/Dialogs.h"
 #include "windows/Forms.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -48,9 +49,10 @@ void ReadWatchdog::tick()
 SingleRead::SingleRead(QWidget* button)
     // A child of the window, not of the button: it lets go of the button
     // while the button is whole.
-    : QObject(button->window()), m_button(button), m_watchdog(new ReadWatchdog(button->window(), [this] {
+    : QObject(button->window()), m_button(button),
+      m_watchdog(new ReadWatchdog(button->window(), [this] {
           end();
-          return QStringLiteral("Nema odgovora iz uređaja: podešavanja nisu pročitana.");
+          return tr("Nema odgovora iz uređaja: podešavanja nisu pročitana.");
       }))
 {
 }
@@ -78,7 +80,10 @@ QString readCountText(int done, int total, const QString& one, const QString& fe
     const QString& noun = (last == 1 && lastTwo != 11)                                 ? one
                           : (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14)) ? few
                                                                                        : many;
-    return QStringLiteral("pročitano %1 od %2 %3").arg(done).arg(total).arg(noun);
+    return QCoreApplication::translate("ReadWatchdog", "pročitano %1 od %2 %3")
+        .arg(done)
+        .arg(total)
+        .arg(noun);
 }
 
 } // namespace windows

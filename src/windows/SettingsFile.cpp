@@ -4,13 +4,16 @@
 #include "windows/DevReader.h"
 #include "windows/Dialogs.h"
 #include "windows/Forms.h"
+#include "windows/Retranslate.h"
 #include "windows/widgets/Gauge.h"
 
 #include "hid/HidControllerClass.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -34,7 +37,11 @@ using vms::settings::Group;
 using vms::settings::Item;
 using Session = vms::settings::SettingsSession;
 
-const QString kFilter = QStringLiteral("Veltrano podešavanja (*.vmset.json)");
+QString fileFilter()
+{
+    return QCoreApplication::translate("windows::TfrmSettingsFile",
+                                       "Veltrano podešavanja (*.vmset.json)");
+}
 const QString kSuffix = QStringLiteral("vmset.json");
 
 // Texts from a device or a file in one list line: no line breaks or other
@@ -61,34 +68,43 @@ QString smsTextName(std::uint16_t index)
 {
     // The device's text index table.
     static const char* const names[] = {
-        "ulaz 1, uzlazna ivica", "ulaz 2, uzlazna ivica", "ulaz 3, uzlazna ivica",
-        "ulaz 1, silazna ivica", "ulaz 2, silazna ivica", "ulaz 3, silazna ivica",
-        "analogni ulaz",         "alarm maksimum",        "alarm minimum",
+        QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "ulaz 1, uzlazna ivica"),
+        QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "ulaz 2, uzlazna ivica"),
+        QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "ulaz 3, uzlazna ivica"),
+        QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "ulaz 1, silazna ivica"),
+        QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "ulaz 2, silazna ivica"),
+        QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "ulaz 3, silazna ivica"),
+        QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "analogni ulaz"),
+        QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "alarm maksimum"),
+        QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "alarm minimum"),
     };
     if (index < std::size(names))
-        return QStringLiteral("SMS tekst: %1").arg(QString::fromUtf8(names[index]));
-    return QStringLiteral("SMS tekst %1").arg(index);
+        return QCoreApplication::translate("windows::TfrmSettingsFile", "SMS tekst: %1")
+            .arg(QCoreApplication::translate("windows::TfrmSettingsFile", names[index]));
+    return QCoreApplication::translate("windows::TfrmSettingsFile", "SMS tekst %1").arg(index);
 }
 
 QString itemName(Item item)
 {
     switch (item.group) {
     case Group::GsmNumbers:
-        return QStringLiteral("GSM broj %1").arg(item.index + 1);
+        return QCoreApplication::translate("windows::TfrmSettingsFile", "GSM broj %1")
+            .arg(item.index + 1);
     case Group::Phonebook:
-        return QStringLiteral("Imenik %1").arg(item.index + 1);
+        return QCoreApplication::translate("windows::TfrmSettingsFile", "Imenik %1")
+            .arg(item.index + 1);
     case Group::SmsTexts:
         return smsTextName(item.index);
     case Group::AnalogAlarm:
-        return QStringLiteral("Analogni alarm");
+        return QCoreApplication::translate("windows::TfrmSettingsFile", "Analogni alarm");
     case Group::DigitalInputs:
-        return QStringLiteral("Digitalni ulazi");
+        return QCoreApplication::translate("windows::TfrmSettingsFile", "Digitalni ulazi");
     case Group::AnalogInputs:
-        return QStringLiteral("Analogni ulazi");
+        return QCoreApplication::translate("windows::TfrmSettingsFile", "Analogni ulazi");
     case Group::RelayPeriod:
-        return QStringLiteral("Period releja");
+        return QCoreApplication::translate("windows::TfrmSettingsFile", "Period releja");
     case Group::CallFunction:
-        return QStringLiteral("Call funkcija");
+        return QCoreApplication::translate("windows::TfrmSettingsFile", "Call funkcija");
     }
     return fromUtf8(vms::settings::itemPath(item));
 }
@@ -97,25 +113,26 @@ QString fieldName(std::string_view field)
 {
     // The captions the settings windows give these fields.
     static const std::pair<std::string_view, const char*> names[] = {
-        {"number", "broj"},
-        {"note", "napomena"},
-        {"active", "aktivan"},
-        {"maximum", "opseg maksimum"},
-        {"minimum", "opseg minimum"},
-        {"repeatMinutes", "vreme ponavljanja [minuta]"},
-        {"smsCount", "ukupno SMS-ova"},
-        {"alarmOn", "alarm uključen"},
-        {"customTexts", "korisnički SMS"},
-        {"trigger", "triger"},
-        {"delay", "kašnjenje detekcije [x100ms]"},
-        {"k", "koeficijent K"},
-        {"n", "koeficijent N"},
-        {"offset", "AD offset"},
-        {"voltageOut", "Use Voltage OUT"},
+        {"number", QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "broj")},
+        {"note", QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "napomena")},
+        {"active", QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "aktivan")},
+        {"maximum", QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "opseg maksimum")},
+        {"minimum", QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "opseg minimum")},
+        {"repeatMinutes",
+         QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "vreme ponavljanja [minuta]")},
+        {"smsCount", QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "ukupno SMS-ova")},
+        {"alarmOn", QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "alarm uključen")},
+        {"customTexts", QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "korisnički SMS")},
+        {"trigger", QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "triger")},
+        {"delay", QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "kašnjenje detekcije [x100ms]")},
+        {"k", QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "koeficijent K")},
+        {"n", QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "koeficijent N")},
+        {"offset", QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "AD offset")},
+        {"voltageOut", QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "Use Voltage OUT")},
     };
     for (const auto& [key, name] : names)
         if (key == field)
-            return QString::fromUtf8(name);
+            return QCoreApplication::translate("windows::TfrmSettingsFile", name);
     return fromUtf8(field);
 }
 
@@ -136,8 +153,9 @@ QString differenceName(const Difference& difference)
         if (close == std::string_view::npos ||
             std::from_chars(rest.data() + 1, rest.data() + close, index).ptr != rest.data() + close)
             return fromUtf8(difference.path);
-        name = (difference.item.group == Group::DigitalInputs ? QStringLiteral("Digitalni ulaz %1")
-                                                              : QStringLiteral("Analogni ulaz %1"))
+        name = (difference.item.group == Group::DigitalInputs
+                    ? QCoreApplication::translate("windows::TfrmSettingsFile", "Digitalni ulaz %1")
+                    : QCoreApplication::translate("windows::TfrmSettingsFile", "Analogni ulaz %1"))
                    .arg(index + 1);
         rest.remove_prefix(close + 1);
     }
@@ -153,19 +171,21 @@ QString differenceName(const Difference& difference)
 QString valueText(const std::string& value)
 {
     if (value == "true")
-        return QStringLiteral("da");
+        return QCoreApplication::translate("windows::TfrmSettingsFile", "da");
     if (value == "false")
-        return QStringLiteral("ne");
+        return QCoreApplication::translate("windows::TfrmSettingsFile", "ne");
     return fromUtf8(value);
 }
 
 QString differenceLine(const Difference& difference)
 {
-    QString line = QStringLiteral("%1 — uređaj %2, fajl %3")
-                       .arg(differenceName(difference), valueText(difference.unit),
-                            valueText(difference.file));
+    QString line =
+        QCoreApplication::translate("windows::TfrmSettingsFile", "%1 — uređaj %2, fajl %3")
+            .arg(differenceName(difference), valueText(difference.unit),
+                 valueText(difference.file));
     if (!difference.writable)
-        line += QStringLiteral(" (prazan SMS tekst se ne može upisati)");
+        line += QCoreApplication::translate("windows::TfrmSettingsFile",
+                                            " (prazan SMS tekst se ne može upisati)");
     return line;
 }
 
@@ -181,9 +201,13 @@ bool acknowledgedItem(vms::settings::Item item)
 QString mismatchVerdict(std::size_t differences, std::size_t unwritable)
 {
     if (unwritable == 0)
-        return QStringLiteral("Uređaj ne odgovara fajlu (razlika: %1).").arg(differences);
-    return QStringLiteral("Uređaj ne odgovara fajlu (razlika: %1; prazni SMS tekstovi koji se "
-                          "ne mogu upisati: %2).")
+        return QCoreApplication::translate("windows::TfrmSettingsFile",
+                                           "Uređaj ne odgovara fajlu (razlika: %1).")
+            .arg(differences);
+    return QCoreApplication::translate(
+               "windows::TfrmSettingsFile",
+               "Uređaj ne odgovara fajlu (razlika: %1; prazni SMS tekstovi koji se "
+               "ne mogu upisati: %2).")
         .arg(differences)
         .arg(unwritable);
 }
@@ -205,16 +229,20 @@ TfrmSettingsFile::TfrmSettingsFile(QWidget* parent)
     : QWidget(parent, Qt::Window), m_directory(QDir::homePath())
 {
     setObjectName(QStringLiteral("frmSettingsFile"));
-    setWindowTitle(QStringLiteral("Podešavanja u fajl"));
+    keepText(this, "windowTitle", this, QT_TR_NOOP("Podešavanja u fajl"));
 
-    btSaveToFile = named(new QPushButton(QStringLiteral("Sačuvaj u fajl…"), this), "btSaveToFile");
-    btWriteFromFile =
-        named(new QPushButton(QStringLiteral("Upiši iz fajla…"), this), "btWriteFromFile");
-    btCompareWithFile =
-        named(new QPushButton(QStringLiteral("Uporedi sa fajlom…"), this), "btCompareWithFile");
-    cbWriteAll = named(new QCheckBox(QStringLiteral("Upiši sve"), this), "cbWriteAll");
-    cbWriteAll->setToolTip(QStringLiteral("Upisuje sve stavke iz fajla, ne samo razlike."));
-    btCancel = named(new QPushButton(QStringLiteral("Prekini"), this), "btCancel");
+    btSaveToFile = named(new QPushButton(this), "btSaveToFile");
+    keepText(btSaveToFile, "text", this, QT_TR_NOOP("Sačuvaj u fajl…"));
+    btWriteFromFile = named(new QPushButton(this), "btWriteFromFile");
+    keepText(btWriteFromFile, "text", this, QT_TR_NOOP("Upiši iz fajla…"));
+    btCompareWithFile = named(new QPushButton(this), "btCompareWithFile");
+    keepText(btCompareWithFile, "text", this, QT_TR_NOOP("Uporedi sa fajlom…"));
+    cbWriteAll = named(new QCheckBox(this), "cbWriteAll");
+    keepText(cbWriteAll, "text", this, QT_TR_NOOP("Upiši sve"));
+    keepText(cbWriteAll, "toolTip", this,
+             QT_TR_NOOP("Upisuje sve stavke iz fajla, ne samo razlike."));
+    btCancel = named(new QPushButton(this), "btCancel");
+    keepText(btCancel, "text", this, QT_TR_NOOP("Prekini"));
     btCancel->setEnabled(false);
     gaProgress = named(new Gauge(this), "gaProgress");
     gaProgress->setRange(0, 100);
@@ -256,6 +284,14 @@ TfrmSettingsFile::TfrmSettingsFile(QWidget* parent)
     }
 }
 
+void TfrmSettingsFile::changeEvent(QEvent* event)
+{
+    // The result list is the record of what was done: it stays as written.
+    if (event->type() == QEvent::LanguageChange)
+        retranslate(this);
+    QWidget::changeEvent(event);
+}
+
 TfrmSettingsFile::~TfrmSettingsFile()
 {
     if (Running() && MainForm != nullptr)
@@ -279,7 +315,7 @@ void TfrmSettingsFile::btWriteFromFileClick()
     lstResult->clear();
     if (!deviceReady())
         return;
-    auto file = chooseFile(QStringLiteral("Upiši iz fajla"));
+    auto file = chooseFile(tr("Upiši iz fajla"));
     // The file is checked whole before anything is sent.
     if (!file || !deviceReady() || !begin(Action::Write))
         return;
@@ -294,7 +330,7 @@ void TfrmSettingsFile::btCompareWithFileClick()
     lstResult->clear();
     if (!deviceReady())
         return;
-    auto file = chooseFile(QStringLiteral("Uporedi sa fajlom"));
+    auto file = chooseFile(tr("Uporedi sa fajlom"));
     if (!file || !deviceReady() || !begin(Action::Compare))
         return;
     m_file = std::move(file);
@@ -358,7 +394,7 @@ bool TfrmSettingsFile::deviceReady()
 {
     if (MainForm != nullptr && MainForm->CurrentDevice() != nullptr)
         return true;
-    addLine(QStringLiteral("Uređaj nije prisutan."));
+    addLine(tr("Uređaj nije prisutan."));
     return false;
 }
 
@@ -420,14 +456,14 @@ QString TfrmSettingsFile::stopReason() const
 {
     switch (m_session->outcome()) {
     case Session::Outcome::Cancelled:
-        return QStringLiteral("Prekinuto.");
+        return tr("Prekinuto.");
     case Session::Outcome::Lost:
-        return QStringLiteral("Uređaj je isključen.");
+        return tr("Uređaj je isključen.");
     case Session::Outcome::NoAnswer:
         for (const auto& result : m_session->results())
             if (result.state == Session::ItemState::Failed)
-                return QStringLiteral("Uređaj ne odgovara (%1).").arg(itemName(result.item));
-        return QStringLiteral("Uređaj ne odgovara.");
+                return tr("Uređaj ne odgovara (%1).").arg(itemName(result.item));
+        return tr("Uređaj ne odgovara.");
     case Session::Outcome::Running:
     case Session::Outcome::Done:
         break;
@@ -442,20 +478,20 @@ void TfrmSettingsFile::readEnded()
         std::size_t read = 0;
         for (const auto& result : m_session->results())
             read += result.state == Session::ItemState::Read ? 1 : 0;
-        addLine(QStringLiteral("Pročitano iz uređaja: %1 od %2 stavki.")
+        addLine(tr("Pročitano iz uređaja: %1 od %2 stavki.")
                     .arg(read)
                     .arg(m_session->results().size()));
         switch (m_action) {
         case Action::Save:
-            addVerdict(QStringLiteral("Fajl nije sačuvan."));
+            addVerdict(tr("Fajl nije sačuvan."));
             break;
         case Action::Write:
-            addLine(QStringLiteral("Ništa nije upisano."));
-            addVerdict(QStringLiteral("Nije poznato da li uređaj odgovara fajlu."));
+            addLine(tr("Ništa nije upisano."));
+            addVerdict(tr("Nije poznato da li uređaj odgovara fajlu."));
             break;
         case Action::Compare:
         case Action::None:
-            addVerdict(QStringLiteral("Nije poznato da li uređaj odgovara fajlu."));
+            addVerdict(tr("Nije poznato da li uređaj odgovara fajlu."));
             break;
         }
         finish();
@@ -489,7 +525,7 @@ void TfrmSettingsFile::saveRead()
     file.device.serial = toUtf8(m_serial);
     file.device.firmware = toUtf8(QString::fromStdU16String(m_firmware));
     file.device.saved = toUtf8(QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
-    addLine(QStringLiteral("Pročitana su sva podešavanja uređaja %1 %2.")
+    addLine(tr("Pročitana su sva podešavanja uređaja %1 %2.")
                 .arg(m_product, m_serial.isEmpty() ? QString() : m_serial)
                 .trimmed());
 
@@ -498,14 +534,14 @@ void TfrmSettingsFile::saveRead()
     if (base.isEmpty())
         base = QStringLiteral("veltrano");
     Dialogs::SaveOptions options;
-    options.title = QStringLiteral("Sačuvaj u fajl");
+    options.title = tr("Sačuvaj u fajl");
     options.directory = QDir(m_directory).filePath(base + QLatin1Char('.') + kSuffix);
-    options.filter = kFilter;
+    options.filter = fileFilter();
     options.defaultSuffix = kSuffix;
     options.confirmOverwrite = true;
     const QString name = dialogs().saveFileName(this, options);
     if (name.isEmpty()) {
-        addVerdict(QStringLiteral("Čuvanje je otkazano: fajl nije sačuvan."));
+        addVerdict(tr("Čuvanje je otkazano: fajl nije sačuvan."));
         finish();
         return;
     }
@@ -514,12 +550,11 @@ void TfrmSettingsFile::saveRead()
     const QString shown = QDir::toNativeSeparators(name);
     if (const auto error =
             vms::settings::writeSettingsFile(std::filesystem::path(name.toStdU16String()), file)) {
-        const QString text =
-            QStringLiteral("Fajl \"%1\" nije sačuvan: %2").arg(shown, fromUtf8(*error));
+        const QString text = tr("Fajl \"%1\" nije sačuvan: %2").arg(shown, fromUtf8(*error));
         addVerdict(text);
         dialogs().error(this, text);
     } else {
-        addVerdict(QStringLiteral("Sačuvano u fajl \"%1\"; fajl odgovara uređaju.").arg(shown));
+        addVerdict(tr("Sačuvano u fajl \"%1\"; fajl odgovara uređaju.").arg(shown));
     }
     finish();
 }
@@ -529,7 +564,7 @@ std::optional<vms::settings::SettingsFile> TfrmSettingsFile::chooseFile(const QS
     Dialogs::OpenOptions options;
     options.title = title;
     options.directory = m_directory;
-    options.filter = kFilter;
+    options.filter = fileFilter();
     const QString name = dialogs().openFileName(this, options);
     if (name.isEmpty())
         return std::nullopt;
@@ -539,9 +574,9 @@ std::optional<vms::settings::SettingsFile> TfrmSettingsFile::chooseFile(const QS
     auto result = vms::settings::readSettingsFile(std::filesystem::path(name.toStdU16String()));
     if (const auto* error = std::get_if<vms::settings::FileError>(&result)) {
         const QString text =
-            QStringLiteral("Fajl \"%1\" nije ispravan: %2").arg(shown, fromUtf8(error->message()));
+            tr("Fajl \"%1\" nije ispravan: %2").arg(shown, fromUtf8(error->message()));
         addLine(text);
-        addVerdict(QStringLiteral("Ništa nije poslato uređaju."));
+        addVerdict(tr("Ništa nije poslato uređaju."));
         dialogs().error(this, text);
         return std::nullopt;
     }
@@ -552,8 +587,8 @@ std::optional<vms::settings::SettingsFile> TfrmSettingsFile::chooseFile(const QS
 void TfrmSettingsFile::listFileInfo()
 {
     const vms::settings::DeviceInfo& info = m_file->device;
-    addLine(QStringLiteral("Fajl: %1").arg(oneLine(m_fileName)));
-    addLine(QStringLiteral("Sačuvan sa: %1, serijski broj %2, firmware %3, %4")
+    addLine(tr("Fajl: %1").arg(oneLine(m_fileName)));
+    addLine(tr("Sačuvan sa: %1, serijski broj %2, firmware %3, %4")
                 .arg(orDash(info.product), orDash(info.serial), orDash(info.firmware),
                      orDash(info.saved)));
     if (const QString notice = otherUnitNotice(); !notice.isEmpty())
@@ -565,15 +600,13 @@ QString TfrmSettingsFile::otherUnitNotice() const
     const vms::settings::DeviceInfo& info = m_file->device;
     QStringList other;
     if (info.product != toUtf8(m_product))
-        other << QStringLiteral("drugog uređaja (%1, a ovaj je %2)")
-                     .arg(orDash(info.product), m_product);
+        other << tr("drugog uređaja (%1, a ovaj je %2)").arg(orDash(info.product), m_product);
     if (info.firmware != toUtf8(QString::fromStdU16String(m_firmware)))
-        other << QStringLiteral("drugog firmware-a (%1, a ovaj ima %2)")
+        other << tr("drugog firmware-a (%1, a ovaj ima %2)")
                      .arg(orDash(info.firmware), oneLine(QString::fromStdU16String(m_firmware)));
     if (other.isEmpty())
         return {};
-    return QStringLiteral("Napomena: fajl je sačuvan sa %1.")
-        .arg(other.join(QStringLiteral(" i ")));
+    return tr("Napomena: fajl je sačuvan sa %1.").arg(other.join(tr(" i ")));
 }
 
 void TfrmSettingsFile::listDifferences(const std::vector<Difference>& differences)
@@ -588,7 +621,7 @@ void TfrmSettingsFile::compareRead()
     m_differences = vms::settings::compare(m_unit, m_file->settings);
     listDifferences(m_differences);
     addVerdict(m_differences.empty()
-                   ? QStringLiteral("Uređaj odgovara fajlu.")
+                   ? tr("Uređaj odgovara fajlu.")
                    : mismatchVerdict(m_differences.size(), unwritableCount(m_differences)));
     finish();
 }
@@ -604,7 +637,7 @@ void TfrmSettingsFile::writeRead()
         all ? vms::settings::allItems() : vms::settings::itemsToWrite(m_differences);
     if (items.empty()) {
         if (m_differences.empty())
-            addVerdict(QStringLiteral("Nema razlika: uređaj već odgovara fajlu."));
+            addVerdict(tr("Nema razlika: uređaj već odgovara fajlu."));
         else
             addVerdict(mismatchVerdict(m_differences.size(), unwritableCount(m_differences)));
         finish();
@@ -612,38 +645,38 @@ void TfrmSettingsFile::writeRead()
     }
 
     QString question =
-        all ? QStringLiteral("U uređaj će biti upisane sve stavke iz fajla (%1).").arg(items.size())
-            : QStringLiteral("U uređaj će biti upisano stavki: %1.").arg(items.size());
+        all ? tr("U uređaj će biti upisane sve stavke iz fajla (%1).").arg(items.size())
+            : tr("U uređaj će biti upisano stavki: %1.").arg(items.size());
     // The list also stands in the window, behind this question.
     constexpr std::size_t kShown = 12;
     if (!m_differences.empty()) {
-        question += QStringLiteral("\n\nRazlike (uređaj / fajl):");
+        question += tr("\n\nRazlike (uređaj / fajl):");
         for (std::size_t i = 0; i < std::min(kShown, m_differences.size()); ++i)
             question += QStringLiteral("\n") + differenceLine(m_differences[i]);
         if (m_differences.size() > kShown)
-            question += QStringLiteral("\n… i još %1").arg(m_differences.size() - kShown);
+            question += tr("\n… i još %1").arg(m_differences.size() - kShown);
     }
     if (const QString notice = otherUnitNotice(); !notice.isEmpty())
         question += QStringLiteral("\n\n") + notice;
-    question += QStringLiteral("\n\nNastaviti?");
+    question += tr("\n\nNastaviti?");
     // The device stays held meanwhile, so the differences cannot go stale.
     // Yes overwrites the unit's settings: Enter alone answers No.
-    if (!dialogs().confirm(this, question, QStringLiteral("Upiši iz fajla"), Dialogs::Icon::Warning,
+    if (!dialogs().confirm(this, question, tr("Upiši iz fajla"), Dialogs::Icon::Warning,
                            Dialogs::Button::No)) {
-        addLine(QStringLiteral("Upis je otkazan: ništa nije upisano."));
+        addLine(tr("Upis je otkazan: ništa nije upisano."));
         addVerdict(m_differences.empty()
-                       ? QStringLiteral("Uređaj odgovara fajlu.")
+                       ? tr("Uređaj odgovara fajlu.")
                        : mismatchVerdict(m_differences.size(), unwritableCount(m_differences)));
         finish();
         return;
     }
     if (m_deviceLost || MainForm == nullptr || MainForm->DeviceInUse() != m_device) {
-        addLine(QStringLiteral("Uređaj je isključen: ništa nije upisano."));
-        addVerdict(QStringLiteral("Nije poznato da li uređaj odgovara fajlu."));
+        addLine(tr("Uređaj je isključen: ništa nije upisano."));
+        addVerdict(tr("Nije poznato da li uređaj odgovara fajlu."));
         finish();
         return;
     }
-    addLine(QStringLiteral("Upis u uređaj:"));
+    addLine(tr("Upis u uređaj:"));
     startSession(Session::write(m_file->settings, std::move(items), true), Phase::Writing);
 }
 
@@ -671,11 +704,11 @@ void TfrmSettingsFile::writeEnded()
         switch (result.state) {
         case State::Verified:
             verified.insert(result.item);
-            addLine(QStringLiteral("%1: upisano i provereno").arg(name));
+            addLine(tr("%1: upisano i provereno").arg(name));
             break;
         case State::Mismatch:
             mismatched.insert(result.item);
-            addLine(QStringLiteral("%1: upisano, ali uređaj je zadržao drugu vrednost").arg(name));
+            addLine(tr("%1: upisano, ali uređaj je zadržao drugu vrednost").arg(name));
             for (const Difference& difference : readBack)
                 if (difference.item == result.item)
                     addLine(QStringLiteral("    ") + differenceLine(difference));
@@ -684,19 +717,17 @@ void TfrmSettingsFile::writeEnded()
             // Without an acknowledgement only the send is known: the unit may
             // have gone before it took the value.
             unchecked.insert(result.item);
-            addLine(acknowledgedItem(result.item)
-                        ? QStringLiteral("%1: upisano, nije provereno").arg(name)
-                        : QStringLiteral("%1: poslato, nije provereno").arg(name));
+            addLine(acknowledgedItem(result.item) ? tr("%1: upisano, nije provereno").arg(name)
+                                                  : tr("%1: poslato, nije provereno").arg(name));
             break;
         case State::NotWritable:
             addLine(wasDifferent(result.item)
-                        ? QStringLiteral("%1: nije upisano — prazan SMS tekst se ne može upisati")
-                              .arg(name)
-                        : QStringLiteral("%1: prazan u fajlu i u uređaju, nije slat").arg(name));
+                        ? tr("%1: nije upisano — prazan SMS tekst se ne može upisati").arg(name)
+                        : tr("%1: prazan u fajlu i u uređaju, nije slat").arg(name));
             break;
         case State::Failed:
             unchecked.insert(result.item);
-            addLine(QStringLiteral("%1: nema odgovora — nije potvrđeno da je upisano").arg(name));
+            addLine(tr("%1: nema odgovora — nije potvrđeno da je upisano").arg(name));
             break;
         case State::Pending:
         case State::Read:
@@ -704,10 +735,9 @@ void TfrmSettingsFile::writeEnded()
             if (outcome != Session::Outcome::Done && !anyFailed && !inFlightShown) {
                 inFlightShown = true;
                 unchecked.insert(result.item);
-                addLine(
-                    QStringLiteral("%1: prekinuto — možda je poslato, nije provereno").arg(name));
+                addLine(tr("%1: prekinuto — možda je poslato, nije provereno").arg(name));
             } else {
-                addLine(QStringLiteral("%1: nije upisano").arg(name));
+                addLine(tr("%1: nije upisano").arg(name));
             }
             break;
         }
@@ -715,8 +745,7 @@ void TfrmSettingsFile::writeEnded()
 
     if (outcome != Session::Outcome::Done)
         addLine(stopReason());
-    addLine(
-        QStringLiteral("Upisano i provereno: %1 od %2.").arg(verified.size()).arg(results.size()));
+    addLine(tr("Upisano i provereno: %1 od %2.").arg(verified.size()).arg(results.size()));
 
     // The unit as last seen: the first read, with what was checked since.
     // An item that may have reached the unit is neither a match nor a
@@ -729,9 +758,9 @@ void TfrmSettingsFile::writeEnded()
         if (mismatched.count(difference.item) != 0 && !wasDifferent(difference.item))
             remaining.push_back(difference);
     if (remaining.empty() && mismatched.empty() && !unchecked.empty())
-        addVerdict(QStringLiteral("Nije poznato da li uređaj odgovara fajlu."));
+        addVerdict(tr("Nije poznato da li uređaj odgovara fajlu."));
     else if (remaining.empty() && mismatched.empty())
-        addVerdict(QStringLiteral("Uređaj sada odgovara fajlu."));
+        addVerdict(tr("Uređaj sada odgovara fajlu."));
     else
         addVerdict(mismatchVerdict(std::max<std::size_t>(remaining.size(), 1),
                                    unwritableCount(remaining)));

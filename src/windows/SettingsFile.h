@@ -62,6 +62,9 @@ public:
     void HandleDeviceChange();
     void HandleDeviceChanged();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     enum class Action { None, Save, Write, Compare };
     enum class Phase { Reading, Writing };

@@ -2,6 +2,7 @@
 
 #include "windows/Controls.h"
 #include "windows/Dialogs.h"
+#include "windows/Retranslate.h"
 
 #include <QApplication>
 #include <QCategoryAxis>
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGraphicsLayout>
 #include <QHBoxLayout>
@@ -76,6 +78,7 @@ private:
 // line series in this Qt draws straight across a not-a-number point.
 struct Line {
     Channel channel = Channel::Calc1;
+    const char* source = nullptr; // the name before translation
     QString name;
     QColor colour;
     bool steps = false;
@@ -176,6 +179,12 @@ struct TimeScale {
     const char* format;
 };
 
+// The step chart's lanes, from the bottom.
+const char* const kLaneNames[] = {QT_TRANSLATE_NOOP("windows::TfrmTrend", "Relej"),
+                                  QT_TRANSLATE_NOOP("windows::TfrmTrend", "Ulaz 3"),
+                                  QT_TRANSLATE_NOOP("windows::TfrmTrend", "Ulaz 2"),
+                                  QT_TRANSLATE_NOOP("windows::TfrmTrend", "Ulaz 1")};
+
 TimeScale timeScale(int minutes)
 {
     if (minutes <= 1)
@@ -234,21 +243,23 @@ void fitTicks(QValueAxis* axis, double low, double high, int intervals, double h
 TfrmTrend::TfrmTrend(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmTrend"));
-    setWindowTitle(QStringLiteral("Trend"));
+    keepText(this, "windowTitle", this, QT_TR_NOOP("Trend"));
 
-    sLabel1 = named(new QLabel(QStringLiteral("Prikaz:"), this), "sLabel1");
+    sLabel1 = named(new QLabel(this), "sLabel1");
+    keepText(sLabel1, "text", this, QT_TR_NOOP("Prikaz:"));
     cbTrendSpan = named(new QComboBox(this), "cbTrendSpan");
     for (int minutes : kSpans)
-        cbTrendSpan->addItem(QStringLiteral("%1 min").arg(minutes), minutes);
+        cbTrendSpan->addItem(tr("%1 min").arg(minutes), minutes);
     cbTrendSpan->setCurrentIndex(kDefaultSpan);
-    btTrendPause = named(new QPushButton(QStringLiteral("Pauza"), this), "btTrendPause");
+    btTrendPause = named(new QPushButton(tr("Pauza"), this), "btTrendPause");
     btTrendPause->setCheckable(true);
-    btTrendClear = named(new QPushButton(QStringLiteral("Obriši"), this), "btTrendClear");
+    btTrendClear = named(new QPushButton(this), "btTrendClear");
+    keepText(btTrendClear, "text", this, QT_TR_NOOP("Obriši"));
     lbTrendEnd = named(new QLabel(this), "lbTrendEnd");
-    lbTrendEnd->setToolTip(QStringLiteral("Vreme desne ivice prikaza"));
+    keepText(lbTrendEnd, "toolTip", this, QT_TR_NOOP("Vreme desne ivice prikaza"));
     lbTrendCsv = named(new QLabel(this), "lbTrendCsv");
     lbTrendCsv->setTextFormat(Qt::PlainText);
-    btTrendCsv = named(new QPushButton(QStringLiteral("Snimi CSV…"), this), "btTrendCsv");
+    btTrendCsv = named(new QPushButton(tr("Snimi CSV…"), this), "btTrendCsv");
     btTrendCsv->setCheckable(true);
 
     auto* top = new QHBoxLayout;
@@ -301,14 +312,14 @@ void TfrmTrend::buildCharts()
     // Lanes of the step chart, from the top: input 1, 2, 3, relay.
     constexpr double kLane = 1.5;
     const PlotLine plotLines[] = {
-        {Channel::Calc1, "AD1 vrednost", QColor(31, 119, 180), 0, false, false, 0},
-        {Channel::Raw1, "AD1 sirovo", QColor(230, 110, 0), 0, true, false, 0},
-        {Channel::Signal, "GSM signal", QColor(0, 128, 0), 1, false, false, 0},
-        {Channel::Rssi, "RSSI", QColor(128, 0, 128), 1, true, false, 0},
-        {Channel::Din1, "Ulaz 1", QColor(200, 30, 30), 2, false, true, 3 * kLane},
-        {Channel::Din2, "Ulaz 2", QColor(200, 30, 30), 2, false, true, 2 * kLane},
-        {Channel::Din3, "Ulaz 3", QColor(200, 30, 30), 2, false, true, 1 * kLane},
-        {Channel::Relay, "Relej", QColor(0, 128, 0), 2, false, true, 0},
+        {Channel::Calc1, QT_TR_NOOP("AD1 vrednost"), QColor(31, 119, 180), 0, false, false, 0},
+        {Channel::Raw1, QT_TR_NOOP("AD1 sirovo"), QColor(230, 110, 0), 0, true, false, 0},
+        {Channel::Signal, QT_TR_NOOP("GSM signal"), QColor(0, 128, 0), 1, false, false, 0},
+        {Channel::Rssi, QT_TR_NOOP("RSSI"), QColor(128, 0, 128), 1, true, false, 0},
+        {Channel::Din1, QT_TR_NOOP("Ulaz 1"), QColor(200, 30, 30), 2, false, true, 3 * kLane},
+        {Channel::Din2, QT_TR_NOOP("Ulaz 2"), QColor(200, 30, 30), 2, false, true, 2 * kLane},
+        {Channel::Din3, QT_TR_NOOP("Ulaz 3"), QColor(200, 30, 30), 2, false, true, 1 * kLane},
+        {Channel::Relay, QT_TR_NOOP("Relej"), QColor(0, 128, 0), 2, false, true, 0},
     };
 
     QChart* charts[3];
@@ -325,10 +336,11 @@ void TfrmTrend::buildCharts()
     lanes->setGridLineVisible(false);
     lanes->setTruncateLabels(false);
     lanes->setStartValue(-0.4);
-    lanes->append(QStringLiteral("Relej"), 0.5);
-    lanes->append(QStringLiteral("Ulaz 3"), kLane + 0.5);
-    lanes->append(QStringLiteral("Ulaz 2"), 2 * kLane + 0.5);
-    lanes->append(QStringLiteral("Ulaz 1"), 3 * kLane + 0.5);
+    m_lanes = lanes;
+    lanes->append(tr(kLaneNames[0]), 0.5);
+    lanes->append(tr(kLaneNames[1]), kLane + 0.5);
+    lanes->append(tr(kLaneNames[2]), 2 * kLane + 0.5);
+    lanes->append(tr(kLaneNames[3]), 3 * kLane + 0.5);
     lanes->setRange(-0.4, 3 * kLane + 1.4);
     charts[2]->addAxis(lanes, Qt::AlignLeft);
     axes[2][0] = lanes;
@@ -339,7 +351,8 @@ void TfrmTrend::buildCharts()
                              plot.chart == 2 ? QColor(Qt::black) : plot.colour);
         auto line = std::make_unique<trend::Line>();
         line->channel = plot.channel;
-        line->name = QString::fromUtf8(plot.name);
+        line->source = plot.name;
+        line->name = tr(plot.name);
         line->colour = plot.colour;
         line->steps = plot.steps;
         line->offset = plot.offset;
@@ -519,7 +532,7 @@ void TfrmTrend::redraw()
     const QString end =
         QLocale::c().toString(QDateTime::fromMSecsSinceEpoch(to), QStringLiteral("HH:mm:ss"));
     if (!lbTrendEnd->text().endsWith(end))
-        lbTrendEnd->setText(QStringLiteral("do %1").arg(end));
+        lbTrendEnd->setText(tr("do %1").arg(end));
 
     m_drewData = any;
     m_dirty = false;
@@ -559,7 +572,7 @@ void TfrmTrend::btTrendPauseClick()
 {
     m_paused = btTrendPause->isChecked();
     // The caption says what the next click does.
-    btTrendPause->setText(m_paused ? QStringLiteral("Nastavi") : QStringLiteral("Pauza"));
+    showPauseCaption();
     if (m_paused) {
         m_frozenAt = QDateTime::currentMSecsSinceEpoch();
     } else {
@@ -588,8 +601,8 @@ void TfrmTrend::btTrendCsvClick()
         if (!stopped)
             dialogs().error(this, m_recorder.error());
         else
-            dialogs().information(this, QStringLiteral("Snimanje je zaustavljeno: „%1”, "
-                                                       "izveštaja u fajlu: %2.")
+            dialogs().information(this, tr("Snimanje je zaustavljeno: „%1”, "
+                                           "izveštaja u fajlu: %2.")
                                             .arg(name)
                                             .arg(m_recorder.reports()));
         return;
@@ -597,9 +610,9 @@ void TfrmTrend::btTrendCsvClick()
     showCsvState(); // the click must not tick the button before a file is open
 
     Dialogs::SaveOptions options;
-    options.title = QStringLiteral("Snimi CSV");
+    options.title = tr("Snimi CSV");
     options.directory = QDir::currentPath();
-    options.filter = QStringLiteral("CSV (*.csv);;Sve datoteke (*)");
+    options.filter = tr("CSV (*.csv);;Sve datoteke (*)");
     options.defaultSuffix = QStringLiteral("csv");
     const QString fileName = dialogs().saveFileName(this, options);
     if (fileName.isEmpty())
@@ -627,14 +640,41 @@ void TfrmTrend::csvFailed(const QString& message)
     QTimer::singleShot(0, this, [this, message] { dialogs().error(this, message); });
 }
 
+void TfrmTrend::showPauseCaption()
+{
+    btTrendPause->setText(m_paused ? tr("Nastavi") : tr("Pauza"));
+}
+
+void TfrmTrend::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate(this);
+        showPauseCaption();
+        showCsvState();
+        for (int i = 0; i < cbTrendSpan->count(); ++i)
+            cbTrendSpan->setItemText(i, tr("%1 min").arg(cbTrendSpan->itemData(i).toInt()));
+        // The time at the right edge stays; only its words change.
+        if (const QString shown = lbTrendEnd->text(); shown.size() >= 8)
+            lbTrendEnd->setText(tr("do %1").arg(shown.right(8)));
+        for (const auto& line : m_lines) {
+            line->name = tr(line->source);
+            for (QLineSeries* series : line->pool)
+                series->setName(line->name);
+        }
+        const QStringList labels = m_lanes->categoriesLabels();
+        for (int i = 0; i < labels.size() && i < static_cast<int>(std::size(kLaneNames)); ++i)
+            m_lanes->replaceLabel(labels[i], tr(kLaneNames[i]));
+    }
+    QWidget::changeEvent(event);
+}
+
 void TfrmTrend::showCsvState()
 {
     const bool on = m_recorder.recording();
     btTrendCsv->setChecked(on);
-    btTrendCsv->setText(on ? QStringLiteral("Zaustavi snimanje") : QStringLiteral("Snimi CSV…"));
+    btTrendCsv->setText(on ? tr("Zaustavi snimanje") : tr("Snimi CSV…"));
     if (on) {
-        lbTrendCsv->setText(
-            QStringLiteral("Snima se: %1").arg(QFileInfo(m_recorder.path()).fileName()));
+        lbTrendCsv->setText(tr("Snima se: %1").arg(QFileInfo(m_recorder.path()).fileName()));
         lbTrendCsv->setToolTip(QDir::toNativeSeparators(m_recorder.path()));
     } else {
         lbTrendCsv->clear();

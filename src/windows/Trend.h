@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class QCategoryAxis;
 class QComboBox;
 class QDateTime;
 class QLabel;
@@ -70,6 +71,7 @@ public:
     static constexpr std::int64_t kGapMs = 1000;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -90,6 +92,8 @@ private:
     trend::CsvRecorder m_recorder;
     std::vector<trend::ChartView*> m_views;
     std::vector<std::unique_ptr<trend::Line>> m_lines;
+    QCategoryAxis* m_lanes = nullptr;
+    void showPauseCaption();
     QTimer* m_redrawTimer = nullptr;
     QTimer* m_csvTimer = nullptr;
     bool m_dirty = true;

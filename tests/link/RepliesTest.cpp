@@ -242,16 +242,9 @@ TEST(Replies, PhonebookRecord)
     EXPECT_EQ(r.number, std::u16string(16, u'5'));
     EXPECT_EQ(r.note, u"MamaMa"); // six at most
     EXPECT_EQ(r.flag, 2);
-    EXPECT_EQ(phonebookActiveText(r), u"NEAKTIVAN");
 
     const auto empty = decodeAs<PhonebookRecord>(reply("GC", {{2, hex("00 05")}, {27, hex("01")}}));
     EXPECT_EQ(empty.row, 5);
-    EXPECT_EQ(phonebookActiveText(empty), u""); // no number: no state, whatever the flag
-
-    PhonebookRecord active;
-    active.number = u"1";
-    active.flag = 1;
-    EXPECT_EQ(phonebookActiveText(active), u"AKTIVAN");
 }
 
 TEST(Replies, RelayPeriod)
@@ -261,21 +254,16 @@ TEST(Replies, RelayPeriod)
     EXPECT_EQ(decodeAs<RelayPeriod>(reply("GO", {}, 3)).period, 0);
 }
 
-TEST(NetworkState, TextAndColour)
+TEST(NetworkState, Text)
 {
     struct Case {
         std::uint8_t state;
         const char16_t* text;
-        Rgb colour;
     };
     const Case cases[] = {
-        {0, u"NOT_REGISTERED", {255, 0, 0}},  {1, u"HOME_NETWORK", {0, 128, 0}},
-        {2, u"ROAMING_NETWORK", {0, 128, 0}}, {3, u"SEARCHING...", {128, 0, 128}},
-        {4, u"UNDEFINED!?", {255, 0, 0}},     {7, u"UNDEFINED!?", {255, 0, 0}},
-        {255, u"UNDEFINED!?", {255, 0, 0}},
+        {0, u"NOT_REGISTERED"}, {1, u"HOME_NETWORK"}, {2, u"ROAMING_NETWORK"}, {3, u"SEARCHING..."},
+        {4, u"UNDEFINED!?"},    {7, u"UNDEFINED!?"},  {255, u"UNDEFINED!?"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
         EXPECT_EQ(networkStateText(c.state), c.text);
-        EXPECT_EQ(networkStateColour(c.state), c.colour);
-    }
 }

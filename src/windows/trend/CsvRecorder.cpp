@@ -2,6 +2,7 @@
 
 #include "link/FixedPoint.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -87,7 +88,8 @@ bool CsvRecorder::start(const QString& path)
     // Opening a pipe or a device would block or write where no file is.
     const QFileInfo info(path);
     if (info.exists() && !info.isFile()) {
-        m_error = QStringLiteral("CSV se ne može snimiti u %1: to nije obična datoteka.")
+        m_error = QCoreApplication::translate(
+                      "CsvRecorder", "CSV se ne može snimiti u %1: to nije obična datoteka.")
                       .arg(shown(path));
         return false;
     }
@@ -95,8 +97,8 @@ bool CsvRecorder::start(const QString& path)
     const QByteArray first = header();
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         file->write(first) != first.size() || !file->flush()) {
-        m_error =
-            QStringLiteral("CSV se ne može snimiti u %1: %2").arg(shown(path), file->errorString());
+        m_error = QCoreApplication::translate("CsvRecorder", "CSV se ne može snimiti u %1: %2")
+                      .arg(shown(path), file->errorString());
         return false;
     }
     m_file = std::move(file);
@@ -130,7 +132,7 @@ bool CsvRecorder::flush()
     // A file deleted or moved away takes no error on every system; without
     // this check the recording would go on into nothing the user can find.
     if (!QFileInfo::exists(m_path))
-        return fail(QStringLiteral("datoteka više ne postoji."));
+        return fail(QCoreApplication::translate("CsvRecorder", "datoteka više ne postoji."));
     return true;
 }
 
@@ -148,7 +150,8 @@ bool CsvRecorder::stop()
 
 bool CsvRecorder::fail(const QString& reason)
 {
-    m_error = QStringLiteral("Snimanje CSV-a u %1 je prekinuto: %2").arg(shown(m_path), reason);
+    m_error = QCoreApplication::translate("CsvRecorder", "Snimanje CSV-a u %1 je prekinuto: %2")
+                  .arg(shown(m_path), reason);
     m_file->close();
     m_file.reset();
     return false;

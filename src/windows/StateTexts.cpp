@@ -1,0 +1,50 @@
+#include "windows/StateTexts.h"
+
+#include <QCoreApplication>
+
+namespace windows
+{
+
+QString networkStateText(std::uint8_t state)
+{
+    switch (state) {
+    case 0:
+        return QCoreApplication::translate("StateTexts", "NOT_REGISTERED");
+    case 1:
+        return QCoreApplication::translate("StateTexts", "HOME_NETWORK");
+    case 2:
+        return QCoreApplication::translate("StateTexts", "ROAMING_NETWORK");
+    case 3:
+        return QCoreApplication::translate("StateTexts", "SEARCHING...");
+    default:
+        return QCoreApplication::translate("StateTexts", "UNDEFINED!?");
+    }
+}
+
+QColor networkStateColour(std::uint8_t state)
+{
+    switch (state) {
+    case 1:
+    case 2:
+        return {0, 128, 0};
+    case 3:
+        return {128, 0, 128};
+    default:
+        return {255, 0, 0};
+    }
+}
+
+QString phonebookActiveText(bool active)
+{
+    return active ? QCoreApplication::translate("StateTexts", "AKTIVAN")
+                  : QCoreApplication::translate("StateTexts", "NEAKTIVAN");
+}
+
+QString phonebookActiveText(const vms::link::PhonebookRecord& record)
+{
+    if (record.number.empty())
+        return {};
+    return phonebookActiveText(record.flag == 1);
+}
+
+} // namespace windows

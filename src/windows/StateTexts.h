@@ -1,0 +1,25 @@
+#pragma once
+
+// The words and colours the windows show for states the unit reports.
+
+#include "link/Replies.h"
+
+#include <QColor>
+#include <QString>
+
+#include <cstdint>
+
+namespace windows
+{
+
+// "NOT_REGISTERED", "HOME_NETWORK", "ROAMING_NETWORK", "SEARCHING...",
+// "UNDEFINED!?" for 4..255, in the language in force.
+QString networkStateText(std::uint8_t state);
+QColor networkStateColour(std::uint8_t state);
+
+// "AKTIVAN" for flag 1, "NEAKTIVAN" otherwise, empty when the number is
+// empty; in the language in force.
+QString phonebookActiveText(const vms::link::PhonebookRecord& record);
+QString phonebookActiveText(bool active);
+
+} // namespace windows
