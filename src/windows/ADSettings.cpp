@@ -94,6 +94,7 @@ TfrmADSettings::TfrmADSettings(QWidget* parent) : QWidget(parent, Qt::Window)
 
     sLabel11 = label("sLabel11", "Text SMS poruke za analogni ulaz:");
     edSMSAnalog1 = edit("edSMSAnalog1");
+    watchTextFit(edSMSAnalog1);
     sBitBtn1 = button("sBitBtn1", "Pročitaj SMS");
     sBitBtn2 = button("sBitBtn2", "Upiši SMS");
 

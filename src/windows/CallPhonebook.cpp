@@ -157,6 +157,8 @@ void TfrmCallPhonebook::buildPanel()
     sLabel2 = named(new QLabel(QStringLiteral("Napomena:"), p), "sLabel2");
     edCallNapomena = named(new QLineEdit(p), "edCallNapomena");
     sLabel5 = named(new QLabel(QStringLiteral("Max 6 chars"), p), "sLabel5");
+    watchTextFit(edGSMCallNumber);
+    watchTextFit(edCallNapomena);
     btnSetOnePhonebookRecord =
         bold(named(new QPushButton(QStringLiteral("Upiši"), p), "btnSetOnePhonebookRecord"));
 
@@ -393,6 +395,9 @@ void TfrmCallPhonebook::btnSetOnePhonebookRecordClick()
             QStringLiteral("Broj zapisa mora biti od 1 do %1.").arg(vms::link::kPhonebookSize));
         return;
     }
+    if (!offerKeepableTexts(this, {{edGSMCallNumber, QStringLiteral("Broj telefona")},
+                                   {edCallNapomena, QStringLiteral("Napomena")}}))
+        return;
     const QString number = edGSMCallNumber->text();
     const QString note = edCallNapomena->text();
     for (const QString& problem :

@@ -48,7 +48,8 @@ void ReadWatchdog::tick()
 SingleRead::SingleRead(QWidget* button)
     // A child of the window, not of the button: it lets go of the button
     // while the button is whole.
-    : QObject(button->window()), m_button(button), m_watchdog(new ReadWatchdog(button->window(), [this] {
+    : QObject(button->window()), m_button(button),
+      m_watchdog(new ReadWatchdog(button->window(), [this] {
           end();
           return QStringLiteral("Nema odgovora iz uređaja: podešavanja nisu pročitana.");
       }))
