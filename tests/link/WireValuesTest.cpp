@@ -169,3 +169,24 @@ TEST(TextCodec, DecodesToFirstZeroWithinTheField)
     EXPECT_EQ(decodeText(hex("E9 FF 01")), u"\u00E9\u00FF\u0001");
     EXPECT_EQ(decodeText(Bytes{}), u"");
 }
+
+// The settings file's form of a fixed-point value.
+TEST(FixedPoint, FileFormFormatsAndParsesExactly)
+{
+    const std::pair<std::int32_t, const char*> cases[] = {
+        {0, "0.0000"},
+        {1, "0.0001"},
+        {-1, "-0.0001"},
+        {800000, "80.0000"},
+        {-35000, "-3.5000"},
+        {std::numeric_limits<std::int32_t>::max(), "214748.3647"},
+        {std::numeric_limits<std::int32_t>::min(), "-214748.3648"}};
+    for (const auto& [scaled, text] : cases) {
+        EXPECT_EQ(fixedPointText(scaled), text);
+        EXPECT_EQ(parseFixedPoint(text), scaled) << text;
+    }
+    for (const char* bad : {"", "-", ".0000", "1.", "1.000", "1.00000", "1,0000", " 1.0000",
+                            "1.0000 ", "--1.0000", "1.0e00", "214748.3648", "-214748.3649"})
+        EXPECT_EQ(parseFixedPoint(bad), std::nullopt) << bad;
+    EXPECT_EQ(parseFixedPoint("-0.0000"), 0);
+}

@@ -340,26 +340,6 @@ TEST(SettingsFile, ExtremeFixedPointValuesAndLeadingZerosAreRead)
     EXPECT_EQ(std::get<SettingsFile>(parsed).settings.analogAlarm.minimum, -1);
 }
 
-TEST(FixedPoint, FormatsAndParsesExactly)
-{
-    const std::pair<std::int32_t, const char*> cases[] = {
-        {0, "0.0000"},
-        {1, "0.0001"},
-        {-1, "-0.0001"},
-        {800000, "80.0000"},
-        {-35000, "-3.5000"},
-        {std::numeric_limits<std::int32_t>::max(), "214748.3647"},
-        {std::numeric_limits<std::int32_t>::min(), "-214748.3648"}};
-    for (const auto& [scaled, text] : cases) {
-        EXPECT_EQ(formatFixedPoint(scaled), text);
-        EXPECT_EQ(parseFixedPoint(text), scaled) << text;
-    }
-    for (const char* bad : {"", "-", ".0000", "1.", "1.000", "1.00000", "1,0000", " 1.0000",
-                            "1.0000 ", "--1.0000", "1.0e00", "214748.3648", "-214748.3649"})
-        EXPECT_EQ(parseFixedPoint(bad), std::nullopt) << bad;
-    EXPECT_EQ(parseFixedPoint("-0.0000"), 0);
-}
-
 TEST(CheckSettings, RefusesWhatAUnitMayHoldButAFileCannot)
 {
     DeviceSettings s = test::everyFieldSet();
