@@ -351,7 +351,7 @@ std::string itemName(Item item)
     return std::string(group.name) + " " + std::to_string(item.index + 1);
 }
 
-std::string placeName(Place place)
+std::string placeName(Place place, std::string_view separator)
 {
     const GroupInfo& group = groupInfo(place.setting->group);
     // An input or channel inside a group that travels whole is named by itself.
@@ -359,7 +359,7 @@ std::string placeName(Place place)
                            ? std::string(group.entryName) + " " + std::to_string(place.entry + 1)
                            : itemName(itemOf(place));
     if (!place.setting->name.empty())
-        name += ": " + std::string(place.setting->name);
+        name += std::string(separator) + std::string(place.setting->name);
     return name;
 }
 

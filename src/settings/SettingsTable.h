@@ -112,8 +112,9 @@ Item itemOf(Place place);
 std::string path(Place place);
 // What the windows call the item: "Imenik 42", "GSM broj 1", "Analogni alarm".
 std::string itemName(Item item);
-// "Imenik 42: napomena", "Digitalni ulaz 2: triger", "GSM broj 1".
-std::string placeName(Place place);
+// "Imenik 42: napomena", "Digitalni ulaz 2: triger", "GSM broj 1"; the
+// setting's name follows `separator`.
+std::string placeName(Place place, std::string_view separator = ": ");
 
 // Value shown as the file writes it: texts quoted and escaped, switches as
 // true/false, fixed point as "0.0000".

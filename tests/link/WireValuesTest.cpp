@@ -190,3 +190,53 @@ TEST(FixedPoint, FileFormFormatsAndParsesExactly)
         EXPECT_EQ(parseFixedPoint(bad), std::nullopt) << bad;
     EXPECT_EQ(parseFixedPoint("-0.0000"), 0);
 }
+
+// What a window or the file reader asks before a text goes to the unit.
+TEST(TextCodec, FirstCharacterTheUnitCannotKeep)
+{
+    const struct {
+        std::u16string text;
+        std::optional<char32_t> first;
+    } cases[] = {
+        {u"", std::nullopt},
+        {u"Pera Perić", U'\u0107'},
+        {u"Café \u00FF", std::nullopt},
+        {u"\u0110or\u0111e", U'\u0110'},
+        {std::u16string(u"ab\0c", 4), U'\0'},
+        {u"x\U0001F600", U'\U0001F600'},               // a pair is one character
+        {std::u16string(1, char16_t{0xDC00}), 0xDC00}, // a lone surrogate is none the unit keeps
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(firstUnkeptCharacter(c.text), c.first) << toUtf8(c.text);
+    EXPECT_EQ(characterCount(u"\U0001F600ab"), 3u);
+}
+
+TEST(TextCodec, Utf8BothWaysWithReplacementsForBrokenInput)
+{
+    const struct {
+        std::string utf8;
+        std::u16string utf16;
+    } valid[] = {
+        {"", u""},
+        {"Đorđe Čabarkapa", u"Đorđe Čabarkapa"},
+        {"\xF0\x9F\x98\x80", u"\U0001F600"},
+    };
+    for (const auto& c : valid) {
+        EXPECT_EQ(fromUtf8(c.utf8), c.utf16) << c.utf8;
+        EXPECT_EQ(toUtf8(c.utf16), c.utf8);
+    }
+    const struct {
+        std::string utf8;
+        std::u16string utf16;
+    } broken[] = {
+        {"a\xFF"
+         "b",
+         u"a\uFFFDb"},
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},           // overlong
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"}, // an encoded surrogate
+        {"ok\xE2\x82", u"ok\uFFFD"},             // cut off by the end: one character lost
+        {"\xE2(x", u"\uFFFD(x"},
+    };
+    for (const auto& c : broken)
+        EXPECT_EQ(fromUtf8(c.utf8), c.utf16) << c.utf8;
+}
