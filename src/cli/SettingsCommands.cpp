@@ -181,7 +181,7 @@ Json differencesJson(const std::vector<settings::Difference>& differences)
 {
     Json list = Json::array();
     for (const auto& d : differences)
-        list.push_back({{"path", d.path},
+        list.push_back({{"path", settings::path(d.place)},
                         {"unit", valueJson(d.unit)},
                         {"file", valueJson(d.file)},
                         {"writable", d.writable}});
@@ -274,8 +274,8 @@ int App::diff()
                            {"differences", differencesJson(differences)}});
     } else {
         for (const auto& d : differences)
-            FOut.line(d.path + ": unit " + printable(d.unit) + ", file " + printable(d.file) +
-                      (d.writable ? "" : " (an empty text is never sent)"));
+            FOut.line(settings::path(d.place) + ": unit " + printable(d.unit) + ", file " +
+                      printable(d.file) + (d.writable ? "" : " (an empty text is never sent)"));
         FOut.line(differences.empty()
                       ? "no difference"
                       : std::to_string(differences.size()) +
@@ -374,7 +374,7 @@ int App::restore()
         items = settings::itemsToWrite(differences);
         for (const auto& d : differences)
             if (!d.writable)
-                unreachable.push_back(d.path);
+                unreachable.push_back(settings::path(d.place));
     }
 
     SessionExchange write(SettingsSession::write(wanted.settings, items, !FOptions.noVerify),
@@ -516,7 +516,7 @@ int App::provision()
                 settings::compare(j.exchange->session().unit(), wanted.settings);
             for (const auto& d : differences)
                 if (!d.writable)
-                    j.unreachable.push_back(d.path);
+                    j.unreachable.push_back(settings::path(d.place));
             j.job.reset();
             j.exchange = std::make_unique<SessionExchange>(
                 SettingsSession::write(wanted.settings, settings::itemsToWrite(differences)),

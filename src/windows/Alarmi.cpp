@@ -12,6 +12,7 @@
 #include "link/FixedPoint.h"
 #include "link/NumberText.h"
 #include "link/Requests.h"
+#include "settings/SettingsFile.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -312,7 +313,10 @@ void TfrmAlarmi::btSetAnalogAlarmSettingsClick()
     }
     alarm.alarmOn = cbAN1AlarmOn->isChecked();
     alarm.customTexts = cbCustomANAlarmSMSs->isChecked();
-    if (alarm.minimum >= alarm.maximum) {
+    vms::settings::DeviceSettings limits;
+    limits.analogAlarm.maximum = alarm.maximum;
+    limits.analogAlarm.minimum = alarm.minimum;
+    if (vms::settings::checkItem(limits, {vms::settings::Group::AnalogAlarm, 0})) {
         dialogs().information(this,
                               QStringLiteral("Maximalna vrednost mora biti VECA od Minimalne!"));
         return;

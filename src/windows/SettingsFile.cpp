@@ -19,7 +19,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 #include <set>
 #include <string_view>
@@ -30,7 +29,6 @@ namespace
 {
 
 using vms::settings::Difference;
-using vms::settings::Group;
 using vms::settings::Item;
 using Session = vms::settings::SettingsSession;
 
@@ -57,96 +55,16 @@ std::string toUtf8(const QString& text)
     return text.toStdString();
 }
 
-QString smsTextName(std::uint16_t index)
+// "Imenik 42", "GSM broj 1", "Analogni alarm".
+QString shownItemName(Item item)
 {
-    // The device's text index table.
-    static const char* const names[] = {
-        "ulaz 1, uzlazna ivica", "ulaz 2, uzlazna ivica", "ulaz 3, uzlazna ivica",
-        "ulaz 1, silazna ivica", "ulaz 2, silazna ivica", "ulaz 3, silazna ivica",
-        "analogni ulaz",         "alarm maksimum",        "alarm minimum",
-    };
-    if (index < std::size(names))
-        return QStringLiteral("SMS tekst: %1").arg(QString::fromUtf8(names[index]));
-    return QStringLiteral("SMS tekst %1").arg(index);
-}
-
-QString itemName(Item item)
-{
-    switch (item.group) {
-    case Group::GsmNumbers:
-        return QStringLiteral("GSM broj %1").arg(item.index + 1);
-    case Group::Phonebook:
-        return QStringLiteral("Imenik %1").arg(item.index + 1);
-    case Group::SmsTexts:
-        return smsTextName(item.index);
-    case Group::AnalogAlarm:
-        return QStringLiteral("Analogni alarm");
-    case Group::DigitalInputs:
-        return QStringLiteral("Digitalni ulazi");
-    case Group::AnalogInputs:
-        return QStringLiteral("Analogni ulazi");
-    case Group::RelayPeriod:
-        return QStringLiteral("Period releja");
-    case Group::CallFunction:
-        return QStringLiteral("Call funkcija");
-    }
-    return fromUtf8(vms::settings::itemPath(item));
-}
-
-QString fieldName(std::string_view field)
-{
-    // The captions the settings windows give these fields.
-    static const std::pair<std::string_view, const char*> names[] = {
-        {"number", "broj"},
-        {"note", "napomena"},
-        {"active", "aktivan"},
-        {"maximum", "opseg maksimum"},
-        {"minimum", "opseg minimum"},
-        {"repeatMinutes", "vreme ponavljanja [minuta]"},
-        {"smsCount", "ukupno SMS-ova"},
-        {"alarmOn", "alarm uključen"},
-        {"customTexts", "korisnički SMS"},
-        {"trigger", "triger"},
-        {"delay", "kašnjenje detekcije [x100ms]"},
-        {"k", "koeficijent K"},
-        {"n", "koeficijent N"},
-        {"offset", "AD offset"},
-        {"voltageOut", "Use Voltage OUT"},
-    };
-    for (const auto& [key, name] : names)
-        if (key == field)
-            return QString::fromUtf8(name);
-    return fromUtf8(field);
+    return fromUtf8(vms::settings::itemName(item));
 }
 
 // "Imenik 42: napomena", "Digitalni ulaz 2: triger", "GSM broj 1".
 QString differenceName(const Difference& difference)
 {
-    const std::string base = vms::settings::itemPath(difference.item);
-    std::string_view rest(difference.path);
-    if (!rest.starts_with(base))
-        return fromUtf8(difference.path);
-    rest.remove_prefix(base.size());
-
-    QString name = itemName(difference.item);
-    if (rest.starts_with('[')) {
-        // An input or channel inside a group that travels whole.
-        const std::size_t close = rest.find(']');
-        unsigned index = 0;
-        if (close == std::string_view::npos ||
-            std::from_chars(rest.data() + 1, rest.data() + close, index).ptr != rest.data() + close)
-            return fromUtf8(difference.path);
-        name = (difference.item.group == Group::DigitalInputs ? QStringLiteral("Digitalni ulaz %1")
-                                                              : QStringLiteral("Analogni ulaz %1"))
-                   .arg(index + 1);
-        rest.remove_prefix(close + 1);
-    }
-    if (rest.empty())
-        return name;
-    if (!rest.starts_with('.'))
-        return fromUtf8(difference.path);
-    rest.remove_prefix(1);
-    return name + QStringLiteral(": ") + fieldName(rest);
+    return fromUtf8(vms::settings::placeName(difference.place));
 }
 
 // A switch as the windows' check boxes would say it.
@@ -173,9 +91,7 @@ QString differenceLine(const Difference& difference)
 // The unit answers the writes of these once it has stored them.
 bool acknowledgedItem(vms::settings::Item item)
 {
-    using vms::settings::Group;
-    return item.group == Group::GsmNumbers || item.group == Group::Phonebook ||
-           item.group == Group::SmsTexts;
+    return vms::settings::groupInfo(item.group).codec.acknowledgement.has_value();
 }
 
 QString mismatchVerdict(std::size_t differences, std::size_t unwritable)
@@ -426,7 +342,7 @@ QString TfrmSettingsFile::stopReason() const
     case Session::Outcome::NoAnswer:
         for (const auto& result : m_session->results())
             if (result.state == Session::ItemState::Failed)
-                return QStringLiteral("Uređaj ne odgovara (%1).").arg(itemName(result.item));
+                return QStringLiteral("Uređaj ne odgovara (%1).").arg(shownItemName(result.item));
         return QStringLiteral("Uređaj ne odgovara.");
     case Session::Outcome::Running:
     case Session::Outcome::Done:
@@ -667,7 +583,7 @@ void TfrmSettingsFile::writeEnded()
     bool inFlightShown = false;
     std::set<Item> unchecked; // may have reached the unit, not read back
     for (const auto& result : results) {
-        const QString name = itemName(result.item);
+        const QString name = shownItemName(result.item);
         switch (result.state) {
         case State::Verified:
             verified.insert(result.item);
