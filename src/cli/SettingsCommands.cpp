@@ -100,7 +100,16 @@ std::string fileName(const std::filesystem::path& path)
     return path == std::filesystem::path(kStandardStream) ? "standard input" : files::utf8Of(path);
 }
 
-std::variant<settings::SettingsFile, int> readFile(const std::filesystem::path& path, Output& out)
+// A refused letter that has a usual replacement: how restore would write it.
+std::string replacementHint(const settings::FileError& error)
+{
+    if (!error.refusal || error.refusal->replacement.empty())
+        return {};
+    return "; restore --transliterate writes it as \"" + toUtf8(error.refusal->replacement) + "\"";
+}
+
+std::variant<settings::SettingsFile, int> readFile(const std::filesystem::path& path, Output& out,
+                                                   settings::ReadOptions options = {})
 {
     settings::ParseResult parsed;
     if (path == std::filesystem::path(kStandardStream)) {
@@ -108,12 +117,13 @@ std::variant<settings::SettingsFile, int> readFile(const std::filesystem::path& 
         if (auto error = readStandardInput(text, settings::kMaxFileSize))
             return out.fail(kExitUsage, "standard input: " + *error,
                             Json{{"file", files::utf8Of(path)}, {"place", ""}});
-        parsed = settings::parseSettingsFile(text);
+        parsed = settings::parseSettingsFile(text, options);
     } else {
-        parsed = settings::readSettingsFile(path);
+        parsed = settings::readSettingsFile(path, options);
     }
     if (const auto* error = std::get_if<settings::FileError>(&parsed))
-        return out.fail(kExitUsage, fileName(path) + ": " + error->message(),
+        return out.fail(kExitUsage,
+                        fileName(path) + ": " + error->message() + replacementHint(*error),
                         Json{{"file", files::utf8Of(path)}, {"place", error->place}});
     return std::get<settings::SettingsFile>(std::move(parsed));
 }
@@ -301,7 +311,8 @@ Json otherUnit(const settings::DeviceInfo& saved, const UnitEntry& unit)
 
 int App::restore()
 {
-    auto file = readFile(FOptions.file, FOut);
+    auto file = readFile(FOptions.file, FOut,
+                         settings::ReadOptions{.transliterate = FOptions.transliterate});
     if (const int* failure = std::get_if<int>(&file))
         return *failure;
     const settings::SettingsFile& wanted = std::get<settings::SettingsFile>(file);

@@ -3,6 +3,7 @@
 #include "files/AtomicFile.h"
 #include "link/FixedPoint.h"
 #include "link/TextCodec.h"
+#include "link/Transliteration.h"
 
 #include <nlohmann/json.hpp>
 
@@ -316,8 +317,13 @@ void checkText(const std::string& place, Place at, std::u16string_view text)
         if (*c == 0)
             refuse(place, "character U+0000 cannot be stored (a zero ends a text on the wire)",
                    {at, Problem::Character, 0});
+        // Offered only where it would be taken whole.
+        std::u16string replacement = link::transliterate(text);
+        if (link::firstUnkeptCharacter(replacement) ||
+            link::characterCount(replacement) > static_cast<std::size_t>(at.setting->max))
+            replacement.clear();
         refuse(place, "character " + codePoint(*c) + " cannot be stored (at most U+00FF)",
-               {at, Problem::Character, *c});
+               {at, Problem::Character, *c, 0, std::move(replacement)});
     }
     const std::size_t characters = link::characterCount(text);
     const auto most = static_cast<std::size_t>(at.setting->max);
@@ -393,6 +399,8 @@ void checkAll(const DeviceSettings& s)
 class Reader
 {
 public:
+    explicit Reader(ReadOptions options) : m_options(options) {}
+
     static const Json& object(const Json& value, const std::string& place)
     {
         if (!value.is_object())
@@ -439,9 +447,11 @@ public:
         return value.get_ref<const std::string&>();
     }
 
-    static std::u16string text(const Json& value, const std::string& place, Place at)
+    std::u16string text(const Json& value, const std::string& place, Place at) const
     {
         std::u16string result = link::fromUtf8(string(value, place));
+        if (m_options.transliterate)
+            result = link::transliterate(result);
         checkText(place, at, result);
         return result;
     }
@@ -497,7 +507,7 @@ public:
         return true;
     }
 
-    static SettingsFile file(const Json& root)
+    SettingsFile file(const Json& root) const
     {
         object(root, "");
         const Json& format = field(root, "", "format");
@@ -537,7 +547,7 @@ public:
         return info;
     }
 
-    static DeviceSettings settings(const Json& value)
+    DeviceSettings settings(const Json& value) const
     {
         const std::string place = "settings";
         object(value, place);
@@ -561,8 +571,8 @@ public:
     }
 
     // One entry of a group: a value, or an object of the group's keys.
-    static void entry(const Json& value, const std::string& place, const GroupInfo& group,
-                      std::uint16_t index, DeviceSettings& s)
+    void entry(const Json& value, const std::string& place, const GroupInfo& group,
+               std::uint16_t index, DeviceSettings& s) const
     {
         const std::span<const Setting> settings = settingsOf(group.group);
         if (settings.size() == 1 && settings.front().key.empty()) {
@@ -579,8 +589,8 @@ public:
         checkOrder(place, s, group, index);
     }
 
-    static void take(const Setting& setting, const Json& value, const std::string& place,
-                     std::uint16_t index, DeviceSettings& s)
+    void take(const Setting& setting, const Json& value, const std::string& place,
+              std::uint16_t index, DeviceSettings& s) const
     {
         const Place at{&setting, index};
         switch (setting.kind) {
@@ -598,6 +608,9 @@ public:
             return;
         }
     }
+
+private:
+    ReadOptions m_options;
 };
 
 } // namespace
@@ -624,7 +637,7 @@ std::string FileError::message() const
     return shown.empty() ? reason : shown + ": " + reason;
 }
 
-ParseResult parseSettingsFile(std::string_view text)
+ParseResult parseSettingsFile(std::string_view text, ReadOptions options)
 {
     if (text.size() > kMaxFileSize)
         return FileError{"", std::to_string(text.size()) + " bytes, at most " +
@@ -640,7 +653,7 @@ ParseResult parseSettingsFile(std::string_view text)
             return *builder.fault;
         if (!parsed)
             return syntaxFault(text, builder);
-        return Reader::file(root);
+        return Reader(options).file(root);
     } catch (const Fault& fault) {
         return fault.error;
     } catch (const nlohmann::json::exception& e) {
@@ -651,7 +664,7 @@ ParseResult parseSettingsFile(std::string_view text)
     }
 }
 
-ParseResult readSettingsFile(const std::filesystem::path& path)
+ParseResult readSettingsFile(const std::filesystem::path& path, ReadOptions options)
 {
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
@@ -675,7 +688,7 @@ ParseResult readSettingsFile(const std::filesystem::path& path)
     if (in.bad())
         return FileError{"", "cannot read the file: " + std::generic_category().message(errno)};
     text.resize(static_cast<std::size_t>(in.gcount()));
-    return parseSettingsFile(text);
+    return parseSettingsFile(text, options);
 }
 
 std::optional<FileError> checkSettings(const DeviceSettings& settings)

@@ -50,6 +50,9 @@ struct Refusal {
     Problem problem = Problem::Character;
     char32_t character = 0;
     std::int64_t given = 0;
+    // Character: the text with the usual Serbian replacements (đ → dj, …)
+    // when the unit could keep that, else empty.
+    std::u16string replacement = {};
     friend bool operator==(const Refusal&, const Refusal&) = default;
 };
 
@@ -67,14 +70,20 @@ struct FileError {
 
 using ParseResult = std::variant<SettingsFile, FileError>;
 
+struct ReadOptions {
+    // Texts are read with the usual Serbian replacements for the letters a
+    // unit cannot keep (č → c, đ → dj, …), instead of being refused.
+    bool transliterate = false;
+};
+
 // Parses and checks a whole file: format and version, shapes, counts,
 // lengths, characters, and every value against its window's range and its
 // wire field.
-ParseResult parseSettingsFile(std::string_view text);
+ParseResult parseSettingsFile(std::string_view text, ReadOptions options = {});
 
 // Reads and parses `path`; a missing, unreadable or oversized file is a
 // FileError with the system's reason.
-ParseResult readSettingsFile(const std::filesystem::path& path);
+ParseResult readSettingsFile(const std::filesystem::path& path, ReadOptions options = {});
 
 // The same checks on a value built in memory (the first fault, if any).
 std::optional<FileError> checkSettings(const DeviceSettings& settings);

@@ -420,6 +420,47 @@ TEST(FileError, ARefusedValueCarriesItsSettingAndProblem)
     EXPECT_EQ(std::get<FileError>(shape).refusal, std::nullopt);
 }
 
+// A refused letter that has a usual replacement carries the text as the
+// unit would keep it, when it would still fit; read with the replacements,
+// the file is taken with them.
+TEST(FileError, LettersWithUsualReplacements)
+{
+    using Problem = Refusal::Problem;
+    const struct {
+        const char* name;
+        std::string_view from;
+        std::string_view to;
+        std::u16string_view replacement; // empty: none offered
+        Problem problemReplaced;         // reading with the replacements
+        std::u16string_view kept;        // what that reading keeps
+    } cases[] = {
+        {"note", "\"N3\"", "\"Žika\"", u"Zika", Problem::Character, u"Zika"},
+        {"SMS text", "\"Ulaz 3 aktiviran\"", "\"Vrata otključana Đ\"", u"Vrata otkljucana Dj",
+         Problem::Character, u"Vrata otkljucana Dj"},
+        {"longer than the note once replaced", "\"N3\"", "\"Đorđe\"", u"", Problem::TooLong, u""},
+        {"no usual replacement", "\"N3\"", "\"€\"", u"", Problem::Character, u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = goldenWith(c.from, c.to);
+        const ParseResult refused = parseSettingsFile(text);
+        ASSERT_TRUE(std::holds_alternative<FileError>(refused));
+        ASSERT_TRUE(std::get<FileError>(refused).refusal.has_value());
+        EXPECT_EQ(std::get<FileError>(refused).refusal->replacement, c.replacement);
+
+        const ParseResult replaced = parseSettingsFile(text, ReadOptions{.transliterate = true});
+        if (c.kept.empty()) {
+            ASSERT_TRUE(std::holds_alternative<FileError>(replaced));
+            EXPECT_EQ(std::get<FileError>(replaced).refusal->problem, c.problemReplaced);
+            continue;
+        }
+        ASSERT_TRUE(std::holds_alternative<SettingsFile>(replaced))
+            << std::get<FileError>(replaced).message();
+        const DeviceSettings& kept = std::get<SettingsFile>(replaced).settings;
+        EXPECT_TRUE(kept.phonebook[3].note == c.kept || kept.smsTexts[2] == c.kept);
+    }
+}
+
 // One item's checks, as a window runs them before it writes the item.
 TEST(CheckSettings, OneItemIsCheckedAlone)
 {
