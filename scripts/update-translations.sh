@@ -34,6 +34,8 @@ esac
 
 cd "$root"
 # Relative paths and no line numbers: the files change only with the texts.
+# The settings table's names are marked VMS_SHOWN(context, text) in Qt-free code.
 "$lupdate" -silent -locations none -no-obsolete -no-ui-lines -extensions cpp,h -I src \
-    src/windows src/app \
+    -tr-function-alias QT_TRANSLATE_NOOP+=VMS_SHOWN \
+    src/windows src/app src/settings/SettingsTable.cpp \
     -ts "$out/veltrano-mini_sr.ts" "$out/veltrano-mini_en.ts"

@@ -41,6 +41,18 @@ Nije poslato: %1.</source>
         <translation>
 Not sent: %1.</translation>
     </message>
+    <message>
+        <source>Slovo „%1” uređaj ne može da sačuva.</source>
+        <translation>The device cannot keep the letter “%1”.</translation>
+    </message>
+    <message>
+        <source>Uređaj ne može da sačuva neka slova. Upisati ovako?</source>
+        <translation>The device cannot keep some of the letters. Write it like this?</translation>
+    </message>
+    <message>
+        <source>Zamena slova</source>
+        <translation>Letters replaced</translation>
+    </message>
 </context>
 <context>
     <name>CsvRecorder</name>
@@ -101,6 +113,172 @@ Not sent: %1.</translation>
     <message>
         <source>pročitano %1 od %2 %3</source>
         <translation>read %1 of %2 %3</translation>
+    </message>
+</context>
+<context>
+    <name>SettingNames</name>
+    <message>
+        <source>znak U+0000 uređaj ne može da sačuva</source>
+        <translation>the device cannot keep the character U+0000</translation>
+    </message>
+    <message>
+        <source>slovo „%1” uređaj ne može da sačuva</source>
+        <translation>the device cannot keep the letter “%1”</translation>
+    </message>
+    <message>
+        <source>%1 znakova, najviše %2</source>
+        <translation>%1 characters, at most %2</translation>
+    </message>
+    <message>
+        <source>%1 nije u granicama od %2 do %3</source>
+        <translation>%1 is not within %2 to %3</translation>
+    </message>
+    <message>
+        <source>mora biti manje od: %1</source>
+        <translation>must be below: %1</translation>
+    </message>
+    <message>
+        <source>vrednost uređaj ne može da primi</source>
+        <translation>the device cannot take the value</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsTable</name>
+    <message>
+        <source>broj</source>
+        <translation>number</translation>
+    </message>
+    <message>
+        <source>napomena</source>
+        <translation>note</translation>
+    </message>
+    <message>
+        <source>aktivan</source>
+        <translation>active</translation>
+    </message>
+    <message>
+        <source>opseg maksimum</source>
+        <translation>range maximum</translation>
+    </message>
+    <message>
+        <source>opseg minimum</source>
+        <translation>range minimum</translation>
+    </message>
+    <message>
+        <source>vreme ponavljanja [minuta]</source>
+        <translation>repeat time [minutes]</translation>
+    </message>
+    <message>
+        <source>ukupno SMS-ova</source>
+        <translation>SMS in total</translation>
+    </message>
+    <message>
+        <source>alarm uključen</source>
+        <translation>alarm on</translation>
+    </message>
+    <message>
+        <source>korisnički SMS</source>
+        <translation>own SMS texts</translation>
+    </message>
+    <message>
+        <source>triger</source>
+        <translation>trigger</translation>
+    </message>
+    <message>
+        <source>kašnjenje detekcije [x100ms]</source>
+        <translation>detection delay [x100 ms]</translation>
+    </message>
+    <message>
+        <source>koeficijent K</source>
+        <translation>coefficient K</translation>
+    </message>
+    <message>
+        <source>koeficijent N</source>
+        <translation>coefficient N</translation>
+    </message>
+    <message>
+        <source>AD offset</source>
+        <translation>AD offset</translation>
+    </message>
+    <message>
+        <source>Use Voltage OUT</source>
+        <translation>Voltage output</translation>
+    </message>
+    <message>
+        <source>GSM broj</source>
+        <translation>GSM number</translation>
+    </message>
+    <message>
+        <source>Imenik</source>
+        <translation>Phonebook</translation>
+    </message>
+    <message>
+        <source>SMS tekst</source>
+        <translation>SMS text</translation>
+    </message>
+    <message>
+        <source>Analogni alarm</source>
+        <translation>Analog alarm</translation>
+    </message>
+    <message>
+        <source>Digitalni ulazi</source>
+        <translation>Digital inputs</translation>
+    </message>
+    <message>
+        <source>Digitalni ulaz</source>
+        <translation>Digital input</translation>
+    </message>
+    <message>
+        <source>Analogni ulazi</source>
+        <translation>Analog inputs</translation>
+    </message>
+    <message>
+        <source>Analogni ulaz</source>
+        <translation>Analog input</translation>
+    </message>
+    <message>
+        <source>Period releja</source>
+        <translation>Relay period</translation>
+    </message>
+    <message>
+        <source>Call funkcija</source>
+        <translation>Call function</translation>
+    </message>
+    <message>
+        <source>ulaz 1, uzlazna ivica</source>
+        <translation>input 1, rising edge</translation>
+    </message>
+    <message>
+        <source>ulaz 2, uzlazna ivica</source>
+        <translation>input 2, rising edge</translation>
+    </message>
+    <message>
+        <source>ulaz 3, uzlazna ivica</source>
+        <translation>input 3, rising edge</translation>
+    </message>
+    <message>
+        <source>ulaz 1, silazna ivica</source>
+        <translation>input 1, falling edge</translation>
+    </message>
+    <message>
+        <source>ulaz 2, silazna ivica</source>
+        <translation>input 2, falling edge</translation>
+    </message>
+    <message>
+        <source>ulaz 3, silazna ivica</source>
+        <translation>input 3, falling edge</translation>
+    </message>
+    <message>
+        <source>analogni ulaz</source>
+        <translation>analog input</translation>
+    </message>
+    <message>
+        <source>alarm maksimum</source>
+        <translation>alarm maximum</translation>
+    </message>
+    <message>
+        <source>alarm minimum</source>
+        <translation>alarm minimum</translation>
     </message>
 </context>
 <context>
@@ -1086,146 +1264,6 @@ For the tool to use it:
     <message>
         <source>Veltrano podešavanja (*.vmset.json)</source>
         <translation>Veltrano settings (*.vmset.json)</translation>
-    </message>
-    <message>
-        <source>ulaz 1, uzlazna ivica</source>
-        <translation>input 1, rising edge</translation>
-    </message>
-    <message>
-        <source>ulaz 2, uzlazna ivica</source>
-        <translation>input 2, rising edge</translation>
-    </message>
-    <message>
-        <source>ulaz 3, uzlazna ivica</source>
-        <translation>input 3, rising edge</translation>
-    </message>
-    <message>
-        <source>ulaz 1, silazna ivica</source>
-        <translation>input 1, falling edge</translation>
-    </message>
-    <message>
-        <source>ulaz 2, silazna ivica</source>
-        <translation>input 2, falling edge</translation>
-    </message>
-    <message>
-        <source>ulaz 3, silazna ivica</source>
-        <translation>input 3, falling edge</translation>
-    </message>
-    <message>
-        <source>analogni ulaz</source>
-        <translation>analog input</translation>
-    </message>
-    <message>
-        <source>alarm maksimum</source>
-        <translation>alarm maximum</translation>
-    </message>
-    <message>
-        <source>alarm minimum</source>
-        <translation>alarm minimum</translation>
-    </message>
-    <message>
-        <source>SMS tekst: %1</source>
-        <translation>SMS text: %1</translation>
-    </message>
-    <message>
-        <source>SMS tekst %1</source>
-        <translation>SMS text %1</translation>
-    </message>
-    <message>
-        <source>GSM broj %1</source>
-        <translation>GSM number %1</translation>
-    </message>
-    <message>
-        <source>Imenik %1</source>
-        <translation>Phonebook %1</translation>
-    </message>
-    <message>
-        <source>Analogni alarm</source>
-        <translation>Analog alarm</translation>
-    </message>
-    <message>
-        <source>Digitalni ulazi</source>
-        <translation>Digital inputs</translation>
-    </message>
-    <message>
-        <source>Analogni ulazi</source>
-        <translation>Analog inputs</translation>
-    </message>
-    <message>
-        <source>Period releja</source>
-        <translation>Relay period</translation>
-    </message>
-    <message>
-        <source>Call funkcija</source>
-        <translation>Call function</translation>
-    </message>
-    <message>
-        <source>broj</source>
-        <translation>number</translation>
-    </message>
-    <message>
-        <source>napomena</source>
-        <translation>note</translation>
-    </message>
-    <message>
-        <source>aktivan</source>
-        <translation>active</translation>
-    </message>
-    <message>
-        <source>opseg maksimum</source>
-        <translation>range maximum</translation>
-    </message>
-    <message>
-        <source>opseg minimum</source>
-        <translation>range minimum</translation>
-    </message>
-    <message>
-        <source>vreme ponavljanja [minuta]</source>
-        <translation>repeat time [minutes]</translation>
-    </message>
-    <message>
-        <source>ukupno SMS-ova</source>
-        <translation>SMS in total</translation>
-    </message>
-    <message>
-        <source>alarm uključen</source>
-        <translation>alarm on</translation>
-    </message>
-    <message>
-        <source>korisnički SMS</source>
-        <translation>own SMS texts</translation>
-    </message>
-    <message>
-        <source>triger</source>
-        <translation>trigger</translation>
-    </message>
-    <message>
-        <source>kašnjenje detekcije [x100ms]</source>
-        <translation>detection delay [x100 ms]</translation>
-    </message>
-    <message>
-        <source>koeficijent K</source>
-        <translation>coefficient K</translation>
-    </message>
-    <message>
-        <source>koeficijent N</source>
-        <translation>coefficient N</translation>
-    </message>
-    <message>
-        <source>AD offset</source>
-        <translation>AD offset</translation>
-    </message>
-    <message>
-        <source>Use Voltage OUT</source>
-        <translation>Voltage output</translation>
-    </message>
-    <message>
-        <source>Digitalni ulaz %1</source>
-        <translation>Digital input %1</translation>
-    </message>
-    <message>
-        <source>Analogni ulaz %1</source>
-        <translation>Analog input %1</translation>
     </message>
     <message>
         <source>da</source>

@@ -41,6 +41,18 @@ Nije poslato: %1.</source>
         <translation>
 Nije poslato: %1.</translation>
     </message>
+    <message>
+        <source>Slovo „%1” uređaj ne može da sačuva.</source>
+        <translation>Slovo „%1” uređaj ne može da sačuva.</translation>
+    </message>
+    <message>
+        <source>Uređaj ne može da sačuva neka slova. Upisati ovako?</source>
+        <translation>Uređaj ne može da sačuva neka slova. Upisati ovako?</translation>
+    </message>
+    <message>
+        <source>Zamena slova</source>
+        <translation>Zamena slova</translation>
+    </message>
 </context>
 <context>
     <name>CsvRecorder</name>
@@ -101,6 +113,172 @@ Nije poslato: %1.</translation>
     <message>
         <source>pročitano %1 od %2 %3</source>
         <translation>pročitano %1 od %2 %3</translation>
+    </message>
+</context>
+<context>
+    <name>SettingNames</name>
+    <message>
+        <source>znak U+0000 uređaj ne može da sačuva</source>
+        <translation>znak U+0000 uređaj ne može da sačuva</translation>
+    </message>
+    <message>
+        <source>slovo „%1” uređaj ne može da sačuva</source>
+        <translation>slovo „%1” uređaj ne može da sačuva</translation>
+    </message>
+    <message>
+        <source>%1 znakova, najviše %2</source>
+        <translation>%1 znakova, najviše %2</translation>
+    </message>
+    <message>
+        <source>%1 nije u granicama od %2 do %3</source>
+        <translation>%1 nije u granicama od %2 do %3</translation>
+    </message>
+    <message>
+        <source>mora biti manje od: %1</source>
+        <translation>mora biti manje od: %1</translation>
+    </message>
+    <message>
+        <source>vrednost uređaj ne može da primi</source>
+        <translation>vrednost uređaj ne može da primi</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsTable</name>
+    <message>
+        <source>broj</source>
+        <translation>broj</translation>
+    </message>
+    <message>
+        <source>napomena</source>
+        <translation>napomena</translation>
+    </message>
+    <message>
+        <source>aktivan</source>
+        <translation>aktivan</translation>
+    </message>
+    <message>
+        <source>opseg maksimum</source>
+        <translation>opseg maksimum</translation>
+    </message>
+    <message>
+        <source>opseg minimum</source>
+        <translation>opseg minimum</translation>
+    </message>
+    <message>
+        <source>vreme ponavljanja [minuta]</source>
+        <translation>vreme ponavljanja [minuta]</translation>
+    </message>
+    <message>
+        <source>ukupno SMS-ova</source>
+        <translation>ukupno SMS-ova</translation>
+    </message>
+    <message>
+        <source>alarm uključen</source>
+        <translation>alarm uključen</translation>
+    </message>
+    <message>
+        <source>korisnički SMS</source>
+        <translation>korisnički SMS</translation>
+    </message>
+    <message>
+        <source>triger</source>
+        <translation>okidač</translation>
+    </message>
+    <message>
+        <source>kašnjenje detekcije [x100ms]</source>
+        <translation>kašnjenje detekcije [x100 ms]</translation>
+    </message>
+    <message>
+        <source>koeficijent K</source>
+        <translation>koeficijent K</translation>
+    </message>
+    <message>
+        <source>koeficijent N</source>
+        <translation>koeficijent N</translation>
+    </message>
+    <message>
+        <source>AD offset</source>
+        <translation>AD pomak</translation>
+    </message>
+    <message>
+        <source>Use Voltage OUT</source>
+        <translation>Naponski izlaz</translation>
+    </message>
+    <message>
+        <source>GSM broj</source>
+        <translation>GSM broj</translation>
+    </message>
+    <message>
+        <source>Imenik</source>
+        <translation>Imenik</translation>
+    </message>
+    <message>
+        <source>SMS tekst</source>
+        <translation>SMS tekst</translation>
+    </message>
+    <message>
+        <source>Analogni alarm</source>
+        <translation>Analogni alarm</translation>
+    </message>
+    <message>
+        <source>Digitalni ulazi</source>
+        <translation>Digitalni ulazi</translation>
+    </message>
+    <message>
+        <source>Digitalni ulaz</source>
+        <translation>Digitalni ulaz</translation>
+    </message>
+    <message>
+        <source>Analogni ulazi</source>
+        <translation>Analogni ulazi</translation>
+    </message>
+    <message>
+        <source>Analogni ulaz</source>
+        <translation>Analogni ulaz</translation>
+    </message>
+    <message>
+        <source>Period releja</source>
+        <translation>Period releja</translation>
+    </message>
+    <message>
+        <source>Call funkcija</source>
+        <translation>Funkcija poziva</translation>
+    </message>
+    <message>
+        <source>ulaz 1, uzlazna ivica</source>
+        <translation>ulaz 1, uzlazna ivica</translation>
+    </message>
+    <message>
+        <source>ulaz 2, uzlazna ivica</source>
+        <translation>ulaz 2, uzlazna ivica</translation>
+    </message>
+    <message>
+        <source>ulaz 3, uzlazna ivica</source>
+        <translation>ulaz 3, uzlazna ivica</translation>
+    </message>
+    <message>
+        <source>ulaz 1, silazna ivica</source>
+        <translation>ulaz 1, silazna ivica</translation>
+    </message>
+    <message>
+        <source>ulaz 2, silazna ivica</source>
+        <translation>ulaz 2, silazna ivica</translation>
+    </message>
+    <message>
+        <source>ulaz 3, silazna ivica</source>
+        <translation>ulaz 3, silazna ivica</translation>
+    </message>
+    <message>
+        <source>analogni ulaz</source>
+        <translation>analogni ulaz</translation>
+    </message>
+    <message>
+        <source>alarm maksimum</source>
+        <translation>alarm maksimum</translation>
+    </message>
+    <message>
+        <source>alarm minimum</source>
+        <translation>alarm minimum</translation>
     </message>
 </context>
 <context>
@@ -1086,146 +1264,6 @@ Da bi alat mogao da ga koristi:
     <message>
         <source>Veltrano podešavanja (*.vmset.json)</source>
         <translation>Veltrano podešavanja (*.vmset.json)</translation>
-    </message>
-    <message>
-        <source>ulaz 1, uzlazna ivica</source>
-        <translation>ulaz 1, uzlazna ivica</translation>
-    </message>
-    <message>
-        <source>ulaz 2, uzlazna ivica</source>
-        <translation>ulaz 2, uzlazna ivica</translation>
-    </message>
-    <message>
-        <source>ulaz 3, uzlazna ivica</source>
-        <translation>ulaz 3, uzlazna ivica</translation>
-    </message>
-    <message>
-        <source>ulaz 1, silazna ivica</source>
-        <translation>ulaz 1, silazna ivica</translation>
-    </message>
-    <message>
-        <source>ulaz 2, silazna ivica</source>
-        <translation>ulaz 2, silazna ivica</translation>
-    </message>
-    <message>
-        <source>ulaz 3, silazna ivica</source>
-        <translation>ulaz 3, silazna ivica</translation>
-    </message>
-    <message>
-        <source>analogni ulaz</source>
-        <translation>analogni ulaz</translation>
-    </message>
-    <message>
-        <source>alarm maksimum</source>
-        <translation>alarm maksimum</translation>
-    </message>
-    <message>
-        <source>alarm minimum</source>
-        <translation>alarm minimum</translation>
-    </message>
-    <message>
-        <source>SMS tekst: %1</source>
-        <translation>SMS tekst: %1</translation>
-    </message>
-    <message>
-        <source>SMS tekst %1</source>
-        <translation>SMS tekst %1</translation>
-    </message>
-    <message>
-        <source>GSM broj %1</source>
-        <translation>GSM broj %1</translation>
-    </message>
-    <message>
-        <source>Imenik %1</source>
-        <translation>Imenik %1</translation>
-    </message>
-    <message>
-        <source>Analogni alarm</source>
-        <translation>Analogni alarm</translation>
-    </message>
-    <message>
-        <source>Digitalni ulazi</source>
-        <translation>Digitalni ulazi</translation>
-    </message>
-    <message>
-        <source>Analogni ulazi</source>
-        <translation>Analogni ulazi</translation>
-    </message>
-    <message>
-        <source>Period releja</source>
-        <translation>Period releja</translation>
-    </message>
-    <message>
-        <source>Call funkcija</source>
-        <translation>Funkcija poziva</translation>
-    </message>
-    <message>
-        <source>broj</source>
-        <translation>broj</translation>
-    </message>
-    <message>
-        <source>napomena</source>
-        <translation>napomena</translation>
-    </message>
-    <message>
-        <source>aktivan</source>
-        <translation>aktivan</translation>
-    </message>
-    <message>
-        <source>opseg maksimum</source>
-        <translation>opseg maksimum</translation>
-    </message>
-    <message>
-        <source>opseg minimum</source>
-        <translation>opseg minimum</translation>
-    </message>
-    <message>
-        <source>vreme ponavljanja [minuta]</source>
-        <translation>vreme ponavljanja [minuta]</translation>
-    </message>
-    <message>
-        <source>ukupno SMS-ova</source>
-        <translation>ukupno SMS-ova</translation>
-    </message>
-    <message>
-        <source>alarm uključen</source>
-        <translation>alarm uključen</translation>
-    </message>
-    <message>
-        <source>korisnički SMS</source>
-        <translation>korisnički SMS</translation>
-    </message>
-    <message>
-        <source>triger</source>
-        <translation>okidač</translation>
-    </message>
-    <message>
-        <source>kašnjenje detekcije [x100ms]</source>
-        <translation>kašnjenje detekcije [x100 ms]</translation>
-    </message>
-    <message>
-        <source>koeficijent K</source>
-        <translation>koeficijent K</translation>
-    </message>
-    <message>
-        <source>koeficijent N</source>
-        <translation>koeficijent N</translation>
-    </message>
-    <message>
-        <source>AD offset</source>
-        <translation>AD pomak</translation>
-    </message>
-    <message>
-        <source>Use Voltage OUT</source>
-        <translation>Naponski izlaz</translation>
-    </message>
-    <message>
-        <source>Digitalni ulaz %1</source>
-        <translation>Digitalni ulaz %1</translation>
-    </message>
-    <message>
-        <source>Analogni ulaz %1</source>
-        <translation>Analogni ulaz %1</translation>
     </message>
     <message>
         <source>da</source>

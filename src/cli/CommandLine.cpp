@@ -30,9 +30,11 @@ constexpr const char* kFooter = R"(Commands:
   status [--watch]          one status report (--watch: every 100 ms until
                             interrupted, each line led by the local time)
   backup FILE               read every setting into FILE (-: standard output)
-  restore FILE [--all] [--no-verify]
+  restore FILE [--all] [--no-verify] [--transliterate]
                             write FILE (only what differs, unless --all), then
-                            read back and compare (-: standard input)
+                            read back and compare (-: standard input;
+                            --transliterate: letters a unit cannot keep are
+                            written with their usual replacements, đ -> dj)
   diff FILE                 compare the unit with FILE (-: standard input)
   memory FILE               save the 4096-byte memory image
   provision FILE            write and check FILE on every unit plugged in from
@@ -262,6 +264,9 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv)
     subs[1]->add_flag("--watch", options.watch, "A report every 100 ms until interrupted");
     subs[3]->add_flag("--all", options.all, "Write every item, not only what differs");
     subs[3]->add_flag("--no-verify", options.noVerify, "Do not read back what was written");
+    subs[3]->add_flag("--transliterate", options.transliterate,
+                      "Write letters a unit cannot keep with their usual replacements "
+                      "(č ć -> c, š -> s, ž -> z, đ -> dj)");
     CLI::App* help = app.add_subcommand("help", "This text, or one command's");
     help->group("");
     help->allow_extras();

@@ -45,6 +45,7 @@ struct Options {
     bool watch = false;         // status
     bool all = false;           // restore
     bool noVerify = false;      // restore
+    bool transliterate = false; // restore
 
     bool standardStream() const { return file == std::filesystem::path(kStandardStream); }
 };

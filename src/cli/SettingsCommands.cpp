@@ -100,7 +100,16 @@ std::string fileName(const std::filesystem::path& path)
     return path == std::filesystem::path(kStandardStream) ? "standard input" : files::utf8Of(path);
 }
 
-std::variant<settings::SettingsFile, int> readFile(const std::filesystem::path& path, Output& out)
+// A refused letter that has a usual replacement: how restore would write it.
+std::string replacementHint(const settings::FileError& error)
+{
+    if (!error.refusal || error.refusal->replacement.empty())
+        return {};
+    return "; restore --transliterate writes it as \"" + toUtf8(error.refusal->replacement) + "\"";
+}
+
+std::variant<settings::SettingsFile, int> readFile(const std::filesystem::path& path, Output& out,
+                                                   settings::ReadOptions options = {})
 {
     settings::ParseResult parsed;
     if (path == std::filesystem::path(kStandardStream)) {
@@ -108,12 +117,13 @@ std::variant<settings::SettingsFile, int> readFile(const std::filesystem::path& 
         if (auto error = readStandardInput(text, settings::kMaxFileSize))
             return out.fail(kExitUsage, "standard input: " + *error,
                             Json{{"file", files::utf8Of(path)}, {"place", ""}});
-        parsed = settings::parseSettingsFile(text);
+        parsed = settings::parseSettingsFile(text, options);
     } else {
-        parsed = settings::readSettingsFile(path);
+        parsed = settings::readSettingsFile(path, options);
     }
     if (const auto* error = std::get_if<settings::FileError>(&parsed))
-        return out.fail(kExitUsage, fileName(path) + ": " + error->message(),
+        return out.fail(kExitUsage,
+                        fileName(path) + ": " + error->message() + replacementHint(*error),
                         Json{{"file", files::utf8Of(path)}, {"place", error->place}});
     return std::get<settings::SettingsFile>(std::move(parsed));
 }
@@ -181,7 +191,7 @@ Json differencesJson(const std::vector<settings::Difference>& differences)
 {
     Json list = Json::array();
     for (const auto& d : differences)
-        list.push_back({{"path", d.path},
+        list.push_back({{"path", settings::path(d.place)},
                         {"unit", valueJson(d.unit)},
                         {"file", valueJson(d.file)},
                         {"writable", d.writable}});
@@ -274,8 +284,8 @@ int App::diff()
                            {"differences", differencesJson(differences)}});
     } else {
         for (const auto& d : differences)
-            FOut.line(d.path + ": unit " + printable(d.unit) + ", file " + printable(d.file) +
-                      (d.writable ? "" : " (an empty text is never sent)"));
+            FOut.line(settings::path(d.place) + ": unit " + printable(d.unit) + ", file " +
+                      printable(d.file) + (d.writable ? "" : " (an empty text is never sent)"));
         FOut.line(differences.empty()
                       ? "no difference"
                       : std::to_string(differences.size()) +
@@ -301,7 +311,8 @@ Json otherUnit(const settings::DeviceInfo& saved, const UnitEntry& unit)
 
 int App::restore()
 {
-    auto file = readFile(FOptions.file, FOut);
+    auto file = readFile(FOptions.file, FOut,
+                         settings::ReadOptions{.transliterate = FOptions.transliterate});
     if (const int* failure = std::get_if<int>(&file))
         return *failure;
     const settings::SettingsFile& wanted = std::get<settings::SettingsFile>(file);
@@ -374,7 +385,7 @@ int App::restore()
         items = settings::itemsToWrite(differences);
         for (const auto& d : differences)
             if (!d.writable)
-                unreachable.push_back(d.path);
+                unreachable.push_back(settings::path(d.place));
     }
 
     SessionExchange write(SettingsSession::write(wanted.settings, items, !FOptions.noVerify),
@@ -516,7 +527,7 @@ int App::provision()
                 settings::compare(j.exchange->session().unit(), wanted.settings);
             for (const auto& d : differences)
                 if (!d.writable)
-                    j.unreachable.push_back(d.path);
+                    j.unreachable.push_back(settings::path(d.place));
             j.job.reset();
             j.exchange = std::make_unique<SessionExchange>(
                 SettingsSession::write(wanted.settings, settings::itemsToWrite(differences)),

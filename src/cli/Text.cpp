@@ -1,18 +1,18 @@
 #include "cli/Text.h"
 
-#include "settings/Utf.h"
+#include "link/TextCodec.h"
 
 namespace vms::cli
 {
 
 std::string toUtf8(std::u16string_view text)
 {
-    return settings::utf::toUtf8(text);
+    return link::toUtf8(text);
 }
 
 std::string printable(std::u16string_view text)
 {
-    return printable(std::string_view(settings::utf::toUtf8(text)));
+    return printable(std::string_view(link::toUtf8(text)));
 }
 
 std::string printable(std::string_view utf8)

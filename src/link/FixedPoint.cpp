@@ -1,8 +1,11 @@
 #include "link/FixedPoint.h"
 
+#include "link/TextCodec.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 namespace vms::link
 {
@@ -73,6 +76,40 @@ std::u16string formatFixedPoint(std::int32_t scaled, char16_t decimalSeparator)
     }
     text.append(four, 4);
     return text;
+}
+
+std::string fixedPointText(std::int32_t scaled)
+{
+    return toUtf8(formatFixedPoint(scaled, u'.'));
+}
+
+std::optional<std::int32_t> parseFixedPoint(std::string_view text)
+{
+    constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative)
+        text.remove_prefix(1);
+    const std::size_t dot = text.find('.');
+    if (dot == std::string_view::npos || dot == 0 || text.size() - dot - 1 != 4)
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i == dot)
+            continue;
+        const char c = text[i];
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+        // Leading zeros may be many; the value may not.
+        if (value > kMax + 1)
+            return std::nullopt;
+    }
+    if (negative)
+        value = -value;
+    if (value < kMin || value > kMax)
+        return std::nullopt;
+    return static_cast<std::int32_t>(value);
 }
 
 } // namespace vms::link

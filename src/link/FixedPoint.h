@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace vms::link
 {
@@ -27,5 +28,12 @@ std::optional<std::int32_t> toFixedPointIn(long double value);
 // "0.0000": at least one digit before the separator, exactly four after it,
 // a leading minus for negative values.
 std::u16string formatFixedPoint(std::int32_t scaled, char16_t decimalSeparator);
+
+// The file's form of the same: "80.0000", "-3.5000".
+std::string fixedPointText(std::int32_t scaled);
+
+// The file's form back: exactly an optional minus, digits, a full stop and
+// four digits, within the 32-bit range.
+std::optional<std::int32_t> parseFixedPoint(std::string_view text);
 
 } // namespace vms::link

@@ -3,6 +3,8 @@
 // Conversions between the texts the user types and numbers, with the error
 // texts the windows show.
 
+#include "link/TextCodec.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -66,8 +68,5 @@ std::int32_t parseIntegerIn(std::u16string_view text, std::int32_t lowest, std::
 // 0.00001 <= |value| < 1e15, otherwise scientific ("1.5E-7", "1E20");
 // no trailing zeros. Infinities and not-a-number give "INF", "-INF", "NAN".
 std::u16string formatGeneral(long double value, char16_t decimalSeparator);
-
-// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
-std::string toUtf8(std::u16string_view text);
 
 } // namespace vms::link

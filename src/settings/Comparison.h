@@ -3,6 +3,7 @@
 // What differs between a unit and a file, field by field.
 
 #include "settings/DeviceSettings.h"
+#include "settings/SettingsTable.h"
 
 #include <string>
 #include <vector>
@@ -11,10 +12,10 @@ namespace vms::settings
 {
 
 struct Difference {
-    Item item;        // what a write would send
-    std::string path; // the field, e.g. "phonebook[41].note", "analogAlarm.maximum"
-    std::string
-        unit; // the values as the file would show them, UTF-8, e.g. "\"Pera\"", "80.0000", "true"
+    Item item;   // what a write would send
+    Place place; // the field; path(place) is "phonebook[41].note", "analogAlarm.maximum"
+    // The values as the file would show them, UTF-8, e.g. "\"Pera\"", "80.0000", "true".
+    std::string unit;
     std::string file;
     // False when the unit cannot be made to match by a write: an SMS text
     // that is empty in the file and not on the unit (an empty text is never

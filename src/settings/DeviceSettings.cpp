@@ -1,107 +1,79 @@
 #include "settings/DeviceSettings.h"
 
+#include "settings/SettingsTable.h"
+
 #include <string>
 
 namespace vms::settings
 {
+namespace
+{
+
+// The entries an item covers: its own, or every entry of a group that
+// travels whole.
+template <typename Each> void forEachPlace(Item item, Each each)
+{
+    const GroupInfo& group = groupInfo(item.group);
+    std::uint16_t first = 0;
+    std::uint16_t end = group.entries == 0 ? 1 : group.entries;
+    if (group.itemPerEntry) {
+        first = item.index;
+        end = static_cast<std::uint16_t>(item.index + 1);
+    }
+    for (std::uint16_t entry = first; entry < end; ++entry)
+        for (const Setting& setting : settingsOf(item.group))
+            each(Place{&setting, entry});
+}
+
+// An index outside its list names nothing.
+bool names(Item item)
+{
+    const GroupInfo& group = groupInfo(item.group);
+    return group.itemPerEntry ? item.index < group.entries : item.index == 0;
+}
+
+} // namespace
 
 std::vector<Item> allItems()
 {
     std::vector<Item> items;
-    items.reserve(link::kGsmNumberCount + link::kPhonebookSize + link::kSmsTextCount + 5);
-    for (std::uint16_t i = 0; i < link::kGsmNumberCount; ++i)
-        items.push_back({Group::GsmNumbers, i});
-    for (std::uint16_t i = 0; i < link::kPhonebookSize; ++i)
-        items.push_back({Group::Phonebook, i});
-    for (std::uint16_t i = 0; i < link::kSmsTextCount; ++i)
-        items.push_back({Group::SmsTexts, i});
-    for (const Group group : {Group::AnalogAlarm, Group::DigitalInputs, Group::AnalogInputs,
-                              Group::RelayPeriod, Group::CallFunction})
-        items.push_back({group, 0});
+    for (const GroupInfo& group : groups()) {
+        const std::uint16_t count = group.itemPerEntry ? group.entries : 1;
+        for (std::uint16_t i = 0; i < count; ++i)
+            items.push_back({group.group, i});
+    }
     return items;
 }
 
 std::string itemPath(Item item)
 {
-    const std::string index = "[" + std::to_string(item.index) + "]";
-    switch (item.group) {
-    case Group::GsmNumbers:
-        return "gsmNumbers" + index;
-    case Group::Phonebook:
-        return "phonebook" + index;
-    case Group::SmsTexts:
-        return "smsTexts" + index;
-    case Group::AnalogAlarm:
-        return "analogAlarm";
-    case Group::DigitalInputs:
-        return "digitalInputs";
-    case Group::AnalogInputs:
-        return "analogInputs";
-    case Group::RelayPeriod:
-        return "relayPeriod";
-    case Group::CallFunction:
-        return "callFunction";
-    }
-    return "?";
+    const GroupInfo& group = groupInfo(item.group);
+    std::string text(group.key);
+    if (group.itemPerEntry)
+        text += "[" + std::to_string(item.index) + "]";
+    return text;
 }
 
 bool sameItem(const DeviceSettings& a, const DeviceSettings& b, Item item)
 {
-    // An index outside its list names nothing; two settings never differ there.
-    switch (item.group) {
-    case Group::GsmNumbers:
-        return item.index >= a.gsmNumbers.size() ||
-               a.gsmNumbers[item.index] == b.gsmNumbers[item.index];
-    case Group::Phonebook:
-        return item.index >= a.phonebook.size() ||
-               a.phonebook[item.index] == b.phonebook[item.index];
-    case Group::SmsTexts:
-        return item.index >= a.smsTexts.size() || a.smsTexts[item.index] == b.smsTexts[item.index];
-    case Group::AnalogAlarm:
-        return a.analogAlarm == b.analogAlarm;
-    case Group::DigitalInputs:
-        return a.digitalInputs == b.digitalInputs;
-    case Group::AnalogInputs:
-        return a.analogInputs == b.analogInputs;
-    case Group::RelayPeriod:
-        return a.relayPeriod == b.relayPeriod;
-    case Group::CallFunction:
-        return a.callFunction == b.callFunction;
-    }
-    return true;
+    if (!names(item))
+        return true;
+    bool same = true;
+    forEachPlace(item, [&](Place place) {
+        const Access& access = place.setting->access;
+        same = same && access.get(a, place.entry) == access.get(b, place.entry);
+    });
+    return same;
 }
 
 void copyItem(DeviceSettings& to, const DeviceSettings& from, Item item)
 {
-    switch (item.group) {
-    case Group::GsmNumbers:
-        if (item.index < to.gsmNumbers.size())
-            to.gsmNumbers[item.index] = from.gsmNumbers[item.index];
-        break;
-    case Group::Phonebook:
-        if (item.index < to.phonebook.size())
-            to.phonebook[item.index] = from.phonebook[item.index];
-        break;
-    case Group::SmsTexts:
-        if (item.index < to.smsTexts.size())
-            to.smsTexts[item.index] = from.smsTexts[item.index];
-        break;
-    case Group::AnalogAlarm:
-        to.analogAlarm = from.analogAlarm;
-        break;
-    case Group::DigitalInputs:
-        to.digitalInputs = from.digitalInputs;
-        break;
-    case Group::AnalogInputs:
-        to.analogInputs = from.analogInputs;
-        break;
-    case Group::RelayPeriod:
-        to.relayPeriod = from.relayPeriod;
-        break;
-    case Group::CallFunction:
-        to.callFunction = from.callFunction;
-        break;
-    }
+    if (!names(item))
+        return;
+    forEachPlace(item, [&](Place place) {
+        const Access& access = place.setting->access;
+        access.set(to, place.entry, access.get(from, place.entry));
+    });
 }
 
 } // namespace vms::settings

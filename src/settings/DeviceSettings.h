@@ -59,7 +59,8 @@ struct DeviceSettings {
 };
 
 // The unit of reading and writing: one request pair on the wire. List groups
-// have an index; the others use index 0.
+// have an index; the others use index 0. In file order; SettingsTable.cpp
+// describes each.
 enum class Group : std::uint8_t {
     GsmNumbers,
     Phonebook,

@@ -1,7 +1,9 @@
 #include "settings/SettingsFile.h"
 
 #include "files/AtomicFile.h"
-#include "settings/Utf.h"
+#include "link/FixedPoint.h"
+#include "link/TextCodec.h"
+#include "link/Transliteration.h"
 
 #include <nlohmann/json.hpp>
 
@@ -43,6 +45,11 @@ struct Fault {
 [[noreturn]] void fail(std::string place, std::string reason)
 {
     throw Fault{FileError{std::move(place), std::move(reason)}};
+}
+
+[[noreturn]] void refuse(std::string place, std::string reason, Refusal refusal)
+{
+    throw Fault{FileError{std::move(place), std::move(reason), refusal}};
 }
 
 // A key from a hostile file may be long or hold control characters: an
@@ -230,45 +237,6 @@ std::string lineColumn(std::string_view text, std::size_t offset)
     return std::to_string(line) + ":" + std::to_string(column);
 }
 
-// Length of the valid UTF-8 sequence at `i`, or 0 (overlong forms,
-// surrogates and code points above U+10FFFF are not valid).
-std::size_t utf8Length(std::string_view text, std::size_t i)
-{
-    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = at(i);
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0;
-        if (lead == 0xED)
-            high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        if (lead == 0xF4)
-            high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size())
-        return 0;
-    if (at(i + 1) < low || at(i + 1) > high)
-        return 0;
-    for (std::size_t k = 2; k < length; ++k) {
-        if ((at(i + k) & 0xC0) != 0x80)
-            return 0;
-    }
-    return length;
-}
-
 std::string hexByte(unsigned char byte)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
@@ -282,7 +250,7 @@ std::optional<FileError> checkBytes(std::string_view text)
     for (std::size_t i = 0; i < text.size();) {
         if (text[i] == '\0')
             return FileError{lineColumn(text, i), "a NUL byte (a text file holds none)"};
-        const std::size_t length = utf8Length(text, i);
+        const std::size_t length = link::utf8SequenceLength(text, i);
         if (length == 0)
             return FileError{lineColumn(text, i), "not UTF-8 (byte " +
                                                       hexByte(static_cast<unsigned char>(text[i])) +
@@ -292,22 +260,26 @@ std::optional<FileError> checkBytes(std::string_view text)
     return std::nullopt;
 }
 
-// The parser's own words without its prefix ("[json.exception.parse_error.101]
-// parse error at line 1, column 2: "); the place comes from the byte offset.
-// What it "last read" is the file's own bytes: the place says where without
-// repeating them.
-std::string parserReason(const std::string& what)
+// The parser's reason, without the place it puts before it ("[json.exception.
+// parse_error.101] parse error at line 1, column 2: ", made here from the
+// byte offset it reports, as it makes it) and without what it "last read":
+// the file's own bytes, which the place points at without repeating them.
+std::string parserReason(std::string_view text, std::size_t byte, int id, std::string_view what,
+                         std::string_view lastToken)
 {
-    std::string detail = what;
-    if (const std::size_t bracket = detail.find("] "); bracket != std::string::npos)
-        detail.erase(0, bracket + 2);
-    if (detail.rfind("parse error", 0) == 0) {
-        if (const std::size_t colon = detail.find(": "); colon != std::string::npos)
-            detail.erase(0, colon + 2);
-    }
-    if (const std::size_t lastRead = detail.find("; last read:"); lastRead != std::string::npos)
-        detail.erase(lastRead);
-    return detail;
+    // The parser counts the end of the text as one more byte read.
+    const std::string_view read = text.substr(0, std::min(byte, text.size()));
+    const std::size_t lines = static_cast<std::size_t>(std::count(read.begin(), read.end(), '\n'));
+    const std::size_t lineStart = lines == 0 ? 0 : read.rfind('\n') + 1;
+    const std::string place = "[json.exception.parse_error." + std::to_string(id) +
+                              "] parse error at line " + std::to_string(lines + 1) + ", column " +
+                              std::to_string(byte - lineStart) + ": ";
+    if (what.starts_with(place))
+        what.remove_prefix(place.size());
+    const std::string lastRead = "; last read: '" + std::string(lastToken) + "'";
+    if (const std::size_t at = what.find(lastRead); at != std::string_view::npos)
+        what = what.substr(0, at);
+    return std::string(what);
 }
 
 std::string shownToken(std::string_view token)
@@ -332,56 +304,94 @@ FileError syntaxFault(std::string_view text, const Builder& builder)
                                                        " is out of range"};
     }
     return FileError{lineColumn(text, offset),
-                     "not valid JSON: " + parserReason(builder.errorWhat)};
+                     "not valid JSON: " + parserReason(text, builder.errorByte, builder.errorId,
+                                                       builder.errorWhat, builder.errorToken)};
 }
 
-void checkText(const std::string& place, std::u16string_view text, std::size_t maxChars)
+using Problem = Refusal::Problem;
+
+// `place` is the value's place in the file, as messages name it.
+void checkText(const std::string& place, Place at, std::u16string_view text)
 {
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++i, ++characters) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (char32_t{text[i + 1]} - 0xDC00);
-            ++i;
-        }
-        if (c == 0)
-            fail(place, "character U+0000 cannot be stored (a zero ends a text on the wire)");
-        if (c > 0xFF)
-            fail(place, "character " + codePoint(c) + " cannot be stored (at most U+00FF)");
+    if (const auto c = link::firstUnkeptCharacter(text)) {
+        if (*c == 0)
+            refuse(place, "character U+0000 cannot be stored (a zero ends a text on the wire)",
+                   {at, Problem::Character, 0});
+        // Offered only where it would be taken whole.
+        std::u16string replacement = link::transliterate(text);
+        if (link::firstUnkeptCharacter(replacement) ||
+            link::characterCount(replacement) > static_cast<std::size_t>(at.setting->max))
+            replacement.clear();
+        refuse(place, "character " + codePoint(*c) + " cannot be stored (at most U+00FF)",
+               {at, Problem::Character, *c, 0, std::move(replacement)});
     }
-    if (characters > maxChars)
-        fail(place,
-             std::to_string(characters) + " characters, at most " + std::to_string(maxChars));
+    const std::size_t characters = link::characterCount(text);
+    const auto most = static_cast<std::size_t>(at.setting->max);
+    if (characters > most)
+        refuse(place, std::to_string(characters) + " characters, at most " + std::to_string(most),
+               {at, Problem::TooLong, 0, static_cast<std::int64_t>(characters)});
 }
 
-void checkRelayPeriod(const std::string& place, std::int64_t period)
+void checkWhole(const std::string& place, Place at, std::int64_t value, const std::string& shown)
 {
-    if (period < 1 || period > 250)
-        fail(place, std::to_string(period) + " is outside 1..250");
+    const Setting& s = *at.setting;
+    if (value < s.min || value > s.max)
+        refuse(place, shown + " is outside " + std::to_string(s.min) + ".." + std::to_string(s.max),
+               {at, Problem::OutOfRange, 0, value});
 }
 
-void checkLimits(const std::string& place, const AnalogAlarm& alarm)
+std::string entryPlace(const GroupInfo& group, std::uint16_t entry)
 {
-    if (alarm.minimum >= alarm.maximum)
-        fail(member(place, "minimum"), "must be below maximum");
+    const std::string at = member("settings", group.key);
+    return group.entries == 0 ? at : element(at, entry);
+}
+
+std::string valuePlace(const std::string& entry, const Setting& setting)
+{
+    return setting.key.empty() ? entry : member(entry, setting.key);
+}
+
+// The rules between the settings of one entry: a minimum below its maximum.
+void checkOrder(const std::string& entry, const DeviceSettings& s, const GroupInfo& group,
+                std::uint16_t index)
+{
+    for (const Setting& setting : settingsOf(group.group)) {
+        if (setting.below.empty())
+            continue;
+        for (const Setting& other : settingsOf(group.group)) {
+            if (other.key != setting.below)
+                continue;
+            const auto value = std::get<std::int64_t>(setting.access.get(s, index));
+            const auto limit = std::get<std::int64_t>(other.access.get(s, index));
+            if (value >= limit)
+                refuse(member(entry, setting.key), "must be below " + std::string(other.key),
+                       {{&setting, index}, Problem::NotBelow, 0, value});
+        }
+    }
+}
+
+void checkEntry(const DeviceSettings& s, const GroupInfo& group, std::uint16_t entry)
+{
+    const std::string place = entryPlace(group, entry);
+    for (const Setting& setting : settingsOf(group.group)) {
+        const Value value = setting.access.get(s, entry);
+        const Place at{&setting, entry};
+        if (setting.kind == Kind::Text)
+            checkText(valuePlace(place, setting), at, std::get<std::u16string>(value));
+        else if (setting.kind == Kind::Whole)
+            checkWhole(valuePlace(place, setting), at, std::get<std::int64_t>(value),
+                       std::to_string(std::get<std::int64_t>(value)));
+    }
+    checkOrder(place, s, group, entry);
 }
 
 void checkAll(const DeviceSettings& s)
 {
-    const std::string root = "settings";
-    for (std::size_t i = 0; i < s.gsmNumbers.size(); ++i)
-        checkText(element(member(root, "gsmNumbers"), i), s.gsmNumbers[i],
-                  link::kGsmNumberMaxChars);
-    for (std::size_t i = 0; i < s.phonebook.size(); ++i) {
-        const std::string place = element(member(root, "phonebook"), i);
-        checkText(member(place, "number"), s.phonebook[i].number, link::kPhonebookNumberMaxChars);
-        checkText(member(place, "note"), s.phonebook[i].note, link::kPhonebookNoteMaxChars);
+    for (const GroupInfo& group : groups()) {
+        const std::uint16_t entries = group.entries == 0 ? 1 : group.entries;
+        for (std::uint16_t entry = 0; entry < entries; ++entry)
+            checkEntry(s, group, entry);
     }
-    for (std::size_t i = 0; i < s.smsTexts.size(); ++i)
-        checkText(element(member(root, "smsTexts"), i), s.smsTexts[i], link::kSmsTextMaxChars);
-    checkLimits(member(root, "analogAlarm"), s.analogAlarm);
-    checkRelayPeriod(member(root, "relayPeriod"), s.relayPeriod);
 }
 
 // Reading a parsed document: every shape and value is checked where it is
@@ -389,6 +399,8 @@ void checkAll(const DeviceSettings& s)
 class Reader
 {
 public:
+    explicit Reader(ReadOptions options) : m_options(options) {}
+
     static const Json& object(const Json& value, const std::string& place)
     {
         if (!value.is_object())
@@ -398,8 +410,8 @@ public:
 
     // Inside "settings" every key must be known: a misspelt one would leave
     // a setting unset without a word.
-    static void onlyKeys(const Json& value, const std::string& place,
-                         std::initializer_list<std::string_view> keys)
+    template <typename Keys>
+    static void onlyKeys(const Json& value, const std::string& place, const Keys& keys)
     {
         for (const auto& [key, _] : value.items()) {
             bool known = false;
@@ -435,10 +447,12 @@ public:
         return value.get_ref<const std::string&>();
     }
 
-    static std::u16string text(const Json& value, const std::string& place, std::size_t maxChars)
+    std::u16string text(const Json& value, const std::string& place, Place at) const
     {
-        std::u16string result = utf::fromUtf8(string(value, place));
-        checkText(place, result, maxChars);
+        std::u16string result = link::fromUtf8(string(value, place));
+        if (m_options.transliterate)
+            result = link::transliterate(result);
+        checkText(place, at, result);
         return result;
     }
 
@@ -449,24 +463,19 @@ public:
         return value.get<bool>();
     }
 
-    static std::int64_t whole(const Json& value, const std::string& place, std::int64_t min,
-                              std::int64_t max)
+    static std::int64_t whole(const Json& value, const std::string& place, Place at)
     {
         if (!value.is_number_integer())
             fail(place, "expected a whole number");
-        bool inRange = false;
-        if (value.is_number_unsigned()) {
-            const auto u = value.get<std::uint64_t>();
-            inRange = u <= static_cast<std::uint64_t>(max) &&
-                      (min <= 0 || u >= static_cast<std::uint64_t>(min));
-        } else {
-            const auto i = value.get<std::int64_t>();
-            inRange = i >= min && i <= max;
-        }
-        if (!inRange)
-            fail(place,
-                 value.dump() + " is outside " + std::to_string(min) + ".." + std::to_string(max));
-        return value.get<std::int64_t>();
+        // Far beyond any limit is still out of range, not a wrapped value.
+        const std::int64_t clamped =
+            value.is_number_unsigned() &&
+                    value.get<std::uint64_t>() >
+                        static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+                ? std::numeric_limits<std::int64_t>::max()
+                : value.get<std::int64_t>();
+        checkWhole(place, at, clamped, value.dump());
+        return clamped;
     }
 
     static std::int32_t fixed(const Json& value, const std::string& place)
@@ -475,11 +484,12 @@ public:
         if (!value.is_string())
             fail(place, form);
         const std::string& text = value.get_ref<const std::string&>();
-        if (const auto scaled = parseFixedPoint(text))
+        if (const auto scaled = link::parseFixedPoint(text))
             return *scaled;
         if (isFixedPointForm(text))
-            fail(place, "outside " + formatFixedPoint(static_cast<std::int32_t>(kFixedPointMin)) +
-                            ".." + formatFixedPoint(static_cast<std::int32_t>(kFixedPointMax)));
+            fail(place, "outside " +
+                            link::fixedPointText(static_cast<std::int32_t>(kFixedPointMin)) + ".." +
+                            link::fixedPointText(static_cast<std::int32_t>(kFixedPointMax)));
         fail(place, form);
     }
 
@@ -497,7 +507,7 @@ public:
         return true;
     }
 
-    static SettingsFile file(const Json& root)
+    SettingsFile file(const Json& root) const
     {
         object(root, "");
         const Json& format = field(root, "", "format");
@@ -537,107 +547,70 @@ public:
         return info;
     }
 
-    static DeviceSettings settings(const Json& value)
+    DeviceSettings settings(const Json& value) const
     {
         const std::string place = "settings";
         object(value, place);
-        onlyKeys(value, place,
-                 {"gsmNumbers", "phonebook", "smsTexts", "analogAlarm", "digitalInputs",
-                  "analogInputs", "relayPeriod", "callFunction"});
+        std::vector<std::string_view> keys;
+        for (const GroupInfo& group : groups())
+            keys.push_back(group.key);
+        onlyKeys(value, place, keys);
         DeviceSettings s;
-
-        std::string at = member(place, "gsmNumbers");
-        const Json& numbers = array(field(value, place, "gsmNumbers"), at, s.gsmNumbers.size());
-        for (std::size_t i = 0; i < s.gsmNumbers.size(); ++i)
-            s.gsmNumbers[i] = text(numbers[i], element(at, i), link::kGsmNumberMaxChars);
-
-        at = member(place, "phonebook");
-        const Json& records = array(field(value, place, "phonebook"), at, s.phonebook.size());
-        for (std::size_t i = 0; i < s.phonebook.size(); ++i)
-            s.phonebook[i] = phonebookRecord(records[i], element(at, i));
-
-        at = member(place, "smsTexts");
-        const Json& texts = array(field(value, place, "smsTexts"), at, s.smsTexts.size());
-        for (std::size_t i = 0; i < s.smsTexts.size(); ++i)
-            s.smsTexts[i] = text(texts[i], element(at, i), link::kSmsTextMaxChars);
-
-        s.analogAlarm =
-            analogAlarm(field(value, place, "analogAlarm"), member(place, "analogAlarm"));
-
-        at = member(place, "digitalInputs");
-        const Json& inputs =
-            array(field(value, place, "digitalInputs"), at, s.digitalInputs.size());
-        for (std::size_t i = 0; i < s.digitalInputs.size(); ++i)
-            s.digitalInputs[i] = digitalInput(inputs[i], element(at, i));
-
-        at = member(place, "analogInputs");
-        const Json& channels =
-            array(field(value, place, "analogInputs"), at, s.analogInputs.size());
-        for (std::size_t i = 0; i < s.analogInputs.size(); ++i)
-            s.analogInputs[i] = analogInput(channels[i], element(at, i));
-
-        s.relayPeriod = static_cast<std::uint8_t>(
-            whole(field(value, place, "relayPeriod"), member(place, "relayPeriod"), 1, 250));
-
-        s.callFunction =
-            boolean(field(value, place, "callFunction"), member(place, "callFunction"));
+        for (const GroupInfo& group : groups()) {
+            const std::string at = member(place, group.key);
+            const Json& found = field(value, place, group.key);
+            if (group.entries == 0) {
+                entry(found, at, group, 0, s);
+                continue;
+            }
+            const Json& entries = array(found, at, group.entries);
+            for (std::uint16_t i = 0; i < group.entries; ++i)
+                entry(entries[i], element(at, i), group, i, s);
+        }
         return s;
     }
 
-    static PhonebookRecord phonebookRecord(const Json& value, const std::string& place)
+    // One entry of a group: a value, or an object of the group's keys.
+    void entry(const Json& value, const std::string& place, const GroupInfo& group,
+               std::uint16_t index, DeviceSettings& s) const
     {
+        const std::span<const Setting> settings = settingsOf(group.group);
+        if (settings.size() == 1 && settings.front().key.empty()) {
+            take(settings.front(), value, place, index, s);
+            return;
+        }
         object(value, place);
-        onlyKeys(value, place, {"number", "note", "active"});
-        PhonebookRecord r;
-        r.number = text(field(value, place, "number"), member(place, "number"),
-                        link::kPhonebookNumberMaxChars);
-        r.note =
-            text(field(value, place, "note"), member(place, "note"), link::kPhonebookNoteMaxChars);
-        r.active = boolean(field(value, place, "active"), member(place, "active"));
-        return r;
+        std::vector<std::string_view> keys;
+        for (const Setting& setting : settings)
+            keys.push_back(setting.key);
+        onlyKeys(value, place, keys);
+        for (const Setting& setting : settings)
+            take(setting, field(value, place, setting.key), member(place, setting.key), index, s);
+        checkOrder(place, s, group, index);
     }
 
-    static AnalogAlarm analogAlarm(const Json& value, const std::string& place)
+    void take(const Setting& setting, const Json& value, const std::string& place,
+              std::uint16_t index, DeviceSettings& s) const
     {
-        object(value, place);
-        onlyKeys(value, place,
-                 {"maximum", "minimum", "repeatMinutes", "smsCount", "alarmOn", "customTexts"});
-        AnalogAlarm a;
-        a.maximum = fixed(field(value, place, "maximum"), member(place, "maximum"));
-        a.minimum = fixed(field(value, place, "minimum"), member(place, "minimum"));
-        a.repeatMinutes = static_cast<std::uint16_t>(
-            whole(field(value, place, "repeatMinutes"), member(place, "repeatMinutes"), 0, 65535));
-        a.smsCount = static_cast<std::uint8_t>(
-            whole(field(value, place, "smsCount"), member(place, "smsCount"), 0, 255));
-        a.alarmOn = boolean(field(value, place, "alarmOn"), member(place, "alarmOn"));
-        a.customTexts = boolean(field(value, place, "customTexts"), member(place, "customTexts"));
-        checkLimits(place, a);
-        return a;
+        const Place at{&setting, index};
+        switch (setting.kind) {
+        case Kind::Text:
+            setting.access.set(s, index, text(value, place, at));
+            return;
+        case Kind::Flag:
+            setting.access.set(s, index, boolean(value, place));
+            return;
+        case Kind::Whole:
+            setting.access.set(s, index, whole(value, place, at));
+            return;
+        case Kind::Fixed:
+            setting.access.set(s, index, std::int64_t{fixed(value, place)});
+            return;
+        }
     }
 
-    static DigitalInput digitalInput(const Json& value, const std::string& place)
-    {
-        object(value, place);
-        onlyKeys(value, place, {"trigger", "delay"});
-        DigitalInput d;
-        d.trigger = boolean(field(value, place, "trigger"), member(place, "trigger"));
-        d.delay = static_cast<std::uint8_t>(
-            whole(field(value, place, "delay"), member(place, "delay"), 0, 255));
-        return d;
-    }
-
-    static AnalogInput analogInput(const Json& value, const std::string& place)
-    {
-        object(value, place);
-        onlyKeys(value, place, {"k", "n", "offset", "voltageOut"});
-        AnalogInput a;
-        a.k = fixed(field(value, place, "k"), member(place, "k"));
-        a.n = fixed(field(value, place, "n"), member(place, "n"));
-        a.offset = static_cast<std::int16_t>(
-            whole(field(value, place, "offset"), member(place, "offset"), -32768, 32767));
-        a.voltageOut = boolean(field(value, place, "voltageOut"), member(place, "voltageOut"));
-        return a;
-    }
+private:
+    ReadOptions m_options;
 };
 
 } // namespace
@@ -664,7 +637,7 @@ std::string FileError::message() const
     return shown.empty() ? reason : shown + ": " + reason;
 }
 
-ParseResult parseSettingsFile(std::string_view text)
+ParseResult parseSettingsFile(std::string_view text, ReadOptions options)
 {
     if (text.size() > kMaxFileSize)
         return FileError{"", std::to_string(text.size()) + " bytes, at most " +
@@ -680,18 +653,18 @@ ParseResult parseSettingsFile(std::string_view text)
             return *builder.fault;
         if (!parsed)
             return syntaxFault(text, builder);
-        return Reader::file(root);
+        return Reader(options).file(root);
     } catch (const Fault& fault) {
         return fault.error;
     } catch (const nlohmann::json::exception& e) {
         // Not expected after the checks above; a message still beats a crash.
-        return FileError{"", "cannot be read: " + parserReason(e.what())};
+        return FileError{"", std::string("cannot be read: ") + e.what()};
     } catch (const std::bad_alloc&) {
         return FileError{"", "cannot be read: out of memory"};
     }
 }
 
-ParseResult readSettingsFile(const std::filesystem::path& path)
+ParseResult readSettingsFile(const std::filesystem::path& path, ReadOptions options)
 {
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
@@ -715,13 +688,52 @@ ParseResult readSettingsFile(const std::filesystem::path& path)
     if (in.bad())
         return FileError{"", "cannot read the file: " + std::generic_category().message(errno)};
     text.resize(static_cast<std::size_t>(in.gcount()));
-    return parseSettingsFile(text);
+    return parseSettingsFile(text, options);
 }
 
 std::optional<FileError> checkSettings(const DeviceSettings& settings)
 {
     try {
         checkAll(settings);
+    } catch (const Fault& fault) {
+        return fault.error;
+    }
+    return std::nullopt;
+}
+
+namespace
+{
+
+OrderedJson valueJson(const Setting& setting, std::uint16_t index, const DeviceSettings& s)
+{
+    const Value value = setting.access.get(s, index);
+    switch (setting.kind) {
+    case Kind::Text:
+        return link::toUtf8(std::get<std::u16string>(value));
+    case Kind::Flag:
+        return std::get<bool>(value);
+    case Kind::Whole:
+        return std::get<std::int64_t>(value);
+    case Kind::Fixed:
+        return link::fixedPointText(static_cast<std::int32_t>(std::get<std::int64_t>(value)));
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::optional<FileError> checkItem(const DeviceSettings& settings, Item item)
+{
+    const GroupInfo& group = groupInfo(item.group);
+    try {
+        if (group.itemPerEntry) {
+            if (item.index < group.entries)
+                checkEntry(settings, group, item.index);
+        } else {
+            const std::uint16_t entries = group.entries == 0 ? 1 : group.entries;
+            for (std::uint16_t entry = 0; entry < entries; ++entry)
+                checkEntry(settings, group, entry);
+        }
     } catch (const Fault& fault) {
         return fault.error;
     }
@@ -741,47 +753,25 @@ std::string formatSettingsFile(const SettingsFile& file)
     device["saved"] = file.device.saved;
 
     OrderedJson& settings = root["settings"];
-    OrderedJson& numbers = settings["gsmNumbers"] = OrderedJson::array();
-    for (const auto& number : s.gsmNumbers)
-        numbers.push_back(utf::toUtf8(number));
-    OrderedJson& records = settings["phonebook"] = OrderedJson::array();
-    for (const auto& r : s.phonebook) {
-        OrderedJson record;
-        record["number"] = utf::toUtf8(r.number);
-        record["note"] = utf::toUtf8(r.note);
-        record["active"] = r.active;
-        records.push_back(std::move(record));
+    for (const GroupInfo& group : groups()) {
+        const auto entryJson = [&](std::uint16_t index) {
+            const std::span<const Setting> fields = settingsOf(group.group);
+            if (fields.size() == 1 && fields.front().key.empty())
+                return valueJson(fields.front(), index, s);
+            OrderedJson entry = OrderedJson::object();
+            for (const Setting& setting : fields)
+                entry[std::string(setting.key)] = valueJson(setting, index, s);
+            return entry;
+        };
+        OrderedJson& target = settings[std::string(group.key)];
+        if (group.entries == 0) {
+            target = entryJson(0);
+            continue;
+        }
+        target = OrderedJson::array();
+        for (std::uint16_t i = 0; i < group.entries; ++i)
+            target.push_back(entryJson(i));
     }
-    OrderedJson& texts = settings["smsTexts"] = OrderedJson::array();
-    for (const auto& text : s.smsTexts)
-        texts.push_back(utf::toUtf8(text));
-
-    OrderedJson& alarm = settings["analogAlarm"];
-    alarm["maximum"] = formatFixedPoint(s.analogAlarm.maximum);
-    alarm["minimum"] = formatFixedPoint(s.analogAlarm.minimum);
-    alarm["repeatMinutes"] = s.analogAlarm.repeatMinutes;
-    alarm["smsCount"] = s.analogAlarm.smsCount;
-    alarm["alarmOn"] = s.analogAlarm.alarmOn;
-    alarm["customTexts"] = s.analogAlarm.customTexts;
-
-    OrderedJson& inputs = settings["digitalInputs"] = OrderedJson::array();
-    for (const auto& d : s.digitalInputs) {
-        OrderedJson input;
-        input["trigger"] = d.trigger;
-        input["delay"] = d.delay;
-        inputs.push_back(std::move(input));
-    }
-    OrderedJson& channels = settings["analogInputs"] = OrderedJson::array();
-    for (const auto& a : s.analogInputs) {
-        OrderedJson channel;
-        channel["k"] = formatFixedPoint(a.k);
-        channel["n"] = formatFixedPoint(a.n);
-        channel["offset"] = a.offset;
-        channel["voltageOut"] = a.voltageOut;
-        channels.push_back(std::move(channel));
-    }
-    settings["relayPeriod"] = s.relayPeriod;
-    settings["callFunction"] = s.callFunction;
 
     // Device information comes from the unit and the caller: a byte that is
     // not UTF-8 is replaced rather than stopping the save.
@@ -797,42 +787,6 @@ std::optional<std::string> writeSettingsFile(const std::filesystem::path& path,
         return fault->message();
     return files::writeFileAtomically(path, formatSettingsFile(file),
                                       files::WriteOptions{.userOnly = true});
-}
-
-std::string formatFixedPoint(std::int32_t scaled)
-{
-    const std::int64_t value = scaled;
-    const std::int64_t magnitude = value < 0 ? -value : value;
-    std::string decimals = std::to_string(magnitude % 10000);
-    decimals.insert(0, 4 - decimals.size(), '0');
-    return (value < 0 ? "-" : "") + std::to_string(magnitude / 10000) + "." + decimals;
-}
-
-std::optional<std::int32_t> parseFixedPoint(std::string_view text)
-{
-    const bool negative = !text.empty() && text.front() == '-';
-    if (negative)
-        text.remove_prefix(1);
-    const std::size_t dot = text.find('.');
-    if (dot == std::string_view::npos || dot == 0 || text.size() - dot - 1 != 4)
-        return std::nullopt;
-    std::int64_t value = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (i == dot)
-            continue;
-        const char c = text[i];
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + (c - '0');
-        // Leading zeros may be many; the value may not.
-        if (value > kFixedPointMax + 1)
-            return std::nullopt;
-    }
-    if (negative)
-        value = -value;
-    if (value < kFixedPointMin || value > kFixedPointMax)
-        return std::nullopt;
-    return static_cast<std::int32_t>(value);
 }
 
 } // namespace vms::settings

@@ -5,6 +5,7 @@
 // the caller may send anything.
 
 #include "settings/DeviceSettings.h"
+#include "settings/SettingsTable.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -36,29 +37,58 @@ struct SettingsFile {
     friend bool operator==(const SettingsFile&, const SettingsFile&) = default;
 };
 
+// Why the unit cannot take a value of the file, as data: a window words it
+// in its own language and numbering ("Imenik 4, napomena: ...").
+struct Refusal {
+    enum class Problem : std::uint8_t {
+        Character,  // `character` cannot be kept: above U+00FF, or U+0000
+        TooLong,    // `given` characters, more than the setting's max
+        OutOfRange, // `given` is outside the setting's min..max
+        NotBelow,   // not below the setting named by its `below`
+    };
+    Place at;
+    Problem problem = Problem::Character;
+    char32_t character = 0;
+    std::int64_t given = 0;
+    // Character: the text with the usual Serbian replacements (đ → dj, …)
+    // when the unit could keep that, else empty.
+    std::u16string replacement = {};
+    friend bool operator==(const Refusal&, const Refusal&) = default;
+};
+
 // What is wrong with a file and where: message() gives
 // "settings.phonebook[41].note: 8 characters, at most 6". English, like the
-// file format; `place` is empty for faults of the whole file.
+// file format; `place` is empty for faults of the whole file. A value the
+// unit cannot take has its refusal besides.
 struct FileError {
     std::string place;
     std::string reason;
+    std::optional<Refusal> refusal = std::nullopt;
     std::string message() const;
     friend bool operator==(const FileError&, const FileError&) = default;
 };
 
 using ParseResult = std::variant<SettingsFile, FileError>;
 
+struct ReadOptions {
+    // Texts are read with the usual Serbian replacements for the letters a
+    // unit cannot keep (č → c, đ → dj, …), instead of being refused.
+    bool transliterate = false;
+};
+
 // Parses and checks a whole file: format and version, shapes, counts,
 // lengths, characters, and every value against its window's range and its
 // wire field.
-ParseResult parseSettingsFile(std::string_view text);
+ParseResult parseSettingsFile(std::string_view text, ReadOptions options = {});
 
 // Reads and parses `path`; a missing, unreadable or oversized file is a
 // FileError with the system's reason.
-ParseResult readSettingsFile(const std::filesystem::path& path);
+ParseResult readSettingsFile(const std::filesystem::path& path, ReadOptions options = {});
 
 // The same checks on a value built in memory (the first fault, if any).
 std::optional<FileError> checkSettings(const DeviceSettings& settings);
+// The same for one item: what a window checks before it writes the item.
+std::optional<FileError> checkItem(const DeviceSettings& settings, Item item);
 
 // The file's text: pretty-printed, keys in the documented order, fixed-point
 // values as "0.0000" strings, ending with a newline. Stable: the same value
@@ -71,10 +101,5 @@ std::string formatSettingsFile(const SettingsFile& file);
 // number) are not written: the result is that check's message.
 std::optional<std::string> writeSettingsFile(const std::filesystem::path& path,
                                              const SettingsFile& file);
-
-// "80.0000" <-> 800000; parseFixedPoint accepts exactly an optional minus,
-// digits, a full stop and four digits, within the 32-bit range.
-std::string formatFixedPoint(std::int32_t scaled);
-std::optional<std::int32_t> parseFixedPoint(std::string_view text);
 
 } // namespace vms::settings

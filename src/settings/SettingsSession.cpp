@@ -1,6 +1,7 @@
 #include "settings/SettingsSession.h"
 
 #include "link/Requests.h"
+#include "settings/SettingsTable.h"
 
 #include <algorithm>
 #include <variant>
@@ -13,21 +14,8 @@ namespace
 
 bool validItem(Item item)
 {
-    switch (item.group) {
-    case Group::GsmNumbers:
-        return item.index < link::kGsmNumberCount;
-    case Group::Phonebook:
-        return item.index < link::kPhonebookSize;
-    case Group::SmsTexts:
-        return item.index < link::kSmsTextCount;
-    default:
-        return item.index == 0;
-    }
-}
-
-template <typename T> const T* as(const link::Reply& reply)
-{
-    return std::get_if<T>(&reply);
+    const GroupInfo& group = groupInfo(item.group);
+    return group.itemPerEntry ? item.index < group.entries : item.index == 0;
 }
 
 } // namespace
@@ -62,8 +50,11 @@ void SettingsSession::plan(const std::vector<Item>& items)
 {
     for (const Item item : items) {
         const std::size_t result = m_results.size();
+        const GroupInfo& group = groupInfo(item.group);
         // An empty text is never sent (the unit would keep its own anyway).
-        if (item.group == Group::SmsTexts && m_target.smsTexts[item.index].empty()) {
+        const Setting& first = settingsOf(item.group).front();
+        if (group.codec.emptyNotSent && first.kind == Kind::Text &&
+            std::get<std::u16string>(first.access.get(m_target, item.index)).empty()) {
             m_results.push_back({item, ItemState::NotWritable});
             continue;
         }
@@ -75,7 +66,7 @@ void SettingsSession::plan(const std::vector<Item>& items)
         // on: one sent before "SD" may come after it. The "GO" reply comes
         // after every reply to what was sent before it, so a status reply
         // after it shows the unit as it is after the write.
-        if (item.group == Group::CallFunction)
+        if (group.codec.barrier)
             m_steps.push_back({Action::Barrier, item, result});
         m_steps.push_back({Action::ReadBack, item, result});
     }
@@ -85,170 +76,57 @@ void SettingsSession::plan(const std::vector<Item>& items)
 
 link::Request SettingsSession::requestFor(const Step& step) const
 {
-    namespace rq = link::requests;
-    const Item item = step.item;
-    const auto index8 = static_cast<std::uint8_t>(item.index);
+    const WireCodec& codec = groupInfo(step.item.group).codec;
     switch (step.action) {
     case Action::Firmware:
-        return rq::getFirmware();
+        return link::requests::getFirmware();
     case Action::Barrier:
-        return rq::getRelayPeriod();
+        return link::requests::getRelayPeriod();
     case Action::Read:
     case Action::ReadBack:
-        switch (item.group) {
-        case Group::GsmNumbers:
-            return rq::getGsmNumber(index8);
-        case Group::Phonebook:
-            return rq::getPhonebookRecord(item.index);
-        case Group::SmsTexts:
-            return rq::getSmsText(index8);
-        case Group::AnalogAlarm:
-            return rq::getAlarm(link::AlarmGroup::Analog);
-        case Group::DigitalInputs:
-            return rq::getAlarm(link::AlarmGroup::Digital);
-        case Group::AnalogInputs:
-            return rq::getCoefficients();
-        case Group::RelayPeriod:
-            return rq::getRelayPeriod();
-        case Group::CallFunction:
-            return rq::getStatus();
-        }
-        break;
-    case Action::Write: {
-        const DeviceSettings& t = m_target;
-        switch (item.group) {
-        case Group::GsmNumbers:
-            return rq::setGsmNumber(index8, t.gsmNumbers[item.index]);
-        case Group::Phonebook: {
-            const PhonebookRecord& r = t.phonebook[item.index];
-            return rq::setPhonebookRecord({item.index, r.number, r.note, r.active});
-        }
-        case Group::SmsTexts:
-            return rq::setSmsText(index8, t.smsTexts[item.index]);
-        case Group::AnalogAlarm: {
-            const AnalogAlarm& a = t.analogAlarm;
-            return rq::setAnalogAlarm(
-                {a.maximum, a.minimum, a.repeatMinutes, a.smsCount, a.alarmOn, a.customTexts});
-        }
-        case Group::DigitalInputs: {
-            link::DigitalTriggers d;
-            for (std::size_t i = 0; i < d.trigger.size(); ++i) {
-                d.trigger[i] = t.digitalInputs[i].trigger;
-                d.delay[i] = t.digitalInputs[i].delay;
-            }
-            return rq::setDigitalTriggers(d);
-        }
-        case Group::AnalogInputs: {
-            const AnalogInput& c1 = t.analogInputs[0];
-            const AnalogInput& c2 = t.analogInputs[1];
-            return rq::setCoefficients(
-                {c1.k, c1.n, c2.k, c2.n, c1.offset, c2.offset, c1.voltageOut, c2.voltageOut});
-        }
-        case Group::RelayPeriod:
-            return rq::setRelayPeriod(t.relayPeriod);
-        case Group::CallFunction:
-            return rq::setCallFunction(t.callFunction);
-        }
-        break;
-    }
+        return codec.read(step.item.index);
+    case Action::Write:
+        return codec.write(m_target, step.item.index);
     }
     return {};
 }
 
 bool SettingsSession::acknowledged(const Step& step) const
 {
-    return step.item.group == Group::GsmNumbers || step.item.group == Group::Phonebook ||
-           step.item.group == Group::SmsTexts;
+    return groupInfo(step.item.group).codec.acknowledgement.has_value();
 }
 
 bool SettingsSession::take(const Step& step, const link::Reply& reply)
 {
-    const Item item = step.item;
+    const WireCodec& codec = groupInfo(step.item.group).codec;
     switch (step.action) {
     case Action::Firmware:
-        if (const auto* f = as<link::FirmwareInfo>(reply)) {
+        if (const auto* f = std::get_if<link::FirmwareInfo>(&reply)) {
             m_firmware = f->text;
             return true;
         }
         return false;
     case Action::Barrier:
-        return as<link::RelayPeriod>(reply) != nullptr;
+        return std::holds_alternative<link::RelayPeriod>(reply);
     case Action::Write: {
         // Acknowledgements carry no index: the kind is all there is to match.
-        const auto* ack = as<link::Acknowledgement>(reply);
-        if (!ack)
-            return false;
-        using Of = link::Acknowledgement::Of;
-        return (item.group == Group::GsmNumbers && ack->of == Of::GsmNumber) ||
-               (item.group == Group::SmsTexts && ack->of == Of::SmsText) ||
-               (item.group == Group::Phonebook && ack->of == Of::PhonebookRecord);
+        const auto* ack = std::get_if<link::Acknowledgement>(&reply);
+        return ack != nullptr && codec.acknowledgement == ack->of;
     }
     case Action::Read:
     case Action::ReadBack:
         break;
     }
-
-    DeviceSettings& u = m_unit;
-    switch (item.group) {
-    case Group::GsmNumbers:
-        // Kept as the unit sent it, even 16 characters (one more than a write
-        // stores): the comparison shows it and the file writer refuses it,
-        // rather than a cut value that would hide the difference.
-        if (const auto* g = as<link::GsmNumber>(reply); g && g->index == item.index) {
-            u.gsmNumbers[item.index] = g->number;
-            return true;
-        }
+    // A value the file cannot hold is never taken as a match for a write.
+    switch (codec.take(m_unit, step.item.index, reply)) {
+    case WireCodec::Taken::No:
         return false;
-    case Group::Phonebook:
-        if (const auto* p = as<link::PhonebookRecord>(reply); p && p->index == item.index) {
-            u.phonebook[item.index] = {p->number, p->note, p->flag == 1};
-            return true;
-        }
-        return false;
-    case Group::SmsTexts:
-        if (const auto* t = as<link::SmsText>(reply); t && t->index == item.index) {
-            u.smsTexts[item.index] = t->text;
-            return true;
-        }
-        return false;
-    case Group::AnalogAlarm:
-        if (const auto* a = as<link::AnalogAlarm>(reply)) {
-            // A "user's SMS texts" byte other than 0 and 1 is taken as on, as
-            // every other switch byte of the unit is read; but the file cannot
-            // hold the byte itself, so a write is never taken as verified by it.
-            u.analogAlarm = {a->maximum,  a->minimum, a->repeatMinutes,
-                             a->smsCount, a->alarmOn, a->customTexts.value_or(true)};
-            m_customTextsUnknown = !a->customTexts.has_value();
-            return true;
-        }
-        return false;
-    case Group::DigitalInputs:
-        if (const auto* d = as<link::DigitalTriggers>(reply)) {
-            for (std::size_t i = 0; i < u.digitalInputs.size(); ++i)
-                u.digitalInputs[i] = {d->trigger[i], d->delay[i]};
-            return true;
-        }
-        return false;
-    case Group::AnalogInputs:
-        if (const auto* c = as<link::Coefficients>(reply)) {
-            u.analogInputs[0] = {c->k1, c->n1, c->offset1, c->useVoltageOut1};
-            u.analogInputs[1] = {c->k2, c->n2, c->offset2, c->useVoltageOut2};
-            return true;
-        }
-        return false;
-    case Group::RelayPeriod:
-        if (const auto* r = as<link::RelayPeriod>(reply)) {
-            u.relayPeriod = r->period;
-            return true;
-        }
-        return false;
-    case Group::CallFunction:
-        // Any status reply will do, the main window's polling ones included.
-        if (const auto* s = as<link::StatusReport>(reply)) {
-            u.callFunction = s->callFunction != 0;
-            return true;
-        }
-        return false;
+    case WireCodec::Taken::Yes:
+        m_unsure = false;
+        return true;
+    case WireCodec::Taken::Unsure:
+        m_unsure = true;
+        return true;
     }
     return false;
 }
@@ -288,8 +166,7 @@ void SettingsSession::onReply(const link::Reply& reply)
         m_results[step.result].state = ItemState::Written;
         break;
     case Action::ReadBack: {
-        const bool same = sameItem(m_unit, m_target, step.item) &&
-                          !(step.item.group == Group::AnalogAlarm && m_customTextsUnknown);
+        const bool same = sameItem(m_unit, m_target, step.item) && !m_unsure;
         m_results[step.result].state = same ? ItemState::Verified : ItemState::Mismatch;
         break;
     }

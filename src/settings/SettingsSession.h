@@ -125,9 +125,9 @@ private:
     int m_ticks = 0;
     int m_tries = 0;
     bool m_stopAfterCurrent = false;
-    // The unit sent a "user's SMS texts" byte other than 0 and 1 (see
-    // SettingsSession.cpp): never taken as a match for a write.
-    bool m_customTextsUnknown = false;
+    // The last value taken was one the file cannot hold (a "user's SMS
+    // texts" byte other than 0 and 1): never taken as a match for a write.
+    bool m_unsure = false;
     std::size_t m_done = 0;
     Outcome m_outcome = Outcome::Running;
 };

@@ -102,6 +102,7 @@ TfrmADSettings::TfrmADSettings(QWidget* parent) : QWidget(parent, Qt::Window)
 
     sLabel11 = label("sLabel11", QT_TR_NOOP("Text SMS poruke za analogni ulaz:"));
     edSMSAnalog1 = edit("edSMSAnalog1");
+    watchTextFit(edSMSAnalog1);
     sBitBtn1 = button("sBitBtn1", QT_TR_NOOP("Pročitaj SMS"));
     sBitBtn2 = button("sBitBtn2", QT_TR_NOOP("Upiši SMS"));
 

@@ -13,6 +13,7 @@
 #include "link/FixedPoint.h"
 #include "link/NumberText.h"
 #include "link/Requests.h"
+#include "settings/SettingsFile.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -37,23 +38,10 @@ namespace
 namespace requests = vms::link::requests;
 
 constexpr std::uint8_t kLastSmsText = vms::link::kSmsTextCount - 1;
-const QColor kRed(255, 0, 0);
-const QColor kBlack(0, 0, 0);
-
-void setTextColour(QLineEdit* edit, const QColor& colour)
-{
-    if (edit->palette().color(QPalette::Text) == colour)
-        return;
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Text, colour);
-    edit->setPalette(palette);
-}
-
 // Texts longer than the device keeps are shown red while edited; nothing is cut.
 void colourByLength(QLineEdit* edit)
 {
-    const bool tooLong = edit->text().size() > static_cast<qsizetype>(vms::link::kSmsTextMaxChars);
-    setTextColour(edit, tooLong ? kRed : kBlack);
+    showTextFit(edit, vms::link::kSmsTextMaxChars);
 }
 
 } // namespace
@@ -71,6 +59,11 @@ TfrmAlarmi::TfrmAlarmi(QWidget* parent) : QWidget(parent, Qt::Window)
         panel->setFrameShape(QFrame::StyledPanel);
     buildAnalogPanel();
     buildDigitalPanel();
+    for (QLineEdit* edit :
+         {edSMSDIN1_UP, edSMSDIN2_UP, edSMSDIN3_UP, edSMSDIN1_DN, edSMSDIN2_DN, edSMSDIN3_DN})
+        watchTextFit(edit, vms::link::kSmsTextMaxChars);
+    for (QLineEdit* edit : {edSMSAlarmMax, edSMSAlarmMin})
+        watchTextFit(edit);
 
     auto* panels = new QVBoxLayout(content);
     panels->addWidget(sPanel2);
@@ -357,7 +350,10 @@ void TfrmAlarmi::btSetAnalogAlarmSettingsClick()
     }
     alarm.alarmOn = cbAN1AlarmOn->isChecked();
     alarm.customTexts = cbCustomANAlarmSMSs->isChecked();
-    if (alarm.minimum >= alarm.maximum) {
+    vms::settings::DeviceSettings limits;
+    limits.analogAlarm.maximum = alarm.maximum;
+    limits.analogAlarm.minimum = alarm.minimum;
+    if (vms::settings::checkItem(limits, {vms::settings::Group::AnalogAlarm, 0})) {
         dialogs().information(this, tr("Maximalna vrednost mora biti VECA od Minimalne!"));
         return;
     }
@@ -567,8 +563,13 @@ QString TfrmAlarmi::smsTextName(const QLineEdit* edit) const
     return tr("SMS poruka");
 }
 
-bool TfrmAlarmi::SmsTextsFit(QWidget* parent, std::initializer_list<const QLineEdit*> edits)
+bool TfrmAlarmi::SmsTextsFit(QWidget* parent, std::initializer_list<QLineEdit*> edits)
 {
+    std::vector<NamedField> named;
+    for (QLineEdit* edit : edits)
+        named.push_back({edit, smsTextName(edit)});
+    if (!offerKeepableTexts(parent, named))
+        return false;
     for (const QLineEdit* edit : edits) {
         const QString text = edit->text();
         // Cut, the device would send an SMS the user never wrote.

@@ -63,8 +63,9 @@ public:
 
     // False, after telling the user, when a text is longer than the device
     // keeps or holds a character it cannot store (one byte per character,
-    // codes 0..255).
-    bool SmsTextsFit(QWidget* parent, std::initializer_list<const QLineEdit*> edits);
+    // codes 0..255). Letters with the usual replacements are offered
+    // replaced first; the texts the user accepts go into the fields.
+    bool SmsTextsFit(QWidget* parent, std::initializer_list<QLineEdit*> edits);
 
     // Upper panel: the analog alarm.
     QFrame* sPanel2 = nullptr;

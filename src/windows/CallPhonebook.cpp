@@ -169,6 +169,8 @@ void TfrmCallPhonebook::buildPanel()
     edCallNapomena = named(new QLineEdit(p), "edCallNapomena");
     sLabel5 = named(new QLabel(p), "sLabel5");
     keepText(sLabel5, "text", this, QT_TR_NOOP("Max 6 chars"));
+    watchTextFit(edGSMCallNumber);
+    watchTextFit(edCallNapomena);
     btnSetOnePhonebookRecord = bold(named(new QPushButton(p), "btnSetOnePhonebookRecord"));
     keepText(btnSetOnePhonebookRecord, "text", this, QT_TR_NOOP("Upiši"));
 
@@ -433,6 +435,9 @@ void TfrmCallPhonebook::btnSetOnePhonebookRecordClick()
                           tr("Broj zapisa mora biti od 1 do %1.").arg(vms::link::kPhonebookSize));
         return;
     }
+    if (!offerKeepableTexts(
+            this, {{edGSMCallNumber, tr("Broj telefona")}, {edCallNapomena, tr("Napomena")}}))
+        return;
     const QString number = edGSMCallNumber->text();
     const QString note = edCallNapomena->text();
     for (const QString& problem :

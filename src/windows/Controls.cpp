@@ -5,12 +5,18 @@
 #include "files/AtomicFile.h"
 #include "link/FixedPoint.h"
 #include "link/NumberText.h"
+#include "link/Transliteration.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QColor>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPalette>
+#include <QVariant>
 
 #include <algorithm>
 #include <filesystem>
@@ -73,6 +79,109 @@ QChar firstUnsendable(const QString& text)
     const auto it =
         std::find_if(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() > 0xFF; });
     return it == text.cend() ? QChar() : *it;
+}
+
+QString firstUnkeepableLetter(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() <= 0xFF)
+            continue;
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            return text.mid(i, 2);
+        return QString(c);
+    }
+    return {};
+}
+
+namespace
+{
+
+const char* const kOwnEditToolTip = "vmsOwnEditToolTip";
+
+// Keeps the field's mark in step with its text, and with the language.
+class TextFitWatch final : public QObject
+{
+public:
+    TextFitWatch(QLineEdit* edit, std::size_t maxChars)
+        : QObject(edit), m_edit(edit), m_maxChars(maxChars)
+    {
+        edit->setProperty(kOwnEditToolTip, edit->toolTip());
+        connect(edit, &QLineEdit::textChanged, this, [this] { showTextFit(m_edit, m_maxChars); });
+        edit->installEventFilter(this);
+        showTextFit(edit, maxChars);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_edit && event->type() == QEvent::LanguageChange)
+            showTextFit(m_edit, m_maxChars);
+        return false;
+    }
+
+private:
+    QLineEdit* m_edit;
+    std::size_t m_maxChars;
+};
+
+} // namespace
+
+void showTextFit(QLineEdit* edit, std::size_t maxChars)
+{
+    const QString text = edit->text();
+    const QString letter = firstUnkeepableLetter(text);
+    const bool tooLong = maxChars > 0 && static_cast<std::size_t>(text.size()) > maxChars;
+    const QColor colour = letter.isEmpty() && !tooLong
+                              ? QApplication::palette(edit).color(QPalette::Text)
+                              : QColor(255, 0, 0);
+    if (edit->palette().color(QPalette::Text) != colour) {
+        QPalette palette = edit->palette();
+        palette.setColor(QPalette::Text, colour);
+        edit->setPalette(palette);
+    }
+    const QVariant own = edit->property(kOwnEditToolTip);
+    if (!letter.isEmpty())
+        edit->setToolTip(
+            QCoreApplication::translate("Controls", "Slovo „%1” uređaj ne može da sačuva.")
+                .arg(letter));
+    else if (own.isValid())
+        edit->setToolTip(own.toString());
+}
+
+void watchTextFit(QLineEdit* edit, std::size_t maxChars)
+{
+    new TextFitWatch(edit, maxChars);
+}
+
+bool offerKeepableTexts(QWidget* parent, const std::vector<NamedField>& fields)
+{
+    std::vector<std::pair<QLineEdit*, QString>> replaced;
+    QStringList lines;
+    for (const NamedField& field : fields) {
+        const QString typed = field.edit->text();
+        if (firstUnkeepableLetter(typed).isEmpty())
+            continue;
+        const QString kept =
+            QString::fromStdU16String(vms::link::transliterate(typed.toStdU16String()));
+        // A letter with no replacement: the caller refuses the write.
+        if (!firstUnkeepableLetter(kept).isEmpty())
+            return true;
+        replaced.emplace_back(field.edit, kept);
+        lines << QStringLiteral("%1: „%2” → „%3”").arg(field.name, typed, kept);
+    }
+    if (replaced.empty())
+        return true;
+    const QString question =
+        QCoreApplication::translate("Controls",
+                                    "Uređaj ne može da sačuva neka slova. Upisati ovako?") +
+        QStringLiteral("\n\n") + lines.join(QLatin1Char('\n'));
+    if (!dialogs().confirm(parent, question,
+                           QCoreApplication::translate("Controls", "Zamena slova")))
+        return false;
+    for (const auto& [edit, kept] : replaced)
+        edit->setText(kept);
+    return true;
 }
 
 bool saveFile(QWidget* parent, const QString& fileName, QByteArrayView data)

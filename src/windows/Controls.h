@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -50,6 +51,31 @@ QString toQString(const std::u16string& text);
 // The first character the device cannot take (it keeps one byte per
 // character), or a null QChar when every one fits.
 QChar firstUnsendable(const QString& text);
+
+// The first character of `text` the unit cannot keep, whole (both halves of
+// a character beyond U+FFFF), or an empty string when every one fits.
+QString firstUnkeepableLetter(const QString& text);
+
+// Shows whether the unit can keep the field's text: red when it holds a
+// letter the unit cannot keep (the tooltip names it) or, with `maxChars`,
+// when it is longer than that; nothing is cut while the user types.
+void showTextFit(QLineEdit* edit, std::size_t maxChars = 0);
+// Keeps showTextFit in step while the user types.
+void watchTextFit(QLineEdit* edit, std::size_t maxChars = 0);
+
+struct NamedField {
+    QLineEdit* edit = nullptr;
+    QString name; // as the window calls the field in its messages
+};
+
+// Before a write: where fields hold letters the unit cannot keep but that
+// have the usual replacements (č → c, đ → dj, …), asks whether to write them
+// replaced, showing each text that would be written. Yes puts the replaced
+// texts into the fields and returns true; No leaves the fields as typed and
+// returns false, and the caller sends nothing. Fields that need no
+// replacement, or hold a letter that has none, are left to the caller's own
+// checks.
+bool offerKeepableTexts(QWidget* parent, const std::vector<NamedField>& fields);
 
 // Writes the file whole, or not at all, through the tool's one file writer;
 // on failure tells the user why and returns false, the earlier file kept.

@@ -14,6 +14,7 @@
 #include "windows/Memory.h"
 #include "windows/PaintPacer.h"
 #include "windows/Retranslate.h"
+#include "windows/SettingNames.h"
 #include "windows/SettingsFile.h"
 #include "windows/StateTexts.h"
 #ifdef VMS_WITH_TREND
@@ -402,10 +403,9 @@ void TMainForm::actOpenFileClick()
     ++m_filesOpened;
     auto opened = FileUnit::open(std::filesystem::path(name.toStdU16String()), *m_fileBus,
                                  u"FAJL-" + QString::number(m_filesOpened).toStdU16String());
-    if (const auto* error = std::get_if<std::string>(&opened)) {
-        dialogs().error(
-            this, tr("Fajl „%1” nije otvoren: %2")
-                      .arg(QDir::toNativeSeparators(name), QString::fromUtf8(error->c_str())));
+    if (const auto* error = std::get_if<vms::settings::FileError>(&opened)) {
+        dialogs().error(this, tr("Fajl „%1” nije otvoren: %2")
+                                  .arg(QDir::toNativeSeparators(name), fileErrorText(*error)));
         return;
     }
     m_file.reset(); // pulls the earlier file out

@@ -114,13 +114,13 @@ void JoinedPlatform::processChanges()
     m_system.processChanges();
 }
 
-std::variant<std::unique_ptr<FileUnit>, std::string>
+std::variant<std::unique_ptr<FileUnit>, vms::settings::FileError>
 FileUnit::open(const std::filesystem::path& path, hid::platform::virt::VirtualBus& bus,
                std::u16string serial)
 {
     vms::settings::ParseResult parsed = vms::settings::readSettingsFile(path);
     if (const auto* error = std::get_if<vms::settings::FileError>(&parsed))
-        return error->message();
+        return *error;
     const auto& file = std::get<vms::settings::SettingsFile>(parsed);
 
     std::unique_ptr<FileUnit> unit(new FileUnit);
@@ -137,7 +137,7 @@ FileUnit::open(const std::filesystem::path& path, hid::platform::virt::VirtualBu
         vms::settings::SettingsSession::write(file.settings, vms::settings::allItems(), false);
     run(load, *unit->m_device);
     if (load.outcome() != vms::settings::SettingsSession::Outcome::Done)
-        return std::string("the imitation of the unit did not take the settings");
+        return vms::settings::FileError{"", "the imitation of the unit did not take the settings"};
     unit->m_saved = file.settings;
     unit->m_baseline = unit->read();
     unit->m_savedMemory = unit->m_device->memory();

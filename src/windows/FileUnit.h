@@ -56,9 +56,9 @@ private:
 class FileUnit
 {
 public:
-    // Checks the whole file first: a file with any fault gives its message
+    // Checks the whole file first: a file with any fault gives that fault
     // and opens nothing. The unit is plugged into `bus` under `serial`.
-    static std::variant<std::unique_ptr<FileUnit>, std::string>
+    static std::variant<std::unique_ptr<FileUnit>, vms::settings::FileError>
     open(const std::filesystem::path& path, hid::platform::virt::VirtualBus& bus,
          std::u16string serial);
     // Pulls the unit out of its bus.

@@ -50,6 +50,7 @@ TfrmGSMNumbers::TfrmGSMNumbers(QWidget* parent) : QWidget(parent, Qt::Window)
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("edGSMN%1").arg(i + 1));
         edit->setMinimumWidth(200);
+        watchTextFit(edit);
         *fields[i] = edit;
 
         grid->addWidget(label, i, 0);
@@ -210,6 +211,11 @@ void TfrmGSMNumbers::btGSMNWriteClick()
     // The device keeps one byte per character: a letter such as č would be
     // stored as another byte, so nothing is sent rather than a wrong number.
     const auto fields = edits();
+    std::vector<NamedField> named;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        named.push_back({fields[i], tr("GSM Broj %1").arg(i + 1)});
+    if (!offerKeepableTexts(this, named))
+        return;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const QString sent = fields[i]->text();
         // Cut, it would be another number: SMS alarms would go astray.

@@ -9,6 +9,7 @@
 
 #include "link/NumberText.h"
 #include "link/Requests.h"
+#include "settings/SettingsTable.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -20,15 +21,6 @@
 
 namespace windows
 {
-
-namespace
-{
-
-// The pulse period in units of 100 ms; 250 is the device's own limit.
-constexpr int kMinPeriod = 1;
-constexpr int kMaxPeriod = 250;
-
-} // namespace
 
 TfrmIzlazi::TfrmIzlazi(QWidget* parent) : QWidget(parent, Qt::Window)
 {
@@ -90,7 +82,8 @@ void TfrmIzlazi::btSetRelayDelayClick()
         return;
     }
     // The range is told even without a device: the user learns it at once.
-    if (period < kMinPeriod || period > kMaxPeriod) {
+    const vms::settings::Setting& limits = *vms::settings::findSetting("relayPeriod");
+    if (period < limits.min || period > limits.max) {
         dialogs().warning(this, tr("Period mora biti u granicama od 1 do 250!"), true);
         return;
     }

@@ -5,6 +5,7 @@
 #include "windows/Dialogs.h"
 #include "windows/Forms.h"
 #include "windows/Retranslate.h"
+#include "windows/SettingNames.h"
 #include "windows/widgets/Gauge.h"
 
 #include "hid/HidControllerClass.h"
@@ -22,7 +23,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 #include <set>
 #include <string_view>
@@ -33,7 +33,6 @@ namespace
 {
 
 using vms::settings::Difference;
-using vms::settings::Group;
 using vms::settings::Item;
 using Session = vms::settings::SettingsSession;
 
@@ -64,107 +63,10 @@ std::string toUtf8(const QString& text)
     return text.toStdString();
 }
 
-QString smsTextName(std::uint16_t index)
-{
-    // The device's text index table.
-    static const char* const names[] = {
-        QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "ulaz 1, uzlazna ivica"),
-        QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "ulaz 2, uzlazna ivica"),
-        QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "ulaz 3, uzlazna ivica"),
-        QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "ulaz 1, silazna ivica"),
-        QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "ulaz 2, silazna ivica"),
-        QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "ulaz 3, silazna ivica"),
-        QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "analogni ulaz"),
-        QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "alarm maksimum"),
-        QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "alarm minimum"),
-    };
-    if (index < std::size(names))
-        return QCoreApplication::translate("windows::TfrmSettingsFile", "SMS tekst: %1")
-            .arg(QCoreApplication::translate("windows::TfrmSettingsFile", names[index]));
-    return QCoreApplication::translate("windows::TfrmSettingsFile", "SMS tekst %1").arg(index);
-}
-
-QString itemName(Item item)
-{
-    switch (item.group) {
-    case Group::GsmNumbers:
-        return QCoreApplication::translate("windows::TfrmSettingsFile", "GSM broj %1")
-            .arg(item.index + 1);
-    case Group::Phonebook:
-        return QCoreApplication::translate("windows::TfrmSettingsFile", "Imenik %1")
-            .arg(item.index + 1);
-    case Group::SmsTexts:
-        return smsTextName(item.index);
-    case Group::AnalogAlarm:
-        return QCoreApplication::translate("windows::TfrmSettingsFile", "Analogni alarm");
-    case Group::DigitalInputs:
-        return QCoreApplication::translate("windows::TfrmSettingsFile", "Digitalni ulazi");
-    case Group::AnalogInputs:
-        return QCoreApplication::translate("windows::TfrmSettingsFile", "Analogni ulazi");
-    case Group::RelayPeriod:
-        return QCoreApplication::translate("windows::TfrmSettingsFile", "Period releja");
-    case Group::CallFunction:
-        return QCoreApplication::translate("windows::TfrmSettingsFile", "Call funkcija");
-    }
-    return fromUtf8(vms::settings::itemPath(item));
-}
-
-QString fieldName(std::string_view field)
-{
-    // The captions the settings windows give these fields.
-    static const std::pair<std::string_view, const char*> names[] = {
-        {"number", QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "broj")},
-        {"note", QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "napomena")},
-        {"active", QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "aktivan")},
-        {"maximum", QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "opseg maksimum")},
-        {"minimum", QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "opseg minimum")},
-        {"repeatMinutes",
-         QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "vreme ponavljanja [minuta]")},
-        {"smsCount", QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "ukupno SMS-ova")},
-        {"alarmOn", QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "alarm uključen")},
-        {"customTexts", QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "korisnički SMS")},
-        {"trigger", QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "triger")},
-        {"delay", QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "kašnjenje detekcije [x100ms]")},
-        {"k", QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "koeficijent K")},
-        {"n", QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "koeficijent N")},
-        {"offset", QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "AD offset")},
-        {"voltageOut", QT_TRANSLATE_NOOP("windows::TfrmSettingsFile", "Use Voltage OUT")},
-    };
-    for (const auto& [key, name] : names)
-        if (key == field)
-            return QCoreApplication::translate("windows::TfrmSettingsFile", name);
-    return fromUtf8(field);
-}
-
 // "Imenik 42: napomena", "Digitalni ulaz 2: triger", "GSM broj 1".
 QString differenceName(const Difference& difference)
 {
-    const std::string base = vms::settings::itemPath(difference.item);
-    std::string_view rest(difference.path);
-    if (!rest.starts_with(base))
-        return fromUtf8(difference.path);
-    rest.remove_prefix(base.size());
-
-    QString name = itemName(difference.item);
-    if (rest.starts_with('[')) {
-        // An input or channel inside a group that travels whole.
-        const std::size_t close = rest.find(']');
-        unsigned index = 0;
-        if (close == std::string_view::npos ||
-            std::from_chars(rest.data() + 1, rest.data() + close, index).ptr != rest.data() + close)
-            return fromUtf8(difference.path);
-        name = (difference.item.group == Group::DigitalInputs
-                    ? QCoreApplication::translate("windows::TfrmSettingsFile", "Digitalni ulaz %1")
-                    : QCoreApplication::translate("windows::TfrmSettingsFile", "Analogni ulaz %1"))
-                   .arg(index + 1);
-        rest.remove_prefix(close + 1);
-    }
-    if (rest.empty())
-        return name;
-    if (!rest.starts_with('.'))
-        return fromUtf8(difference.path);
-    rest.remove_prefix(1);
-    return name + QStringLiteral(": ") + fieldName(rest);
+    return shownPlaceName(difference.place);
 }
 
 // A switch as the windows' check boxes would say it.
@@ -193,9 +95,7 @@ QString differenceLine(const Difference& difference)
 // The unit answers the writes of these once it has stored them.
 bool acknowledgedItem(vms::settings::Item item)
 {
-    using vms::settings::Group;
-    return item.group == Group::GsmNumbers || item.group == Group::Phonebook ||
-           item.group == Group::SmsTexts;
+    return vms::settings::groupInfo(item.group).codec.acknowledgement.has_value();
 }
 
 QString mismatchVerdict(std::size_t differences, std::size_t unwritable)
@@ -462,7 +362,7 @@ QString TfrmSettingsFile::stopReason() const
     case Session::Outcome::NoAnswer:
         for (const auto& result : m_session->results())
             if (result.state == Session::ItemState::Failed)
-                return tr("Uređaj ne odgovara (%1).").arg(itemName(result.item));
+                return tr("Uređaj ne odgovara (%1).").arg(shownItemName(result.item));
         return tr("Uređaj ne odgovara.");
     case Session::Outcome::Running:
     case Session::Outcome::Done:
@@ -573,8 +473,7 @@ std::optional<vms::settings::SettingsFile> TfrmSettingsFile::chooseFile(const QS
     const QString shown = QDir::toNativeSeparators(name);
     auto result = vms::settings::readSettingsFile(std::filesystem::path(name.toStdU16String()));
     if (const auto* error = std::get_if<vms::settings::FileError>(&result)) {
-        const QString text =
-            tr("Fajl \"%1\" nije ispravan: %2").arg(shown, fromUtf8(error->message()));
+        const QString text = tr("Fajl \"%1\" nije ispravan: %2").arg(shown, fileErrorText(*error));
         addLine(text);
         addVerdict(tr("Ništa nije poslato uređaju."));
         dialogs().error(this, text);
@@ -700,7 +599,7 @@ void TfrmSettingsFile::writeEnded()
     bool inFlightShown = false;
     std::set<Item> unchecked; // may have reached the unit, not read back
     for (const auto& result : results) {
-        const QString name = itemName(result.item);
+        const QString name = shownItemName(result.item);
         switch (result.state) {
         case State::Verified:
             verified.insert(result.item);

@@ -183,6 +183,42 @@ TEST_F(Cli, BadFilesAreRefusedWithTheirPlaceAndNothingReachesTheUnit)
     EXPECT_EQ(error["place"], "settings.smsTexts[4]");
 }
 
+TEST_F(Cli, LettersAUnitCannotKeepAreWrittenReplacedOnlyWhenAsked)
+{
+    Json edited = backup();
+    edited["settings"]["smsTexts"][4] = "Vrata otključana";
+    edited["settings"]["phonebook"][3]["note"] = "Žika";
+    save(edited, "serbian.json");
+    const std::string stateBefore = readBytes(state);
+
+    const Result refused = cli({"restore", file("serbian.json").string()});
+    EXPECT_EQ(refused.exit, 2);
+    EXPECT_NE(refused.err.find("settings.phonebook[3].note: character U+017D cannot be stored "
+                               "(at most U+00FF); restore --transliterate writes it as \"Zika\""),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(readBytes(state), stateBefore);
+
+    const Result written = cli({"restore", file("serbian.json").string(), "--transliterate"});
+    EXPECT_EQ(written.exit, 0) << written.out << written.err;
+    const Json kept = backup("kept.json");
+    EXPECT_EQ(kept["settings"]["smsTexts"][4], "Vrata otkljucana");
+    EXPECT_EQ(kept["settings"]["phonebook"][3]["note"], "Zika");
+
+    // Replaced, the note would be longer than a unit keeps: no replacement is
+    // offered, and asking for it ends in the length.
+    edited["settings"]["phonebook"][3]["note"] = "Đorđe";
+    save(edited, "long.json");
+    const Result longer = cli({"restore", file("long.json").string()});
+    EXPECT_EQ(longer.exit, 2);
+    EXPECT_EQ(longer.err.find("--transliterate"), std::string::npos) << longer.err;
+    const Result stillLonger = cli({"restore", file("long.json").string(), "--transliterate"});
+    EXPECT_EQ(stillLonger.exit, 2);
+    EXPECT_NE(stillLonger.err.find("settings.phonebook[3].note: 7 characters, at most 6"),
+              std::string::npos)
+        << stillLonger.err;
+}
+
 TEST_F(Cli, UsageErrorsAndAStateFileOfTheWrongSizeEndWithExit2)
 {
     const std::vector<std::vector<std::string>> usage = {

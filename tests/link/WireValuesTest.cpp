@@ -169,3 +169,74 @@ TEST(TextCodec, DecodesToFirstZeroWithinTheField)
     EXPECT_EQ(decodeText(hex("E9 FF 01")), u"\u00E9\u00FF\u0001");
     EXPECT_EQ(decodeText(Bytes{}), u"");
 }
+
+// The settings file's form of a fixed-point value.
+TEST(FixedPoint, FileFormFormatsAndParsesExactly)
+{
+    const std::pair<std::int32_t, const char*> cases[] = {
+        {0, "0.0000"},
+        {1, "0.0001"},
+        {-1, "-0.0001"},
+        {800000, "80.0000"},
+        {-35000, "-3.5000"},
+        {std::numeric_limits<std::int32_t>::max(), "214748.3647"},
+        {std::numeric_limits<std::int32_t>::min(), "-214748.3648"}};
+    for (const auto& [scaled, text] : cases) {
+        EXPECT_EQ(fixedPointText(scaled), text);
+        EXPECT_EQ(parseFixedPoint(text), scaled) << text;
+    }
+    for (const char* bad : {"", "-", ".0000", "1.", "1.000", "1.00000", "1,0000", " 1.0000",
+                            "1.0000 ", "--1.0000", "1.0e00", "214748.3648", "-214748.3649"})
+        EXPECT_EQ(parseFixedPoint(bad), std::nullopt) << bad;
+    EXPECT_EQ(parseFixedPoint("-0.0000"), 0);
+}
+
+// What a window or the file reader asks before a text goes to the unit.
+TEST(TextCodec, FirstCharacterTheUnitCannotKeep)
+{
+    const struct {
+        std::u16string text;
+        std::optional<char32_t> first;
+    } cases[] = {
+        {u"", std::nullopt},
+        {u"Pera Perić", U'\u0107'},
+        {u"Café \u00FF", std::nullopt},
+        {u"\u0110or\u0111e", U'\u0110'},
+        {std::u16string(u"ab\0c", 4), U'\0'},
+        {u"x\U0001F600", U'\U0001F600'},               // a pair is one character
+        {std::u16string(1, char16_t{0xDC00}), 0xDC00}, // a lone surrogate is none the unit keeps
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(firstUnkeptCharacter(c.text), c.first) << toUtf8(c.text);
+    EXPECT_EQ(characterCount(u"\U0001F600ab"), 3u);
+}
+
+TEST(TextCodec, Utf8BothWaysWithReplacementsForBrokenInput)
+{
+    const struct {
+        std::string utf8;
+        std::u16string utf16;
+    } valid[] = {
+        {"", u""},
+        {"Đorđe Čabarkapa", u"Đorđe Čabarkapa"},
+        {"\xF0\x9F\x98\x80", u"\U0001F600"},
+    };
+    for (const auto& c : valid) {
+        EXPECT_EQ(fromUtf8(c.utf8), c.utf16) << c.utf8;
+        EXPECT_EQ(toUtf8(c.utf16), c.utf8);
+    }
+    const struct {
+        std::string utf8;
+        std::u16string utf16;
+    } broken[] = {
+        {"a\xFF"
+         "b",
+         u"a\uFFFDb"},
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},           // overlong
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"}, // an encoded surrogate
+        {"ok\xE2\x82", u"ok\uFFFD"},             // cut off by the end: one character lost
+        {"\xE2(x", u"\uFFFD(x"},
+    };
+    for (const auto& c : broken)
+        EXPECT_EQ(fromUtf8(c.utf8), c.utf16) << c.utf8;
+}

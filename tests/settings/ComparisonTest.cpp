@@ -4,10 +4,36 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace vms::settings
 {
 namespace
 {
+
+// A difference as the command line shows it: the path made from its place.
+struct Shown {
+    Item item;
+    std::string path;
+    std::string unit;
+    std::string file;
+    bool writable = true;
+    friend bool operator==(const Shown&, const Shown&) = default;
+    friend std::ostream& operator<<(std::ostream& os, const Shown& s)
+    {
+        return os << s.path << ": " << s.unit << " / " << s.file << (s.writable ? "" : " (-)");
+    }
+};
+
+std::vector<Shown> shown(const std::vector<Difference>& differences)
+{
+    std::vector<Shown> out;
+    for (const Difference& d : differences) {
+        EXPECT_EQ(d.item, itemOf(d.place)) << path(d.place);
+        out.push_back({d.item, path(d.place), d.unit, d.file, d.writable});
+    }
+    return out;
+}
 
 TEST(Comparison, EqualSettingsHaveNoDifference)
 {
@@ -32,7 +58,7 @@ TEST(Comparison, EachFieldIsNamedAndShownAsTheFileWouldShowIt)
 
     const Item alarm{Group::AnalogAlarm, 0};
     const Item analog{Group::AnalogInputs, 0};
-    const std::vector<Difference> expected = {
+    const std::vector<Shown> expected = {
         {{Group::GsmNumbers, 1}, "gsmNumbers[1]", "\"+381631112223\"", "\"\"", true},
         {{Group::Phonebook, 41}, "phonebook[41].note", "\"N41\"", "\"Mika\"", true},
         {{Group::Phonebook, 41}, "phonebook[41].active", "true", "false", true},
@@ -49,7 +75,7 @@ TEST(Comparison, EachFieldIsNamedAndShownAsTheFileWouldShowIt)
         {{Group::RelayPeriod, 0}, "relayPeriod", "250", "10", true},
         {{Group::CallFunction, 0}, "callFunction", "true", "false", true},
     };
-    EXPECT_EQ(compare(unit, file), expected);
+    EXPECT_EQ(shown(compare(unit, file)), expected);
     EXPECT_EQ(itemsToWrite(compare(unit, file)), (std::vector<Item>{{Group::GsmNumbers, 1},
                                                                     {Group::Phonebook, 41},
                                                                     {Group::SmsTexts, 6},
@@ -67,7 +93,7 @@ TEST(Comparison, AnEmptySmsTextInTheFileIsADifferenceThatCannotBeWritten)
     file.smsTexts[3] = u"";
     const std::vector<Difference> differences = compare(unit, file);
     ASSERT_EQ(differences.size(), 1u);
-    EXPECT_EQ(differences[0].path, "smsTexts[3]");
+    EXPECT_EQ(path(differences[0].place), "smsTexts[3]");
     EXPECT_FALSE(differences[0].writable);
     EXPECT_TRUE(itemsToWrite(differences).empty());
 

@@ -17,7 +17,7 @@ namespace vms::settings
 // Readable failures: a difference as the comparison names it.
 inline void PrintTo(const Difference& d, std::ostream* os)
 {
-    *os << d.path << ": unit " << d.unit << ", file " << d.file
+    *os << path(d.place) << ": unit " << d.unit << ", file " << d.file
         << (d.writable ? "" : " (not writable)");
 }
 

@@ -145,7 +145,7 @@ TEST_F(SettingsEndToEnd, AUnitThatKeepsItsOldValueIsNamedByTheReadBack)
     EXPECT_EQ(write.results()[0].state, State::Mismatch);
     EXPECT_EQ(write.results()[1].state, State::Verified);
     // Comparing the unit with the file afterwards still shows it.
-    EXPECT_EQ(compare(write.unit(), file.settings).at(0).path, "phonebook[41].note");
+    EXPECT_EQ(path(compare(write.unit(), file.settings).at(0).place), "phonebook[41].note");
 }
 
 TEST_F(SettingsEndToEnd, ASilentUnitEndsTheSaveWithoutHanging)

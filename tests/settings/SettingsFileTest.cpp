@@ -340,26 +340,6 @@ TEST(SettingsFile, ExtremeFixedPointValuesAndLeadingZerosAreRead)
     EXPECT_EQ(std::get<SettingsFile>(parsed).settings.analogAlarm.minimum, -1);
 }
 
-TEST(FixedPoint, FormatsAndParsesExactly)
-{
-    const std::pair<std::int32_t, const char*> cases[] = {
-        {0, "0.0000"},
-        {1, "0.0001"},
-        {-1, "-0.0001"},
-        {800000, "80.0000"},
-        {-35000, "-3.5000"},
-        {std::numeric_limits<std::int32_t>::max(), "214748.3647"},
-        {std::numeric_limits<std::int32_t>::min(), "-214748.3648"}};
-    for (const auto& [scaled, text] : cases) {
-        EXPECT_EQ(formatFixedPoint(scaled), text);
-        EXPECT_EQ(parseFixedPoint(text), scaled) << text;
-    }
-    for (const char* bad : {"", "-", ".0000", "1.", "1.000", "1.00000", "1,0000", " 1.0000",
-                            "1.0000 ", "--1.0000", "1.0e00", "214748.3648", "-214748.3649"})
-        EXPECT_EQ(parseFixedPoint(bad), std::nullopt) << bad;
-    EXPECT_EQ(parseFixedPoint("-0.0000"), 0);
-}
-
 TEST(CheckSettings, RefusesWhatAUnitMayHoldButAFileCannot)
 {
     DeviceSettings s = test::everyFieldSet();
@@ -377,6 +357,123 @@ TEST(CheckSettings, RefusesWhatAUnitMayHoldButAFileCannot)
     s.phonebook[3].note = u"Ž";
     EXPECT_EQ(checkSettings(s)->message(),
               "settings.phonebook[3].note: character U+017D cannot be stored (at most U+00FF)");
+}
+
+// A refusal of a value names the setting and the problem as data, so that a
+// window can word it in its own language and numbering.
+TEST(FileError, ARefusedValueCarriesItsSettingAndProblem)
+{
+    using Problem = Refusal::Problem;
+    const struct {
+        const char* name;
+        std::string_view from;
+        std::string_view to;
+        const char* setting;
+        std::uint16_t entry;
+        Problem problem;
+        char32_t character;
+        std::int64_t given;
+        const char* place; // as a window names it
+    } cases[] = {
+        {"Serbian letter", "\"N3\"", "\"\u0110or\u0111e\"", "phonebook.note", 3, Problem::Character,
+         0x0110, 0, "Imenik 4, napomena"},
+        {"zero", "\"+381631112223\"", "\"+38\\u0000\"", "gsmNumbers", 1, Problem::Character, 0, 0,
+         "GSM broj 2"},
+        {"too long", "\"N3\"", "\"1234567\"", "phonebook.note", 3, Problem::TooLong, 0, 7,
+         "Imenik 4, napomena"},
+        {"out of range", "\"relayPeriod\": 250", "\"relayPeriod\": 251", "relayPeriod", 0,
+         Problem::OutOfRange, 0, 251, "Period releja"},
+        {"far out of range", "\"relayPeriod\": 250", "\"relayPeriod\": 18446744073709551615",
+         "relayPeriod", 0, Problem::OutOfRange, 0, std::numeric_limits<std::int64_t>::max(),
+         "Period releja"},
+        {"limits in the wrong order", "\"minimum\": \"-3.5000\"", "\"minimum\": \"80.0000\"",
+         "analogAlarm.minimum", 0, Problem::NotBelow, 0, 800000, "Analogni alarm, opseg minimum"},
+        {"delay of one input", "\"delay\": 255", "\"delay\": 256", "digitalInputs.delay", 1,
+         Problem::OutOfRange, 0, 256, "Digitalni ulaz 2, kašnjenje detekcije [x100ms]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = golden();
+        const std::size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, c.from.size(), c.to);
+        const ParseResult result = parseSettingsFile(text);
+        ASSERT_TRUE(std::holds_alternative<FileError>(result));
+        const FileError& error = std::get<FileError>(result);
+        ASSERT_TRUE(error.refusal.has_value()) << error.message();
+        const Refusal& refusal = *error.refusal;
+        EXPECT_EQ(refusal.at.setting, findSetting(c.setting));
+        EXPECT_EQ(refusal.at.entry, c.entry);
+        EXPECT_EQ(refusal.problem, c.problem);
+        EXPECT_EQ(refusal.character, c.character);
+        EXPECT_EQ(refusal.given, c.given);
+        EXPECT_EQ(placeName(refusal.at, ", "), c.place);
+        // The message names the same place as the file does.
+        EXPECT_TRUE(error.message().starts_with("settings." + path(refusal.at) + ": "))
+            << error.message();
+    }
+
+    // Faults of shape are no refusal of a value.
+    const ParseResult shape =
+        parseSettingsFile(goldenWith("\"relayPeriod\": 250", "\"relayPeriod\": \"x\""));
+    ASSERT_TRUE(std::holds_alternative<FileError>(shape));
+    EXPECT_EQ(std::get<FileError>(shape).refusal, std::nullopt);
+}
+
+// A refused letter that has a usual replacement carries the text as the
+// unit would keep it, when it would still fit; read with the replacements,
+// the file is taken with them.
+TEST(FileError, LettersWithUsualReplacements)
+{
+    using Problem = Refusal::Problem;
+    const struct {
+        const char* name;
+        std::string_view from;
+        std::string_view to;
+        std::u16string_view replacement; // empty: none offered
+        Problem problemReplaced;         // reading with the replacements
+        std::u16string_view kept;        // what that reading keeps
+    } cases[] = {
+        {"note", "\"N3\"", "\"Žika\"", u"Zika", Problem::Character, u"Zika"},
+        {"SMS text", "\"Ulaz 3 aktiviran\"", "\"Vrata otključana Đ\"", u"Vrata otkljucana Dj",
+         Problem::Character, u"Vrata otkljucana Dj"},
+        {"longer than the note once replaced", "\"N3\"", "\"Đorđe\"", u"", Problem::TooLong, u""},
+        {"no usual replacement", "\"N3\"", "\"€\"", u"", Problem::Character, u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = goldenWith(c.from, c.to);
+        const ParseResult refused = parseSettingsFile(text);
+        ASSERT_TRUE(std::holds_alternative<FileError>(refused));
+        ASSERT_TRUE(std::get<FileError>(refused).refusal.has_value());
+        EXPECT_EQ(std::get<FileError>(refused).refusal->replacement, c.replacement);
+
+        const ParseResult replaced = parseSettingsFile(text, ReadOptions{.transliterate = true});
+        if (c.kept.empty()) {
+            ASSERT_TRUE(std::holds_alternative<FileError>(replaced));
+            EXPECT_EQ(std::get<FileError>(replaced).refusal->problem, c.problemReplaced);
+            continue;
+        }
+        ASSERT_TRUE(std::holds_alternative<SettingsFile>(replaced))
+            << std::get<FileError>(replaced).message();
+        const DeviceSettings& kept = std::get<SettingsFile>(replaced).settings;
+        EXPECT_TRUE(kept.phonebook[3].note == c.kept || kept.smsTexts[2] == c.kept);
+    }
+}
+
+// One item's checks, as a window runs them before it writes the item.
+TEST(CheckSettings, OneItemIsCheckedAlone)
+{
+    DeviceSettings s = test::everyFieldSet();
+    s.phonebook[3].note = u"Ž";
+    s.analogAlarm.minimum = s.analogAlarm.maximum;
+    EXPECT_EQ(checkItem(s, {Group::Phonebook, 2}), std::nullopt);
+    EXPECT_EQ(checkItem(s, {Group::Phonebook, 3})->message(),
+              "settings.phonebook[3].note: character U+017D cannot be stored (at most U+00FF)");
+    EXPECT_EQ(checkItem(s, {Group::AnalogAlarm, 0})->message(),
+              "settings.analogAlarm.minimum: must be below maximum");
+    EXPECT_EQ(checkItem(s, {Group::RelayPeriod, 0}), std::nullopt);
+    EXPECT_EQ(checkItem(s, {Group::Phonebook, 100}), std::nullopt); // names nothing
 }
 
 class SettingsFileOnDisk : public ::testing::Test

@@ -101,6 +101,8 @@ private slots:
     void writesStopWhenTheUnitGoesAway();
     void aSecondClickDuringAnSmsWriteIsIgnored();
     void textsOutsideTheDeviceCharacterSetAreRefused();
+    void lettersTheUnitCannotKeepAreMarkedWhileTyped();
+    void lettersWithReplacementsAreWrittenOnlyWhenAccepted();
     void lengthColouring_data();
     void lengthColouring();
     void noDeviceDoesNothing();
@@ -859,8 +861,8 @@ void AlarmiTest::textsOutsideTheDeviceCharacterSetAreRefused()
     QVERIFY(form != nullptr);
     TfrmAlarmi* w = windows::frmAlarmi;
     w->edSMSDIN1_UP->setText(QStringLiteral("Otvorena vrata"));
-    // č would travel as its low byte 0x0D, a line break in the SMS.
-    w->edSMSDIN3_DN->setText(QStringLiteral("Ulaz isključen"));
+    // € would travel as its low byte 0xAC, and it has no usual replacement.
+    w->edSMSDIN3_DN->setText(QStringLiteral("Ulaz 2 €"));
 
     const std::uint32_t sent = form->TxCnt;
     QTest::mouseClick(w->SetSMSs, Qt::LeftButton);
@@ -868,7 +870,7 @@ void AlarmiTest::textsOutsideTheDeviceCharacterSetAreRefused()
     QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
     QCOMPARE(tool.dialogs.messages.front().kind, QStringLiteral("warning"));
     QCOMPARE(tool.dialogs.messages.front().text,
-             QStringLiteral("SMS poruka „Ulaz isključen” sadrži znak „č” koji uređaj ne "
+             QStringLiteral("SMS poruka „Ulaz 2 €” sadrži znak „€” koji uređaj ne "
                             "podržava. Poruke nisu upisane."));
     QVERIFY(w->gaSMSGauge1->isHidden());
 
@@ -879,6 +881,56 @@ void AlarmiTest::textsOutsideTheDeviceCharacterSetAreRefused()
     const auto writes = reportsOf(*tool.device, 'S', 'P');
     QCOMPARE(writes.size(), std::size_t{2});
     QCOMPARE(bytes(writes[1], 3, 8), QByteArray::fromHex("05636166E900"));
+}
+
+void AlarmiTest::lettersTheUnitCannotKeepAreMarkedWhileTyped()
+{
+    Tool tool(false);
+    tool.start();
+    for (QLineEdit* field : {windows::frmAlarmi->edSMSDIN2_DN, windows::frmAlarmi->edSMSAlarmMin}) {
+        const QColor plain = textColour(field);
+        field->insert(QStringLiteral("Pumpa uključ")); // as typed: keyClicks knows only ASCII
+        QCOMPARE(textColour(field), QColor(255, 0, 0));
+        QCOMPARE(field->toolTip(), QStringLiteral("Slovo „č” uređaj ne može da sačuva."));
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QCOMPARE(textColour(field), plain);
+        QVERIFY(field->toolTip().isEmpty());
+        // A character beyond U+FFFF is named whole.
+        field->setText(QStringLiteral("Alarm \U0001F525"));
+        QCOMPARE(field->toolTip(), QStringLiteral("Slovo „\U0001F525” uređaj ne može da sačuva."));
+    }
+}
+
+void AlarmiTest::lettersWithReplacementsAreWrittenOnlyWhenAccepted()
+{
+    Tool tool;
+    TMainForm* form = tool.startSettled();
+    QVERIFY(form != nullptr);
+    TfrmAlarmi* w = windows::frmAlarmi;
+    w->edSMSAlarmMax->setText(QStringLiteral("Visok nivo"));
+    w->edSMSAlarmMin->setText(QStringLiteral("Nizak nivo, uključi pumpu Đ"));
+
+    // No: the fields stay as typed and nothing is sent.
+    const std::uint32_t sent = form->TxCnt;
+    QTest::mouseClick(w->btSMSUpisi, Qt::LeftButton);
+    QCOMPARE(form->TxCnt, sent);
+    QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
+    QCOMPARE(tool.dialogs.messages.front().kind, QStringLiteral("confirm"));
+    QCOMPARE(tool.dialogs.messages.front().text,
+             QStringLiteral("Uređaj ne može da sačuva neka slova. Upisati ovako?\n\nSMS za "
+                            "Minimum: „Nizak nivo, uključi pumpu Đ” → „Nizak nivo, ukljuci pumpu "
+                            "Dj”"));
+    QCOMPARE(w->edSMSAlarmMin->text(), QStringLiteral("Nizak nivo, uključi pumpu Đ"));
+
+    // Yes: the field shows what the unit keeps, and that is what is written.
+    tool.dialogs.confirmAnswers = {true};
+    QTest::mouseClick(w->btSMSUpisi, Qt::LeftButton);
+    QCOMPARE(w->edSMSAlarmMin->text(), QStringLiteral("Nizak nivo, ukljuci pumpu Dj"));
+    QTRY_COMPARE_WITH_TIMEOUT(reportsOf(*tool.device, 'S', 'P').size(), std::size_t{2}, 5000);
+    const auto writes = reportsOf(*tool.device, 'S', 'P');
+    QCOMPARE(bytes(writes[1], 3, 32),
+             QByteArray(1, '\x08') + "Nizak nivo, ukljuci pumpu Dj" + QByteArray(1, '\0'));
 }
 
 void AlarmiTest::lengthColouring_data()

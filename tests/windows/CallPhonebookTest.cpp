@@ -155,6 +155,7 @@ private slots:
     void writeSendsRecordAndReadsItBack();
     void writeRefusesWhatTheRecordCannotHold_data();
     void writeRefusesWhatTheRecordCannotHold();
+    void replacedLettersAreOfferedBeforeTheChecks();
     void silentDeviceTimesOutOnceWithoutReadBack();
     void writeDuringFullReadEndsTheRead();
     void noteColour_data();
@@ -459,8 +460,8 @@ void CallPhonebookTest::writeRefusesWhatTheRecordCannotHold_data()
                                << "Napomena može imati najviše 6 znakova. Zapis nije upisan.";
     QTest::newRow("note beyond one byte")
         << 3 << "0641112223"
-        << "Čeda"
-        << "Napomena sadrži znak „Č” koji uređaj ne podržava. Zapis nije upisan.";
+        << "Ωmega"
+        << "Napomena sadrži znak „Ω” koji uređaj ne podržava. Zapis nije upisan.";
 }
 
 void CallPhonebookTest::writeRefusesWhatTheRecordCannotHold()
@@ -489,6 +490,35 @@ void CallPhonebookTest::writeRefusesWhatTheRecordCannotHold()
     // Nothing typed is lost.
     QCOMPARE(w->edGSMCallNumber->text(), number);
     QCOMPARE(w->edCallNapomena->text(), note);
+}
+
+void CallPhonebookTest::replacedLettersAreOfferedBeforeTheChecks()
+{
+    Tool tool;
+    QVERIFY(started(tool));
+    TfrmCallPhonebook* w = phonebook();
+    clickCell(3, 0);
+    w->edGSMCallNumber->setText(QStringLiteral("0641112223"));
+    w->edCallNapomena->setText(QStringLiteral("Đorđe"));
+
+    // Replaced, the note no longer fits its six characters: the field shows
+    // what the unit would get, and the length is refused as usual.
+    tool.dialogs.confirmAnswers = {true};
+    QTest::mouseClick(w->btnSetOnePhonebookRecord, Qt::LeftButton);
+    QCOMPARE(tool.dialogs.messages.size(), std::size_t{2});
+    QCOMPARE(tool.dialogs.messages[0].text,
+             QStringLiteral("Uređaj ne može da sačuva neka slova. Upisati ovako?\n\n"
+                            "Napomena: „Đorđe” → „Djordje”"));
+    QCOMPARE(tool.dialogs.messages[1].text,
+             QStringLiteral("Napomena može imati najviše 6 znakova. Zapis nije upisan."));
+    QCOMPARE(w->edCallNapomena->text(), QStringLiteral("Djordje"));
+    QCOMPARE(countCode(*tool.device, 'S', 'C'), 0);
+
+    w->edCallNapomena->setText(QStringLiteral("Žika"));
+    tool.dialogs.confirmAnswers = {true};
+    QTest::mouseClick(w->btnSetOnePhonebookRecord, Qt::LeftButton);
+    QCOMPARE(w->edCallNapomena->text(), QStringLiteral("Zika"));
+    QTRY_COMPARE_WITH_TIMEOUT(w->Grid1->item(3, 1)->text(), QStringLiteral("Zika"), 5000);
 }
 
 void CallPhonebookTest::silentDeviceTimesOutOnceWithoutReadBack()

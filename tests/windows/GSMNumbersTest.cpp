@@ -479,8 +479,8 @@ void GSMNumbersTest::numberTheDeviceCannotKeepIsRefused()
     QVERIFY(main != nullptr);
     main->cbGetStatusAuto->setChecked(false);
     TfrmGSMNumbers* form = shownWindow();
-    // č would reach the device as 0x0D.
-    edits(form)[2]->setText(QStringLiteral("+381 64 č"));
+    // ☎ would reach the device as 0x0E, and it has no usual replacement.
+    edits(form)[2]->setText(QStringLiteral("+381 64 ☎"));
     const std::uint32_t before = main->TxCnt;
 
     QTest::mouseClick(form->btGSMNWrite, Qt::LeftButton);
@@ -488,7 +488,7 @@ void GSMNumbersTest::numberTheDeviceCannotKeepIsRefused()
     QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
     QCOMPARE(tool.dialogs.messages.front().kind, QStringLiteral("warning"));
     QCOMPARE(tool.dialogs.messages.front().text,
-             QStringLiteral("GSM broj 3 sadrži znak „č” koji uređaj ne podržava. Brojevi nisu "
+             QStringLiteral("GSM broj 3 sadrži znak „☎” koji uređaj ne podržava. Brojevi nisu "
                             "upisani."));
     QCOMPARE(main->TxCnt, before);
     QVERIFY(form->sGauge1->isHidden());

@@ -461,8 +461,8 @@ void MemoryTest::failedSaveIsReported()
     QCOMPARE(tool.dialogs.messages.front().kind, QStringLiteral("error"));
     // The real cause, with the file it concerns.
     const QString text = tool.dialogs.messages.front().text;
-    QVERIFY2(text.endsWith(reason) && text.size() > text.indexOf(QDir::toNativeSeparators(path)) +
-                                                        path.size() + 2 &&
+    QVERIFY2(text.endsWith(reason) &&
+                 text.size() > text.indexOf(QDir::toNativeSeparators(path)) + path.size() + 2 &&
                  text.contains(QDir::toNativeSeparators(path)),
              qPrintable(text));
     // Nothing half-written is left behind.

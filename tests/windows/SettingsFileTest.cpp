@@ -430,6 +430,8 @@ void SettingsFileTest::badFileGivesOneMessageAndSendsNothing()
 
     SettingsFile longNote = *good;
     longNote.settings.phonebook[41].note = u"Predugac";
+    SettingsFile serbianNote = *good;
+    serbianNote.settings.phonebook[3].note = u"\u0110or\u0111e";
 
     struct Case {
         const char* name;
@@ -439,8 +441,12 @@ void SettingsFileTest::badFileGivesOneMessageAndSendsNothing()
     const Case cases[] = {
         {"truncated", text.left(text.size() / 2), nullptr},
         {"not JSON", QByteArray("\x89PNG\r\n\x1a\n"), nullptr},
+        // A value the unit cannot take, in the window's words and numbering.
         {"note too long", QByteArray::fromStdString(vms::settings::formatSettingsFile(longNote)),
-         "settings.phonebook[41].note: 8 characters, at most 6"},
+         "Imenik 42, napomena: 8 znakova, najviše 6"},
+        {"letter the unit cannot keep",
+         QByteArray::fromStdString(vms::settings::formatSettingsFile(serbianNote)),
+         "Imenik 4, napomena: slovo „Đ” uređaj ne može da sačuva"},
         {"newer version",
          QByteArray(text).replace(QByteArray("\"version\": 1"), QByteArray("\"version\": 2")),
          nullptr},
@@ -481,7 +487,7 @@ void SettingsFileTest::badFileGivesOneMessageAndSendsNothing()
             QVERIFY2(message.text.contains(QDir::toNativeSeparators(path)),
                      qPrintable(message.text));
             if (c.message != nullptr)
-                QVERIFY2(message.text.contains(QString::fromLatin1(c.message)),
+                QVERIFY2(message.text.contains(QString::fromUtf8(c.message)),
                          qPrintable(message.text));
             QCOMPARE(lastLine(), QStringLiteral("Ništa nije poslato uređaju."));
             const QStringList report = results();
