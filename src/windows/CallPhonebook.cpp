@@ -170,7 +170,7 @@ void TfrmCallPhonebook::buildPanel()
     sLabel5 = named(new QLabel(p), "sLabel5");
     keepText(sLabel5, "text", this, QT_TR_NOOP("Max 6 chars"));
     watchTextFit(edGSMCallNumber);
-    watchTextFit(edCallNapomena);
+    watchTextFit(edCallNapomena, vms::link::kPhonebookNoteMaxChars);
     btnSetOnePhonebookRecord = bold(named(new QPushButton(p), "btnSetOnePhonebookRecord"));
     keepText(btnSetOnePhonebookRecord, "text", this, QT_TR_NOOP("Upiši"));
 
@@ -404,11 +404,7 @@ void TfrmCallPhonebook::selectRow(int row)
 
 void TfrmCallPhonebook::edCallNapomenaChange()
 {
-    const bool tooLong =
-        static_cast<std::size_t>(edCallNapomena->text().size()) > vms::link::kPhonebookNoteMaxChars;
-    QPalette palette = edCallNapomena->palette();
-    palette.setColor(QPalette::Text, tooLong ? QColor(255, 0, 0) : QColor(0, 0, 0));
-    edCallNapomena->setPalette(palette);
+    showTextFit(edCallNapomena, vms::link::kPhonebookNoteMaxChars);
 }
 
 void TfrmCallPhonebook::btnSetOnePhonebookRecordClick()
