@@ -15,7 +15,7 @@
 #include "link/CommandFrame.h"
 #include "link/Replies.h"
 #include "link/Requests.h"
-#include "settings/SettingsSession.h"
+#include "protocol/SettingsSession.h"
 
 #include <algorithm>
 #include <chrono>
@@ -29,7 +29,7 @@ namespace
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
-using vms::settings::SettingsSession;
+using vms::protocol::SettingsSession;
 
 constexpr auto kLatency = 1ms;
 constexpr int kRounds = 15;
@@ -103,7 +103,7 @@ double save(Rig& rig, bool polling, std::size_t& exchanges, bool& done)
     while (rig.handoff.waitAndDrain(20ms)) {
     }
     exchanges = session.exchangesTotal();
-    done = session.outcome() == SettingsSession::Outcome::Done;
+    done = session.outcome() == vms::protocol::Outcome::Done;
     return seconds;
 }
 

@@ -197,11 +197,18 @@ std::unique_ptr<UnitLink> App::openUnit(UnitEntry& entry, int& exitCode)
 
 Outcome App::runJob(UnitLink& link, Exchange& exchange, std::string_view progressLabel)
 {
+    return runJob(link, exchange, [&] {
+        if (!progressLabel.empty() && exchange.exchangesTotal() != 0)
+            FOut.progress(progressLabel, exchange.exchangesDone(), exchange.exchangesTotal());
+    });
+}
+
+Outcome App::runJob(UnitLink& link, Exchange& exchange, const std::function<void()>& progress)
+{
     Job job(link, exchange);
     FLoop.onTick = [&] {
         job.tick();
-        if (!progressLabel.empty() && exchange.exchangesTotal() != 0)
-            FOut.progress(progressLabel, exchange.exchangesDone(), exchange.exchangesTotal());
+        progress();
     };
     FLoop.onInterrupt = [&] {
         FInterrupted = true;
@@ -217,7 +224,7 @@ Outcome App::runJob(UnitLink& link, Exchange& exchange, std::string_view progres
 
 std::optional<std::u16string> App::firmware(UnitLink& link)
 {
-    Ask ask(link::requests::getFirmware(), [](const link::Reply& reply) {
+    protocol::Ask ask(link::requests::getFirmware(), [](const link::Reply& reply) {
         return std::holds_alternative<link::FirmwareInfo>(reply);
     });
     if (runJob(link, ask) != Outcome::Done)
@@ -291,7 +298,7 @@ int App::status()
         return code;
 
     if (FOptions.watch) {
-        StatusWatch watch([&](const link::StatusReport& s) {
+        protocol::StatusWatch watch([&](const link::StatusReport& s) {
             const std::string time = localTime();
             if (FOut.json()) {
                 Json j{{"time", time}, {"serial", unit.serial}};
@@ -305,7 +312,7 @@ int App::status()
         return outcome == Outcome::Done ? kExitDone : failed(outcome, *link, unit);
     }
 
-    Ask ask(link::requests::getStatus(), [](const link::Reply& reply) {
+    protocol::Ask ask(link::requests::getStatus(), [](const link::Reply& reply) {
         return std::holds_alternative<link::StatusReport>(reply);
     });
     const Outcome outcome = runJob(*link, ask);
@@ -331,7 +338,7 @@ int App::memory()
     std::unique_ptr<UnitLink> link = openUnit(unit, code);
     if (!link)
         return code;
-    MemoryRead read;
+    protocol::MemoryRead read;
     const Outcome outcome = runJob(*link, read, "memory");
     if (outcome != Outcome::Done)
         return failed(outcome, *link, unit);

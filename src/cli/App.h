@@ -4,7 +4,7 @@
 // loop, the choice of the unit, and the commands.
 
 #include "cli/EventLoop.h"
-#include "cli/Exchange.h"
+#include "cli/Job.h"
 #include "cli/Options.h"
 #include "cli/Output.h"
 #include "cli/Units.h"
@@ -51,6 +51,8 @@ private:
     std::unique_ptr<UnitLink> openUnit(UnitEntry& entry, int& exitCode);
     // Runs one exchange with one unit until it ends; Ctrl+C goes to it.
     Outcome runJob(UnitLink& link, Exchange& exchange, std::string_view progressLabel = {});
+    // The same, with `progress` called after every tick.
+    Outcome runJob(UnitLink& link, Exchange& exchange, const std::function<void()>& progress);
     // The unit's firmware text, or nothing when it does not answer.
     std::optional<std::u16string> firmware(UnitLink& link);
     // The error for an exchange that ended without its answer.

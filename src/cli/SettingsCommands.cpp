@@ -6,9 +6,10 @@
 #include "cli/Simulation.h"
 #include "cli/Text.h"
 #include "files/Utf8Path.h"
+#include "protocol/SettingsRestore.h"
+#include "protocol/SettingsSession.h"
 #include "settings/Comparison.h"
 #include "settings/SettingsFile.h"
-#include "settings/SettingsSession.h"
 
 #include <chrono>
 #include <cstdio>
@@ -21,56 +22,8 @@ namespace vms::cli
 namespace
 {
 
-using settings::SettingsSession;
+using protocol::SettingsSession;
 using State = SettingsSession::ItemState;
-
-// The settings session as one of the command line's exchanges.
-class SessionExchange final : public Exchange
-{
-public:
-    enum class OnInterrupt { Cancel, StopAfterCurrent };
-
-    SessionExchange(SettingsSession session, OnInterrupt onInterrupt)
-        : FSession(std::move(session)), FOnInterrupt(onInterrupt)
-    {
-    }
-
-    std::optional<link::Request> takeRequest() override { return FSession.takeRequest(); }
-    void onReply(const link::Reply& reply) override { FSession.onReply(reply); }
-    void onTick() override { FSession.onTick(); }
-    void interrupt() override
-    {
-        if (FOnInterrupt == OnInterrupt::Cancel)
-            FSession.cancel();
-        else
-            FSession.stopAfterCurrent();
-    }
-    void unitLost() override { FSession.unitLost(); }
-    Outcome outcome() const override
-    {
-        switch (FSession.outcome()) {
-        case SettingsSession::Outcome::Running:
-            return Outcome::Running;
-        case SettingsSession::Outcome::Done:
-            return Outcome::Done;
-        case SettingsSession::Outcome::Cancelled:
-            return Outcome::Cancelled;
-        case SettingsSession::Outcome::Lost:
-            return Outcome::Lost;
-        case SettingsSession::Outcome::NoAnswer:
-            return Outcome::NoAnswer;
-        }
-        return Outcome::NoAnswer;
-    }
-    std::size_t exchangesDone() const override { return FSession.exchangesDone(); }
-    std::size_t exchangesTotal() const override { return FSession.exchangesTotal(); }
-
-    const SettingsSession& session() const { return FSession; }
-
-private:
-    SettingsSession FSession;
-    OnInterrupt FOnInterrupt;
-};
 
 // "2026-12-12T13:00:00Z"
 std::string nowUtc()
@@ -167,6 +120,16 @@ WriteReport reportOf(const SettingsSession& session,
     return report;
 }
 
+// The differences no write can mend: empty SMS texts are never sent.
+std::vector<std::string> unreachableOf(const std::vector<settings::Difference>& differences)
+{
+    std::vector<std::string> paths;
+    for (const auto& d : differences)
+        if (!d.writable)
+            paths.push_back(settings::path(d.place));
+    return paths;
+}
+
 std::string joined(const std::vector<std::string>& items)
 {
     std::string text;
@@ -214,7 +177,7 @@ int App::backup()
     std::unique_ptr<UnitLink> link = openUnit(unit, code);
     if (!link)
         return code;
-    SessionExchange read(SettingsSession::readAll(), SessionExchange::OnInterrupt::Cancel);
+    SettingsSession read = SettingsSession::readAll();
     const auto started = std::chrono::steady_clock::now();
     const Outcome outcome = runJob(*link, read, "backup");
     const auto elapsed = std::chrono::steady_clock::now() - started;
@@ -222,8 +185,8 @@ int App::backup()
         return failed(outcome, *link, unit);
 
     settings::SettingsFile file;
-    file.device = {unit.product, unit.serial, toUtf8(read.session().firmware()), nowUtc()};
-    file.settings = read.session().unit();
+    file.device = {unit.product, unit.serial, toUtf8(read.firmware()), nowUtc()};
+    file.settings = read.unit();
     if (FOptions.standardStream()) {
         // The file itself is the output; the same checks as a save.
         if (auto error = settings::checkSettings(file.settings))
@@ -247,8 +210,8 @@ int App::backup()
             {"path", unit.path},
             {"file", files::utf8Of(FOptions.file)},
             {"firmware", file.device.firmware},
-            {"items", read.session().results().size()},
-            {"exchanges", read.session().exchangesDone()},
+            {"items", read.results().size()},
+            {"exchanges", read.exchangesDone()},
             {"milliseconds",
              std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()},
         });
@@ -271,12 +234,12 @@ int App::diff()
     std::unique_ptr<UnitLink> link = openUnit(unit, code);
     if (!link)
         return code;
-    SessionExchange read(SettingsSession::readAll(), SessionExchange::OnInterrupt::Cancel);
+    SettingsSession read = SettingsSession::readAll();
     const Outcome outcome = runJob(*link, read, "reading");
     if (outcome != Outcome::Done)
         return failed(outcome, *link, unit);
 
-    const auto differences = settings::compare(read.session().unit(), wanted.settings);
+    const auto differences = settings::compare(read.unit(), wanted.settings);
     if (FOut.json()) {
         FOut.document(Json{{"serial", unit.serial},
                            {"path", unit.path},
@@ -332,6 +295,7 @@ int App::restore()
 
     const auto started = std::chrono::steady_clock::now();
     std::size_t exchanges = 0;
+    bool writing = false;
     const auto document = [&](const std::string& result, const WriteReport& report,
                               const std::vector<std::string>& unreachable, const Json& error) {
         Json doc{{"serial", unit.serial},
@@ -353,46 +317,46 @@ int App::restore()
     };
 
     // Only what differs, unless --all: read the unit first.
-    std::vector<settings::Item> items = settings::allItems();
-    std::vector<std::string> unreachable; // differences no write can mend
-    if (!FOptions.all) {
-        SessionExchange read(SettingsSession::readAll(), SessionExchange::OnInterrupt::Cancel);
-        const Outcome outcome = runJob(*link, read, "reading");
-        exchanges += read.session().exchangesDone();
-        if (outcome != Outcome::Done) {
-            // Nothing was written: every item of the file is named as such.
-            WriteReport none;
-            for (const settings::Item& item : items)
-                none.notWritten.push_back(settings::itemPath(item));
-            if (outcome == Outcome::Cancelled) {
-                const std::string message = "interrupted before anything was written";
-                if (FOut.json())
-                    document("interrupted", none, {},
-                             Json{{"code", kExitDifferent}, {"message", message}});
-                FOut.note(message);
-                return kExitDifferent;
-            }
-            const std::string message =
-                outcome == Outcome::Lost
-                    ? "the unit went away (" + describe(unit) + "): " + printable(link->reason())
-                    : "the unit did not answer (" + describe(unit) + ")";
-            if (FOut.json())
-                document("failed", none, {}, Json{{"code", kExitNoAnswer}, {"message", message}});
-            FOut.note(message);
-            return kExitNoAnswer;
+    protocol::SettingsRestore restore(
+        wanted.settings,
+        {.readFirst = !FOptions.all, .all = FOptions.all, .verify = !FOptions.noVerify});
+    const Outcome outcome = runJob(*link, restore, [&] {
+        // Each phase counts its own exchanges, on a line of its own.
+        if (const SettingsSession* write = restore.write()) {
+            if (!writing)
+                FOut.endProgress();
+            writing = true;
+            if (write->exchangesTotal() != 0)
+                FOut.progress("writing", write->exchangesDone(), write->exchangesTotal());
+        } else if (const SettingsSession* read = restore.read()) {
+            FOut.progress("reading", read->exchangesDone(), read->exchangesTotal());
         }
-        const auto differences = settings::compare(read.session().unit(), wanted.settings);
-        items = settings::itemsToWrite(differences);
-        for (const auto& d : differences)
-            if (!d.writable)
-                unreachable.push_back(settings::path(d.place));
+    });
+    exchanges = restore.exchangesDone();
+    if (restore.write() == nullptr) {
+        // Nothing was written: every item of the file is named as such.
+        WriteReport none;
+        for (const settings::Item& item : settings::allItems())
+            none.notWritten.push_back(settings::itemPath(item));
+        if (outcome == Outcome::Cancelled) {
+            const std::string message = "interrupted before anything was written";
+            if (FOut.json())
+                document("interrupted", none, {},
+                         Json{{"code", kExitDifferent}, {"message", message}});
+            FOut.note(message);
+            return kExitDifferent;
+        }
+        const std::string message =
+            outcome == Outcome::Lost
+                ? "the unit went away (" + describe(unit) + "): " + printable(link->reason())
+                : "the unit did not answer (" + describe(unit) + ")";
+        if (FOut.json())
+            document("failed", none, {}, Json{{"code", kExitNoAnswer}, {"message", message}});
+        FOut.note(message);
+        return kExitNoAnswer;
     }
-
-    SessionExchange write(SettingsSession::write(wanted.settings, items, !FOptions.noVerify),
-                          SessionExchange::OnInterrupt::StopAfterCurrent);
-    const Outcome outcome = runJob(*link, write, "writing");
-    exchanges += write.session().exchangesDone();
-    const WriteReport report = reportOf(write.session(), unreachable);
+    const std::vector<std::string> unreachable = unreachableOf(restore.differences());
+    const WriteReport report = reportOf(*restore.write(), unreachable);
 
     std::string result = FOptions.noVerify ? "written" : "checked";
     int exit = kExitDone;
@@ -449,14 +413,10 @@ namespace
 
 // One unit being provisioned: read, then write what differs and read it back.
 struct UnitJob {
-    enum class Phase { Reading, Writing };
     UnitEntry unit;
-    Phase phase = Phase::Reading;
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
-    std::vector<std::string> unreachable;
-    std::size_t exchanges = 0; // of the phases that ended
     std::unique_ptr<UnitLink> link;
-    std::unique_ptr<SessionExchange> exchange;
+    std::unique_ptr<protocol::SettingsRestore> exchange;
     std::unique_ptr<Job> job; // last: it goes first
 };
 
@@ -517,37 +477,20 @@ int App::provision()
             return false;
         const Outcome outcome = j.exchange->outcome();
         const auto took = std::chrono::steady_clock::now() - j.started;
-        if (j.phase == UnitJob::Phase::Reading) {
-            j.exchanges += j.exchange->session().exchangesDone();
-            if (outcome != Outcome::Done) {
-                tell(j.unit, {}, lostReason(outcome, *j.link), took, j.exchanges);
-                return true;
-            }
-            const auto differences =
-                settings::compare(j.exchange->session().unit(), wanted.settings);
-            for (const auto& d : differences)
-                if (!d.writable)
-                    j.unreachable.push_back(settings::path(d.place));
-            j.job.reset();
-            j.exchange = std::make_unique<SessionExchange>(
-                SettingsSession::write(wanted.settings, settings::itemsToWrite(differences)),
-                SessionExchange::OnInterrupt::StopAfterCurrent);
-            j.phase = UnitJob::Phase::Writing;
-            j.job = std::make_unique<Job>(*j.link, *j.exchange);
-            j.job->start();
-            if (!j.job->finished())
-                return false;
+        if (j.exchange->write() == nullptr) {
+            tell(j.unit, {}, lostReason(outcome, *j.link), took, j.exchange->exchangesDone());
+            return true;
         }
-        const WriteReport report = reportOf(j.exchange->session());
+        const WriteReport report = reportOf(*j.exchange->write());
+        const std::vector<std::string> unreachable = unreachableOf(j.exchange->differences());
         std::string reason;
-        if (j.exchange->outcome() != Outcome::Done)
-            reason = lostReason(j.exchange->outcome(), *j.link);
+        if (outcome != Outcome::Done)
+            reason = lostReason(outcome, *j.link);
         else if (!report.mismatches.empty())
             reason = "read back different: " + joined(report.mismatches);
-        else if (!j.unreachable.empty())
-            reason = "still different, an empty text is never sent: " + joined(j.unreachable);
-        tell(j.unit, report.written, reason, took,
-             j.exchanges + j.exchange->session().exchangesDone());
+        else if (!unreachable.empty())
+            reason = "still different, an empty text is never sent: " + joined(unreachable);
+        tell(j.unit, report.written, reason, took, j.exchange->exchangesDone());
         return true;
     };
 
@@ -583,8 +526,8 @@ int App::provision()
             j->unit = std::move(unit);
             j->started = now;
             j->link = std::make_unique<UnitLink>(std::move(device));
-            j->exchange = std::make_unique<SessionExchange>(SettingsSession::readAll(),
-                                                            SessionExchange::OnInterrupt::Cancel);
+            j->exchange = std::make_unique<protocol::SettingsRestore>(
+                wanted.settings, protocol::SettingsRestore::Options{});
             j->job = std::make_unique<Job>(*j->link, *j->exchange);
             j->job->start();
             jobs.push_back(std::move(j));

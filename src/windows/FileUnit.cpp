@@ -4,7 +4,7 @@
 #include "device/ImitationDevice.h"
 #include "link/CommandFrame.h"
 #include "link/Replies.h"
-#include "settings/SettingsSession.h"
+#include "protocol/SettingsSession.h"
 
 #include <QDateTime>
 
@@ -25,7 +25,7 @@ std::string strip(const std::string& path)
 
 // Runs a session against the model directly: it answers at once, so a tick
 // only passes when a step waits for an answer that will not come.
-void run(vms::settings::SettingsSession& session, device::ImitationDevice& unit)
+void run(vms::protocol::SettingsSession& session, device::ImitationDevice& unit)
 {
     // Far more steps than a whole read or write takes; a model that stopped
     // answering cannot hold the window.
@@ -133,10 +133,10 @@ FileUnit::open(const std::filesystem::path& path, hid::platform::virt::VirtualBu
 
     // Written as the windows would write a unit, so that what they read is
     // what a unit holding this file answers.
-    vms::settings::SettingsSession load =
-        vms::settings::SettingsSession::write(file.settings, vms::settings::allItems(), false);
+    vms::protocol::SettingsSession load =
+        vms::protocol::SettingsSession::write(file.settings, vms::settings::allItems(), false);
     run(load, *unit->m_device);
-    if (load.outcome() != vms::settings::SettingsSession::Outcome::Done)
+    if (load.outcome() != vms::protocol::Outcome::Done)
         return vms::settings::FileError{"", "the imitation of the unit did not take the settings"};
     unit->m_saved = file.settings;
     unit->m_baseline = unit->read();
@@ -158,7 +158,7 @@ FileUnit::~FileUnit()
 
 vms::settings::DeviceSettings FileUnit::read()
 {
-    vms::settings::SettingsSession session = vms::settings::SettingsSession::readAll();
+    vms::protocol::SettingsSession session = vms::protocol::SettingsSession::readAll();
     run(session, *m_device);
     return session.unit();
 }

@@ -34,7 +34,7 @@ namespace
 
 using vms::settings::Difference;
 using vms::settings::Item;
-using Session = vms::settings::SettingsSession;
+using Session = vms::protocol::SettingsSession;
 
 QString fileFilter()
 {
@@ -205,7 +205,7 @@ void TfrmSettingsFile::btSaveToFileClick()
     lstResult->clear();
     if (!deviceReady() || !begin(Action::Save))
         return;
-    startSession(Session::readAll(), Phase::Reading);
+    startRead();
 }
 
 void TfrmSettingsFile::btWriteFromFileClick()
@@ -220,7 +220,7 @@ void TfrmSettingsFile::btWriteFromFileClick()
     if (!file || !deviceReady() || !begin(Action::Write))
         return;
     m_file = std::move(file);
-    startSession(Session::readAll(), Phase::Reading);
+    startRestore();
 }
 
 void TfrmSettingsFile::btCompareWithFileClick()
@@ -234,33 +234,52 @@ void TfrmSettingsFile::btCompareWithFileClick()
     if (!file || !deviceReady() || !begin(Action::Compare))
         return;
     m_file = std::move(file);
-    startSession(Session::readAll(), Phase::Reading);
+    startRead();
+}
+
+vms::protocol::Exchange* TfrmSettingsFile::exchange() const
+{
+    if (m_restore)
+        return m_restore.get();
+    return m_session.get();
+}
+
+bool TfrmSettingsFile::confirming() const
+{
+    return m_restore && m_restore->phase() == vms::protocol::SettingsRestore::Phase::Confirming;
 }
 
 void TfrmSettingsFile::btCancelClick()
 {
-    if (!m_session || m_session->finished())
+    vms::protocol::Exchange* running = exchange();
+    if (running == nullptr || running->finished() || confirming())
         return;
-    m_session->cancel();
+    if (m_restore)
+        m_restore->cancel();
+    else
+        m_session->cancel();
     pump();
 }
 
 void TfrmSettingsFile::HandleReply(const vms::link::Reply& reply)
 {
-    if (!m_session || m_session->finished())
+    vms::protocol::Exchange* running = exchange();
+    // While the question is open nothing is in flight: the read has ended.
+    if (running == nullptr || running->finished() || confirming())
         return;
-    m_session->onReply(reply);
+    running->onReply(reply);
     pump();
 }
 
 void TfrmSettingsFile::HandleTick()
 {
-    if (!m_session || m_session->finished())
+    vms::protocol::Exchange* running = exchange();
+    if (running == nullptr || running->finished() || confirming())
         return;
     if (MainForm == nullptr || MainForm->DeviceInUse() != m_device)
-        m_session->unitLost();
+        running->unitLost();
     else
-        m_session->onTick();
+        running->onTick();
     pump();
 }
 
@@ -284,8 +303,10 @@ void TfrmSettingsFile::HandleDeviceChanged()
         return;
     }
     m_deviceLost = true;
-    if (m_session && !m_session->finished()) {
-        m_session->unitLost();
+    // While the question is open the answer to it looks at m_deviceLost.
+    vms::protocol::Exchange* running = exchange();
+    if (running != nullptr && !running->finished() && !confirming()) {
+        running->unitLost();
         pump();
     }
 }
@@ -308,7 +329,6 @@ bool TfrmSettingsFile::begin(Action action)
     m_deviceLost = false;
     m_product = oneLine(QString::fromStdU16String(device->ProductName()));
     m_serial = oneLine(QString::fromStdU16String(device->SerialNumber()));
-    m_doneBefore = 0;
     m_differences.clear();
     m_firmware.clear();
     gaProgress->setProgress(0);
@@ -317,24 +337,39 @@ bool TfrmSettingsFile::begin(Action action)
     return true;
 }
 
-void TfrmSettingsFile::startSession(Session session, Phase phase)
+void TfrmSettingsFile::startRead()
 {
-    m_session = std::make_unique<Session>(std::move(session));
-    m_phase = phase;
+    m_session = std::make_unique<Session>(Session::readAll());
     m_endQueued = false;
     btCancel->setEnabled(true);
-    gaProgress->setRange(0, static_cast<int>(m_doneBefore + m_session->exchangesTotal()));
+    pump();
+}
+
+void TfrmSettingsFile::startRestore()
+{
+    // Only what differs, unless every item is asked for; the unit is read
+    // first either way, so that the differences can be shown and asked about.
+    m_restore = std::make_unique<vms::protocol::SettingsRestore>(
+        m_file->settings, vms::protocol::SettingsRestore::Options{
+                              .all = cbWriteAll->isChecked(), .verify = true, .confirm = true});
+    m_readTold = false;
+    m_endQueued = false;
+    btCancel->setEnabled(true);
     pump();
 }
 
 void TfrmSettingsFile::pump()
 {
-    if (!m_session || MainForm == nullptr)
+    vms::protocol::Exchange* running = exchange();
+    if (running == nullptr || MainForm == nullptr)
         return;
-    while (const auto request = m_session->takeRequest())
+    while (const auto request = running->takeRequest())
         MainForm->SendRequest(*request);
-    gaProgress->setProgress(static_cast<int>(m_doneBefore + m_session->exchangesDone()));
-    if (m_session->finished() && !m_endQueued) {
+    const int total = static_cast<int>(running->exchangesTotal());
+    if (gaProgress->maximum() != total)
+        gaProgress->setRange(0, total);
+    gaProgress->setProgress(static_cast<int>(running->exchangesDone()));
+    if ((running->finished() || confirming()) && !m_endQueued) {
         m_endQueued = true;
         // What follows may open a dialog: never inside the reply handler,
         // whose read thread waits for it to return.
@@ -344,43 +379,49 @@ void TfrmSettingsFile::pump()
 
 void TfrmSettingsFile::sessionEnded()
 {
-    if (!m_session)
+    if (m_session) {
+        readEnded(*m_session);
         return;
-    if (m_phase == Phase::Reading)
-        readEnded();
-    else
-        writeEnded();
+    }
+    if (!m_restore)
+        return;
+    if (!m_readTold) {
+        m_readTold = true;
+        readEnded(*m_restore->read());
+        return;
+    }
+    writeEnded();
 }
 
-QString TfrmSettingsFile::stopReason() const
+QString TfrmSettingsFile::stopReason(const Session& session)
 {
-    switch (m_session->outcome()) {
-    case Session::Outcome::Cancelled:
+    switch (session.outcome()) {
+    case vms::protocol::Outcome::Cancelled:
         return tr("Prekinuto.");
-    case Session::Outcome::Lost:
+    case vms::protocol::Outcome::Lost:
         return tr("Uređaj je isključen.");
-    case Session::Outcome::NoAnswer:
-        for (const auto& result : m_session->results())
+    case vms::protocol::Outcome::NoAnswer:
+        for (const auto& result : session.results())
             if (result.state == Session::ItemState::Failed)
                 return tr("Uređaj ne odgovara (%1).").arg(shownItemName(result.item));
         return tr("Uređaj ne odgovara.");
-    case Session::Outcome::Running:
-    case Session::Outcome::Done:
+    case vms::protocol::Outcome::Running:
+    case vms::protocol::Outcome::Done:
         break;
     }
     return {};
 }
 
-void TfrmSettingsFile::readEnded()
+void TfrmSettingsFile::readEnded(const Session& session)
 {
-    if (m_session->outcome() != Session::Outcome::Done) {
-        addLine(stopReason());
+    if (session.outcome() != vms::protocol::Outcome::Done) {
+        addLine(stopReason(session));
         std::size_t read = 0;
-        for (const auto& result : m_session->results())
+        for (const auto& result : session.results())
             read += result.state == Session::ItemState::Read ? 1 : 0;
         addLine(tr("Pročitano iz uređaja: %1 od %2 stavki.")
                     .arg(read)
-                    .arg(m_session->results().size()));
+                    .arg(session.results().size()));
         switch (m_action) {
         case Action::Save:
             addVerdict(tr("Fajl nije sačuvan."));
@@ -398,9 +439,8 @@ void TfrmSettingsFile::readEnded()
         return;
     }
 
-    m_unit = m_session->unit();
-    m_firmware = m_session->firmware();
-    m_doneBefore += m_session->exchangesDone();
+    m_unit = session.unit();
+    m_firmware = session.firmware();
     switch (m_action) {
     case Action::Save:
         saveRead();
@@ -528,12 +568,12 @@ void TfrmSettingsFile::compareRead()
 void TfrmSettingsFile::writeRead()
 {
     listFileInfo();
-    m_differences = vms::settings::compare(m_unit, m_file->settings);
+    m_differences = m_restore->differences();
     listDifferences(m_differences);
 
+    // The box cannot change while the action runs.
     const bool all = cbWriteAll->isChecked();
-    std::vector<Item> items =
-        all ? vms::settings::allItems() : vms::settings::itemsToWrite(m_differences);
+    const std::vector<Item>& items = m_restore->items();
     if (items.empty()) {
         if (m_differences.empty())
             addVerdict(tr("Nema razlika: uređaj već odgovara fajlu."));
@@ -576,17 +616,19 @@ void TfrmSettingsFile::writeRead()
         return;
     }
     addLine(tr("Upis u uređaj:"));
-    startSession(Session::write(m_file->settings, std::move(items), true), Phase::Writing);
+    m_restore->proceed();
+    m_endQueued = false;
+    pump();
 }
 
 void TfrmSettingsFile::writeEnded()
 {
     using State = Session::ItemState;
-    const Session::Outcome outcome = m_session->outcome();
-    const auto& results = m_session->results();
+    const Session& write = *m_restore->write();
+    const vms::protocol::Outcome outcome = write.outcome();
+    const auto& results = write.results();
     // What the read-back found: items not read back keep the file's values.
-    const std::vector<Difference> readBack =
-        vms::settings::compare(m_session->unit(), m_file->settings);
+    const std::vector<Difference> readBack = vms::settings::compare(write.unit(), m_file->settings);
     const bool anyFailed = std::any_of(results.begin(), results.end(),
                                        [](const auto& r) { return r.state == State::Failed; });
     auto wasDifferent = [this](Item item) {
@@ -631,7 +673,7 @@ void TfrmSettingsFile::writeEnded()
         case State::Pending:
         case State::Read:
             // Stopped while this item was on its way: it may have reached the unit.
-            if (outcome != Session::Outcome::Done && !anyFailed && !inFlightShown) {
+            if (outcome != vms::protocol::Outcome::Done && !anyFailed && !inFlightShown) {
                 inFlightShown = true;
                 unchecked.insert(result.item);
                 addLine(tr("%1: prekinuto — možda je poslato, nije provereno").arg(name));
@@ -642,8 +684,8 @@ void TfrmSettingsFile::writeEnded()
         }
     }
 
-    if (outcome != Session::Outcome::Done)
-        addLine(stopReason());
+    if (outcome != vms::protocol::Outcome::Done)
+        addLine(stopReason(write));
     addLine(tr("Upisano i provereno: %1 od %2.").arg(verified.size()).arg(results.size()));
 
     // The unit as last seen: the first read, with what was checked since.
@@ -669,6 +711,7 @@ void TfrmSettingsFile::writeEnded()
 void TfrmSettingsFile::finish()
 {
     m_session.reset();
+    m_restore.reset();
     m_file.reset();
     m_endQueued = false;
     m_action = Action::None;

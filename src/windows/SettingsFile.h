@@ -2,12 +2,14 @@
 
 // A unit's settings as a file: save them, write a file into the unit (only
 // what differs, then read back and check), compare the unit with a file.
-// The exchange itself is a vms::settings::SettingsSession that this window
-// drives through the main window's sender, reply hook and timer.
+// The exchanges themselves are the protocol library's (a read session; the
+// read, compare, write and read-back of a file) that this window drives
+// through the main window's sender, reply hook and timer.
 
+#include "protocol/SettingsRestore.h"
+#include "protocol/SettingsSession.h"
 #include "settings/Comparison.h"
 #include "settings/SettingsFile.h"
-#include "settings/SettingsSession.h"
 
 #include "link/Replies.h"
 
@@ -67,14 +69,18 @@ protected:
 
 private:
     enum class Action { None, Save, Write, Compare };
-    enum class Phase { Reading, Writing };
 
     bool deviceReady();
     bool begin(Action action);
-    void startSession(vms::settings::SettingsSession session, Phase phase);
+    void startRead();
+    void startRestore();
+    // The exchange running now, if any.
+    vms::protocol::Exchange* exchange() const;
+    // Stopped for the question between the comparison and the write.
+    bool confirming() const;
     void pump();
     void sessionEnded();
-    void readEnded();
+    void readEnded(const vms::protocol::SettingsSession& read);
     void writeEnded();
     void saveRead();
     void compareRead();
@@ -85,7 +91,7 @@ private:
     void listFileInfo();
     void listDifferences(const std::vector<vms::settings::Difference>& differences);
     QString otherUnitNotice() const;
-    QString stopReason() const;
+    static QString stopReason(const vms::protocol::SettingsSession& session);
     void addLine(const QString& line);
     // The last line: whether the unit matches the file.
     void addVerdict(const QString& line);
@@ -93,8 +99,10 @@ private:
 
     Action m_action = Action::None;
     QPushButton* m_startedBy = nullptr; // gets the focus back at the end
-    Phase m_phase = Phase::Reading;
-    std::unique_ptr<vms::settings::SettingsSession> m_session;
+    // Saving and comparing read; writing runs the whole restore.
+    std::unique_ptr<vms::protocol::SettingsSession> m_session;
+    std::unique_ptr<vms::protocol::SettingsRestore> m_restore;
+    bool m_readTold = false; // the restore's read has been dealt with
     bool m_endQueued = false;
     hid::THidDevice* m_device = nullptr;
     // Which unit the action runs on: a change of the devices that leaves it
@@ -103,9 +111,6 @@ private:
     std::u16string m_deviceSerial;
     QString m_product;
     QString m_serial;
-    // Exchanges of earlier phases of the action, for the gauge.
-    std::size_t m_doneBefore = 0;
-
     bool m_deviceLost = false;
 
     std::optional<vms::settings::SettingsFile> m_file;

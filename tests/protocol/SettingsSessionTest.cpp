@@ -1,4 +1,4 @@
-#include "settings/SettingsSession.h"
+#include "protocol/SettingsSession.h"
 
 #include "Sample.h"
 #include "WireBytes.h"
@@ -9,14 +9,14 @@
 
 #include <functional>
 
-namespace vms::settings
+namespace vms::protocol
 {
 namespace
 {
 
-using namespace test;
+using namespace settings;
+using namespace settings::test;
 using State = SettingsSession::ItemState;
-using Outcome = SettingsSession::Outcome;
 
 // Hands out requests as a driver would and keeps what was sent.
 struct Driver {
@@ -497,4 +497,4 @@ TEST(SettingsSessionRead, StopAfterCurrentWaitsForARetriedRead)
 }
 
 } // namespace
-} // namespace vms::settings
+} // namespace vms::protocol

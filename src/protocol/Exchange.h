@@ -1,14 +1,14 @@
 #pragma once
 
-// The exchanges the command line runs with a unit, each without I/O like the
-// settings session: handed replies and 100 ms ticks, it hands out requests.
-// A Job joins one exchange to one unit's line.
+// The exchanges with a unit, each without I/O: handed decoded replies and
+// 100 ms ticks, it hands out the requests to send. Whoever holds the unit's
+// line feeds it and sends.
 
-#include "cli/Units.h"
 #include "link/CommandFrame.h"
 #include "link/Replies.h"
 #include "link/Settings.h"
-#include "settings/SettingsSession.h"
+#include "protocol/Outcome.h"
+#include "protocol/Patience.h"
 
 #include <array>
 #include <cstddef>
@@ -16,15 +16,8 @@
 #include <functional>
 #include <optional>
 
-namespace vms::cli
+namespace vms::protocol
 {
-
-// The settings session's patience: 1 s (10 ticks) per try, three tries for
-// a read.
-using settings::kReadTries;
-using settings::kTicksPerTry;
-
-enum class Outcome { Running, Done, Cancelled, Lost, NoAnswer };
 
 class Exchange
 {
@@ -44,6 +37,13 @@ public:
     // Exchanges done and in all, for progress; 0 in all when unknown.
     virtual std::size_t exchangesDone() const { return 0; }
     virtual std::size_t exchangesTotal() const { return 0; }
+
+protected:
+    Exchange() = default;
+    Exchange(const Exchange&) = default;
+    Exchange(Exchange&&) = default;
+    Exchange& operator=(const Exchange&) = default;
+    Exchange& operator=(Exchange&&) = default;
 };
 
 // A read that is asked again when its answer does not come in time, and
@@ -54,7 +54,7 @@ public:
     void onTick() override;
     void interrupt() override;
     void unitLost() override;
-    Outcome outcome() const override { return FOutcome; }
+    Outcome outcome() const override { return m_outcome; }
 
 protected:
     // True when a try is due now; counts it.
@@ -62,12 +62,10 @@ protected:
     // An answer came: the next item, if any, is due at once with fresh tries.
     void nextItem();
 
-    Outcome FOutcome = Outcome::Running;
+    Outcome m_outcome = Outcome::Running;
 
 private:
-    bool FDue = true;
-    int FTries = 0;
-    int FTicks = 0;
+    Patience m_patience;
 };
 
 // One request answered by one reply that `accept` takes.
@@ -80,12 +78,12 @@ public:
     std::optional<link::Request> takeRequest() override;
     void onReply(const link::Reply& reply) override;
 
-    const link::Reply& reply() const { return FReply; }
+    const link::Reply& reply() const { return m_reply; }
 
 private:
-    link::Request FRequest;
-    Accept FAccept;
-    link::Reply FReply;
+    link::Request m_request;
+    Accept m_accept;
+    link::Reply m_reply;
 };
 
 // All 128 pages of the memory, in order, each page after the previous reply.
@@ -96,14 +94,14 @@ public:
 
     std::optional<link::Request> takeRequest() override;
     void onReply(const link::Reply& reply) override;
-    std::size_t exchangesDone() const override { return FPage; }
+    std::size_t exchangesDone() const override { return m_page; }
     std::size_t exchangesTotal() const override { return link::kMemoryPageCount; }
 
-    const Image& image() const { return FImage; }
+    const Image& image() const { return m_image; }
 
 private:
-    Image FImage{};
-    std::uint16_t FPage = 0;
+    Image m_image{};
+    std::uint16_t m_page = 0;
 };
 
 // A status request every tick; each report goes to `onStatus`. Ends Done on
@@ -118,35 +116,13 @@ public:
     void onTick() override;
     void interrupt() override;
     void unitLost() override;
-    Outcome outcome() const override { return FOutcome; }
+    Outcome outcome() const override { return m_outcome; }
 
 private:
-    std::function<void(const link::StatusReport&)> FOnStatus;
-    Outcome FOutcome = Outcome::Running;
-    bool FDue = true;
-    int FSilentTicks = 0;
+    std::function<void(const link::StatusReport&)> m_onStatus;
+    Outcome m_outcome = Outcome::Running;
+    bool m_due = true;
+    int m_silentTicks = 0;
 };
 
-// Feeds one unit's replies, ticks and loss to one exchange and sends what it
-// hands out. The link and the exchange must outlive the job.
-class Job
-{
-public:
-    Job(UnitLink& link, Exchange& exchange);
-    ~Job();
-    Job(const Job&) = delete;
-    Job& operator=(const Job&) = delete;
-
-    void start();
-    void tick();
-    void interrupt();
-    bool finished() const { return FExchange.finished(); }
-
-private:
-    void pump();
-
-    UnitLink& FLink;
-    Exchange& FExchange;
-};
-
-} // namespace vms::cli
+} // namespace vms::protocol

@@ -1,4 +1,4 @@
-#include "settings/SettingsSession.h"
+#include "protocol/SettingsSession.h"
 
 #include "link/Requests.h"
 #include "settings/SettingsTable.h"
@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <variant>
 
-namespace vms::settings
+namespace vms::protocol
 {
+
+using namespace settings;
 
 namespace
 {
@@ -133,7 +135,7 @@ bool SettingsSession::take(const Step& step, const link::Reply& reply)
 
 std::optional<link::Request> SettingsSession::takeRequest()
 {
-    if (finished() || m_inFlight || m_current >= m_steps.size())
+    if (finished() || m_patience.waiting() || m_current >= m_steps.size())
         return std::nullopt;
     const Step step = m_steps[m_current];
     link::Request request = requestFor(step);
@@ -144,15 +146,13 @@ std::optional<link::Request> SettingsSession::takeRequest()
         complete();
         return request;
     }
-    m_inFlight = true;
-    m_ticks = 0;
-    ++m_tries;
+    m_patience.sent();
     return request;
 }
 
 void SettingsSession::onReply(const link::Reply& reply)
 {
-    if (finished() || !m_inFlight)
+    if (finished() || !m_patience.waiting())
         return;
     const Step step = m_steps[m_current];
     if (!take(step, reply))
@@ -179,15 +179,14 @@ void SettingsSession::onReply(const link::Reply& reply)
 
 void SettingsSession::onTick()
 {
-    if (finished() || !m_inFlight || ++m_ticks < kTicksPerTry)
+    if (finished())
         return;
     const Step& step = m_steps[m_current];
     // A read asks again; a write is sent once, as the read-back tells the rest.
-    if (step.action != Action::Write && m_tries < kReadTries) {
-        m_inFlight = false;
-        m_ticks = 0;
+    const Patience::Verdict verdict =
+        m_patience.tick(step.action == Action::Write ? 1 : kReadTries);
+    if (verdict != Patience::Verdict::GiveUp)
         return;
-    }
     if (step.action != Action::Firmware)
         m_results[step.result].state = ItemState::Failed;
     finish(Outcome::NoAnswer);
@@ -196,9 +195,7 @@ void SettingsSession::onTick()
 void SettingsSession::complete()
 {
     const Action action = m_steps[m_current].action;
-    m_inFlight = false;
-    m_ticks = 0;
-    m_tries = 0;
+    m_patience.answered();
     ++m_current;
     if (m_current >= m_steps.size()) {
         finish(Outcome::Done);
@@ -223,12 +220,20 @@ void SettingsSession::stopAfterCurrent()
     if (finished())
         return;
     const Action action = m_steps[m_current].action;
-    const bool itemStarted =
-        m_inFlight || m_tries > 0 || action == Action::Barrier || action == Action::ReadBack;
+    const bool itemStarted = m_patience.waiting() || m_patience.tries() > 0 ||
+                             action == Action::Barrier || action == Action::ReadBack;
     if (!itemStarted)
         finish(Outcome::Cancelled);
     else
         m_stopAfterCurrent = true;
+}
+
+void SettingsSession::interrupt()
+{
+    if (m_writing)
+        stopAfterCurrent();
+    else
+        cancel();
 }
 
 void SettingsSession::unitLost()
@@ -240,17 +245,11 @@ void SettingsSession::unitLost()
 void SettingsSession::finish(Outcome outcome)
 {
     m_outcome = outcome;
-    m_inFlight = false;
 }
 
-SettingsSession::Outcome SettingsSession::outcome() const
+Outcome SettingsSession::outcome() const
 {
     return m_outcome;
-}
-
-bool SettingsSession::finished() const
-{
-    return m_outcome != Outcome::Running;
 }
 
 std::size_t SettingsSession::exchangesDone() const
@@ -278,4 +277,4 @@ const std::u16string& SettingsSession::firmware() const
     return m_firmware;
 }
 
-} // namespace vms::settings
+} // namespace vms::protocol

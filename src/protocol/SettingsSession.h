@@ -5,14 +5,16 @@
 // window drives it from the main window's timer and reply hook, the command
 // line from its own loop, the tests from byte vectors.
 //
-// One request is outstanding at a time. An item waits at most 1 s (10 ticks)
-// for its reply; a read is tried three times in all, a write once (the
-// read-back tells whether it took). An item that still has no answer ends the
-// session with Outcome::NoAnswer. Replies that do not belong to the item in
-// flight (polling, other windows, late answers) are ignored.
+// One request is outstanding at a time, waited for as Patience says; an item
+// that still has no answer ends the session with Outcome::NoAnswer. Replies
+// that do not belong to the item in flight (polling, other windows, late
+// answers) are ignored.
 
 #include "link/CommandFrame.h"
 #include "link/Replies.h"
+#include "protocol/Exchange.h"
+#include "protocol/Outcome.h"
+#include "protocol/Patience.h"
 #include "settings/DeviceSettings.h"
 
 #include <cstddef>
@@ -21,25 +23,14 @@
 #include <string>
 #include <vector>
 
-namespace vms::settings
+namespace vms::protocol
 {
 
-// How long an item waits for its reply, in 100 ms ticks, and how often a
-// read is tried in all. The command line's other exchanges wait alike.
-inline constexpr int kTicksPerTry = 10;
-inline constexpr int kReadTries = 3;
-
-class SettingsSession
+// Done: every item went through (see results() for mismatches); Cancelled:
+// cancel() or stopAfterCurrent().
+class SettingsSession final : public Exchange
 {
 public:
-    enum class Outcome {
-        Running,
-        Done,      // every item went through (see results() for mismatches)
-        Cancelled, // cancel() or stopAfterCurrent()
-        Lost,      // unitLost()
-        NoAnswer,  // an item got no reply in time, after its tries
-    };
-
     enum class ItemState {
         Pending,
         Read,        // read mode: value taken
@@ -51,7 +42,7 @@ public:
     };
 
     struct ItemResult {
-        Item item;
+        settings::Item item;
         ItemState state = ItemState::Pending;
     };
 
@@ -59,34 +50,36 @@ public:
     static SettingsSession readAll();
     // Writes `items` of `target` in file order, each followed by its
     // read-back when `verify`.
-    static SettingsSession write(const DeviceSettings& target, std::vector<Item> items,
-                                 bool verify = true);
+    static SettingsSession write(const settings::DeviceSettings& target,
+                                 std::vector<settings::Item> items, bool verify = true);
 
     // The request to send now, if any. Call after construction and after
     // every onReply() and onTick() until it returns nullopt.
-    std::optional<link::Request> takeRequest();
-    void onReply(const link::Reply& reply);
-    void onTick();
+    std::optional<link::Request> takeRequest() override;
+    void onReply(const link::Reply& reply) override;
+    void onTick() override;
 
     // Stops at once; the item in flight counts as not done.
     void cancel();
     // Lets the item in flight (and its read-back) finish, then stops.
     void stopAfterCurrent();
+    // Ctrl+C: a read stops at once; a write lets the item in flight finish,
+    // so that what reached the unit is read back.
+    void interrupt() override;
     // The unit went away.
-    void unitLost();
+    void unitLost() override;
 
-    Outcome outcome() const;
-    bool finished() const;
+    Outcome outcome() const override;
 
     // Exchanges (request and reply) done and in all, for a progress gauge.
-    std::size_t exchangesDone() const;
-    std::size_t exchangesTotal() const;
+    std::size_t exchangesDone() const override;
+    std::size_t exchangesTotal() const override;
 
     // One entry per item of the session, in order.
     const std::vector<ItemResult>& results() const;
     // What was read from the unit: everything in read mode; in write mode,
     // the values read back (items not read back keep the target's values).
-    const DeviceSettings& unit() const;
+    const settings::DeviceSettings& unit() const;
     // Read mode: the firmware text of "GF".
     const std::u16string& firmware() const;
 
@@ -101,12 +94,12 @@ private:
     };
     struct Step {
         Action action = Action::Read;
-        Item item;
+        settings::Item item;
         std::size_t result = 0; // index into m_results; unused for Firmware
     };
 
     SettingsSession() = default;
-    void plan(const std::vector<Item>& items);
+    void plan(const std::vector<settings::Item>& items);
     link::Request requestFor(const Step& step) const;
     bool acknowledged(const Step& step) const;
     bool take(const Step& step, const link::Reply& reply);
@@ -115,15 +108,13 @@ private:
 
     bool m_writing = false;
     bool m_verify = true;
-    DeviceSettings m_target;
-    DeviceSettings m_unit;
+    settings::DeviceSettings m_target;
+    settings::DeviceSettings m_unit;
     std::u16string m_firmware;
     std::vector<ItemResult> m_results;
     std::vector<Step> m_steps;
     std::size_t m_current = 0;
-    bool m_inFlight = false;
-    int m_ticks = 0;
-    int m_tries = 0;
+    Patience m_patience;
     bool m_stopAfterCurrent = false;
     // The last value taken was one the file cannot hold (a "user's SMS
     // texts" byte other than 0 and 1): never taken as a match for a write.
@@ -132,4 +123,4 @@ private:
     Outcome m_outcome = Outcome::Running;
 };
 
-} // namespace vms::settings
+} // namespace vms::protocol

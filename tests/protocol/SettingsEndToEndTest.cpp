@@ -2,8 +2,8 @@
 // through handle(), its replies come back through the reply decoder.
 
 #include "device/ImitationDevice.h"
+#include "protocol/SettingsSession.h"
 #include "settings/Comparison.h"
-#include "settings/SettingsSession.h"
 
 #include "Sample.h"
 #include "WireBytes.h"
@@ -16,14 +16,14 @@
 #include <fstream>
 #include <sstream>
 
-namespace vms::settings
+namespace vms::protocol
 {
 namespace
 {
 
-using namespace test;
+using namespace settings;
+using namespace settings::test;
 using State = SettingsSession::ItemState;
-using Outcome = SettingsSession::Outcome;
 
 std::string golden()
 {
@@ -164,4 +164,4 @@ TEST_F(SettingsEndToEnd, ASilentUnitEndsTheSaveWithoutHanging)
 }
 
 } // namespace
-} // namespace vms::settings
+} // namespace vms::protocol
