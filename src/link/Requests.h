@@ -21,17 +21,19 @@ Request getSmsText(std::uint8_t index);                               // "GP"
 Request setSmsText(std::uint8_t index, std::u16string_view text);     // "SP", 32-byte block
 Request getAlarm(AlarmGroup group);                                   // "GA" 'A' | 'D'
 Request setAnalogAlarm(const AnalogAlarm& alarm);                     // "SA" 'A'
-Request setDigitalTriggers(const DigitalTriggers& triggers);          // "SA" 'D'
+Request setDigitalTriggers(const DigitalInputs& inputs);              // "SA" 'D'
 Request getCoefficients();                                            // "GK" 'A'
-Request setCoefficients(const Coefficients& coefficients);            // "SK" 'A'
+Request setCoefficients(const AnalogInputs& inputs);                  // "SK" 'A'
 Request getPhonebookRecord(std::uint16_t index);                      // "GC"
-Request setPhonebookRecord(const PhonebookEntry& entry);              // "SC", 32-byte block
-Request getRelayPeriod();                                             // "GO"
-Request toggleRelay();                                                // "SO" 'T'
-Request setRelayPeriod(std::uint8_t period);                          // "SO" 'P'
-Request restartToBootloader();                                        // "SR" 'B'
-Request sendTestSms();                                                // "ST" 'S'
-Request setCallFunction(bool on);                                     // "SD" 'E'
-Request formatMemory();                                               // "SF"
+// "SC", 32-byte block; index is the record number minus 1. Longer texts are
+// cut to their fields.
+Request setPhonebookRecord(std::uint16_t index, const PhonebookRecord& record);
+Request getRelayPeriod();                    // "GO"
+Request toggleRelay();                       // "SO" 'T'
+Request setRelayPeriod(std::uint8_t period); // "SO" 'P'
+Request restartToBootloader();               // "SR" 'B'
+Request sendTestSms();                       // "ST" 'S'
+Request setCallFunction(bool on);            // "SD" 'E'
+Request formatMemory();                      // "SF"
 
 } // namespace vms::link::requests
