@@ -1,7 +1,8 @@
 #pragma once
 
-// Typed values of the settings groups, shared by the request builders and
-// the reply decoder.
+// Typed values of the settings groups, one type per setting: the request
+// builders, the reply decoder and the settings file all use them. What only
+// the wire has (a record's index, an unsure reply byte) travels beside them.
 
 #include <array>
 #include <cstddef>
