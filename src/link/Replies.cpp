@@ -68,25 +68,26 @@ Reply decodeAlarm(const ReplyBuffer& data)
     const char16_t group = data[L::reply::kSubCode];
     if (group == static_cast<char16_t>(AlarmGroup::Analog)) {
         namespace A = L::analog_alarm;
-        AnalogAlarm alarm;
+        AnalogAlarmReply reply;
+        AnalogAlarm& alarm = reply.alarm;
         alarm.maximum = readI32BE(data, A::kMaximum);
         alarm.minimum = readI32BE(data, A::kMinimum);
         alarm.repeatMinutes = readU16BE(data, A::kRepeat);
         alarm.smsCount = data[A::kSmsCount];
         alarm.alarmOn = data[A::kAlarmOn] != 0;
         const std::uint8_t custom = data[A::kCustomTexts];
-        if (custom <= 1)
-            alarm.customTexts = custom == 1;
-        return alarm;
+        alarm.customTexts = custom != 0;
+        reply.customTextsKnown = custom <= 1;
+        return reply;
     }
     if (group == static_cast<char16_t>(AlarmGroup::Digital)) {
-        DigitalTriggers triggers;
+        DigitalInputs inputs;
         const std::uint8_t flags = data[L::reply::kTriggerFlags];
-        for (std::size_t i = 0; i < 3; ++i) {
-            triggers.trigger[i] = (flags >> i) & 1u;
-            triggers.delay[i] = data[L::reply::kDelays + i];
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            inputs[i].trigger = (flags >> i) & 1u;
+            inputs[i].delay = data[L::reply::kDelays + i];
         }
-        return triggers;
+        return inputs;
     }
     return Ignored{};
 }
@@ -96,28 +97,28 @@ Reply decodeCoefficients(const ReplyBuffer& data)
     if (data[L::reply::kSubCode] != 'A')
         return Ignored{};
     namespace C = L::coefficients;
-    Coefficients c;
-    c.k1 = readI32BE(data, C::kK1);
-    c.n1 = readI32BE(data, C::kN1);
-    c.k2 = readI32BE(data, C::kK2);
-    c.n2 = readI32BE(data, C::kN2);
-    c.offset1 = readI16BE(data, C::kOffset1);
-    c.offset2 = readI16BE(data, C::kOffset2);
-    c.useVoltageOut1 = data[C::kVoltageOut1] != 0;
-    c.useVoltageOut2 = data[C::kVoltageOut2] != 0;
+    AnalogInputs c;
+    c[0].k = readI32BE(data, C::kK1);
+    c[0].n = readI32BE(data, C::kN1);
+    c[1].k = readI32BE(data, C::kK2);
+    c[1].n = readI32BE(data, C::kN2);
+    c[0].offset = readI16BE(data, C::kOffset1);
+    c[1].offset = readI16BE(data, C::kOffset2);
+    c[0].voltageOut = data[C::kVoltageOut1] != 0;
+    c[1].voltageOut = data[C::kVoltageOut2] != 0;
     return c;
 }
 
-PhonebookRecord decodePhonebook(const ReplyBuffer& data)
+PhonebookReply decodePhonebook(const ReplyBuffer& data)
 {
     namespace P = L::phonebook;
     const auto record = std::span<const std::uint8_t>(data).subspan(P::kInReply, P::kSize);
-    PhonebookRecord r;
+    PhonebookReply r;
     r.index = readU16BE(record, P::kIndex);
     r.row = static_cast<std::uint8_t>(r.index & 0xFFu);
-    r.number = decodeText(record.subspan(P::kNumberIn.at, P::kNumberIn.size));
-    r.note = decodeText(record.subspan(P::kNote.at, P::kNote.size));
-    r.flag = record[P::kFlag];
+    r.record.number = decodeText(record.subspan(P::kNumberIn.at, P::kNumberIn.size));
+    r.record.note = decodeText(record.subspan(P::kNote.at, P::kNote.size));
+    r.record.active = record[P::kFlag] == 1;
     return r;
 }
 

@@ -80,14 +80,23 @@ struct SmsText {
     friend bool operator==(const SmsText&, const SmsText&) = default;
 };
 
-// "GC". The window addresses rows by the low byte of the index only.
-struct PhonebookRecord {
+// "GA" with 'A'. A "user's SMS texts" byte other than 0 or 1 is read as on,
+// as the unit reads its other switch bytes, but is not known for sure: the
+// window then leaves its check box as it is.
+struct AnalogAlarmReply {
+    AnalogAlarm alarm;
+    bool customTextsKnown = true;
+    friend bool operator==(const AnalogAlarmReply&, const AnalogAlarmReply&) = default;
+};
+
+// "GC". The window addresses rows by the low byte of the index only. The
+// number may hold 16 characters, one more than a write stores; a flag byte
+// other than 1 is not active.
+struct PhonebookReply {
     std::uint16_t index = 0;
-    std::uint8_t row = 0;  // low byte of index
-    std::u16string number; // at most 16 characters
-    std::u16string note;   // at most 6 characters
-    std::uint8_t flag = 0; // 1 active, anything else not active
-    friend bool operator==(const PhonebookRecord&, const PhonebookRecord&) = default;
+    std::uint8_t row = 0; // low byte of index
+    PhonebookRecord record;
+    friend bool operator==(const PhonebookReply&, const PhonebookReply&) = default;
 };
 
 // "GO".
@@ -103,9 +112,10 @@ struct Acknowledgement {
     friend bool operator==(const Acknowledgement&, const Acknowledgement&) = default;
 };
 
-using Reply =
-    std::variant<Ignored, FirmwareInfo, StatusReport, MemoryPage, GsmNumber, SmsText, AnalogAlarm,
-                 DigitalTriggers, Coefficients, PhonebookRecord, RelayPeriod, Acknowledgement>;
+// "GA" 'D' reads as DigitalInputs, "GK" 'A' as AnalogInputs.
+using Reply = std::variant<Ignored, FirmwareInfo, StatusReport, MemoryPage, GsmNumber, SmsText,
+                           AnalogAlarmReply, DigitalInputs, AnalogInputs, PhonebookReply,
+                           RelayPeriod, Acknowledgement>;
 
 // Decodes the data of one input report after its report ID, any length.
 Reply decodeReply(std::span<const std::uint8_t> data);

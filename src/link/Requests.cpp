@@ -129,17 +129,17 @@ Request setAnalogAlarm(const AnalogAlarm& alarm)
     w.u16(A::kRepeat, alarm.repeatMinutes);
     w.u8(A::kSmsCount, alarm.smsCount);
     w.flag(A::kAlarmOn, alarm.alarmOn);
-    w.flag(A::kCustomTexts, alarm.customTexts.value_or(false));
+    w.flag(A::kCustomTexts, alarm.customTexts);
     return request;
 }
 
-Request setDigitalTriggers(const DigitalTriggers& triggers)
+Request setDigitalTriggers(const DigitalInputs& inputs)
 {
     Request request = withSubCode(u'S', u'A', static_cast<char16_t>(AlarmGroup::Digital));
     ParamWriter w(request);
-    for (std::size_t i = 0; i < 3; ++i) {
-        w.flag(L::request::kTriggers + i, triggers.trigger[i]);
-        w.u8(L::request::kDelays + i, triggers.delay[i]);
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        w.flag(L::request::kTriggers + i, inputs[i].trigger);
+        w.u8(L::request::kDelays + i, inputs[i].delay);
     }
     return request;
 }
@@ -149,19 +149,19 @@ Request getCoefficients()
     return withSubCode(u'G', u'K', u'A');
 }
 
-Request setCoefficients(const Coefficients& c)
+Request setCoefficients(const AnalogInputs& c)
 {
     namespace C = L::coefficients;
     Request request = withSubCode(u'S', u'K', u'A');
     ParamWriter w(request);
-    w.i32(C::kK1, c.k1);
-    w.i32(C::kN1, c.n1);
-    w.i32(C::kK2, c.k2);
-    w.i32(C::kN2, c.n2);
-    w.i16(C::kOffset1, c.offset1);
-    w.i16(C::kOffset2, c.offset2);
-    w.flag(C::kVoltageOut1, c.useVoltageOut1);
-    w.flag(C::kVoltageOut2, c.useVoltageOut2);
+    w.i32(C::kK1, c[0].k);
+    w.i32(C::kN1, c[0].n);
+    w.i32(C::kK2, c[1].k);
+    w.i32(C::kN2, c[1].n);
+    w.i16(C::kOffset1, c[0].offset);
+    w.i16(C::kOffset2, c[1].offset);
+    w.flag(C::kVoltageOut1, c[0].voltageOut);
+    w.flag(C::kVoltageOut2, c[1].voltageOut);
     return request;
 }
 
@@ -172,14 +172,14 @@ Request getPhonebookRecord(std::uint16_t index)
     return request;
 }
 
-Request setPhonebookRecord(const PhonebookEntry& entry)
+Request setPhonebookRecord(std::uint16_t index, const PhonebookRecord& entry)
 {
     // Texts are cut to their fields, so the terminating zeros (record bytes
     // 17 and 24) always stay in place.
     namespace P = L::phonebook;
     Request request = block(u'S', u'C', P::kSize);
     std::span<std::uint8_t> record(request.block);
-    writeU16BE(record, P::kIndex, entry.index);
+    writeU16BE(record, P::kIndex, index);
     encodeText(entry.number, record.subspan(P::kNumberOut.at, P::kNumberOut.size),
                P::kNumberOut.size);
     encodeText(entry.note, record.subspan(P::kNote.at, P::kNote.size), P::kNote.size);

@@ -1,12 +1,12 @@
 #pragma once
 
-// Typed values of the settings groups, shared by the request builders and
-// the reply decoder.
+// Typed values of the settings groups, one type per setting: the request
+// builders, the reply decoder and the settings file all use them. What only
+// the wire has (a record's index, an unsure reply byte) travels beside them.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 
 namespace vms::link
@@ -26,6 +26,15 @@ inline constexpr std::size_t kPhonebookNoteMaxChars = 6;
 // "GA"/"SA" group selector, sent in report byte 3.
 enum class AlarmGroup : char16_t { Analog = u'A', Digital = u'D' };
 
+// One phonebook record as the unit keeps it; its place in the list travels
+// beside it.
+struct PhonebookRecord {
+    std::u16string number; // at most 15 characters
+    std::u16string note;   // at most 6 characters
+    bool active = false;
+    friend bool operator==(const PhonebookRecord&, const PhonebookRecord&) = default;
+};
+
 // The analog alarm group ("GA"/"SA" with 'A'). Limits are fixed-point.
 struct AnalogAlarm {
     std::int32_t maximum = 0;
@@ -33,42 +42,30 @@ struct AnalogAlarm {
     std::uint16_t repeatMinutes = 0;
     std::uint8_t smsCount = 0;
     bool alarmOn = false;
-    // A reply byte other than 0 or 1 leaves the check box as it is: nullopt.
-    // A write sends 1 only for true.
-    std::optional<bool> customTexts;
-
+    bool customTexts = false;
     friend bool operator==(const AnalogAlarm&, const AnalogAlarm&) = default;
 };
 
-// The digital-input group ("GA"/"SA" with 'D'): trigger switch and detection
-// delay (100 ms steps) of inputs 1..3.
-struct DigitalTriggers {
-    std::array<bool, 3> trigger{};
-    std::array<std::uint8_t, 3> delay{};
-
-    friend bool operator==(const DigitalTriggers&, const DigitalTriggers&) = default;
+// One digital input of the "GA"/"SA" 'D' group.
+struct DigitalInput {
+    bool trigger = false;
+    std::uint8_t delay = 0; // 100 ms steps
+    friend bool operator==(const DigitalInput&, const DigitalInput&) = default;
 };
 
-// The analog input coefficients ("GK"/"SK" with 'A'); k and n are fixed-point.
-struct Coefficients {
-    std::int32_t k1 = 0;
-    std::int32_t n1 = 0;
-    std::int32_t k2 = 0;
-    std::int32_t n2 = 0;
-    std::int16_t offset1 = 0;
-    std::int16_t offset2 = 0;
-    bool useVoltageOut1 = false;
-    bool useVoltageOut2 = false;
+// Inputs 1..3 travel together.
+using DigitalInputs = std::array<DigitalInput, 3>;
 
-    friend bool operator==(const Coefficients&, const Coefficients&) = default;
+// One channel of the analog input coefficients ("GK"/"SK" with 'A').
+struct AnalogInput {
+    std::int32_t k = 0; // fixed-point
+    std::int32_t n = 0; // fixed-point
+    std::int16_t offset = 0;
+    bool voltageOut = false;
+    friend bool operator==(const AnalogInput&, const AnalogInput&) = default;
 };
 
-// One phonebook record to write ("SC"). Longer texts are cut to their fields.
-struct PhonebookEntry {
-    std::uint16_t index = 0; // record number minus 1
-    std::u16string number;
-    std::u16string note;
-    bool active = false;
-};
+// Channels 1 and 2 travel together.
+using AnalogInputs = std::array<AnalogInput, 2>;
 
 } // namespace vms::link

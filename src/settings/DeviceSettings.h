@@ -15,44 +15,18 @@
 namespace vms::settings
 {
 
-struct PhonebookRecord {
-    std::u16string number; // at most 15 characters
-    std::u16string note;   // at most 6 characters
-    bool active = false;
-    friend bool operator==(const PhonebookRecord&, const PhonebookRecord&) = default;
-};
-
-struct AnalogAlarm {
-    std::int32_t maximum = 0; // fixed-point (x10000)
-    std::int32_t minimum = 0;
-    std::uint16_t repeatMinutes = 0;
-    std::uint8_t smsCount = 0;
-    bool alarmOn = false;
-    bool customTexts = false;
-    friend bool operator==(const AnalogAlarm&, const AnalogAlarm&) = default;
-};
-
-struct DigitalInput {
-    bool trigger = false;
-    std::uint8_t delay = 0; // 100 ms steps
-    friend bool operator==(const DigitalInput&, const DigitalInput&) = default;
-};
-
-struct AnalogInput {
-    std::int32_t k = 0; // fixed-point
-    std::int32_t n = 0; // fixed-point
-    std::int16_t offset = 0;
-    bool voltageOut = false;
-    friend bool operator==(const AnalogInput&, const AnalogInput&) = default;
-};
+using link::AnalogAlarm;
+using link::AnalogInput;
+using link::DigitalInput;
+using link::PhonebookRecord;
 
 struct DeviceSettings {
     std::array<std::u16string, link::kGsmNumberCount> gsmNumbers;
     std::array<PhonebookRecord, link::kPhonebookSize> phonebook;
     std::array<std::u16string, link::kSmsTextCount> smsTexts;
     AnalogAlarm analogAlarm;
-    std::array<DigitalInput, 3> digitalInputs;
-    std::array<AnalogInput, 2> analogInputs;
+    link::DigitalInputs digitalInputs;
+    link::AnalogInputs analogInputs;
     std::uint8_t relayPeriod = 1; // 1..250
     bool callFunction = false;
     friend bool operator==(const DeviceSettings&, const DeviceSettings&) = default;

@@ -147,15 +147,12 @@ const WireCodec kGsmNumberCodec{
 
 const WireCodec kPhonebookCodec{
     [](std::uint16_t i) { return rq::getPhonebookRecord(i); },
-    [](const S& s, std::uint16_t i) {
-        const P& r = s.phonebook[i];
-        return rq::setPhonebookRecord({i, r.number, r.note, r.active});
-    },
+    [](const S& s, std::uint16_t i) { return rq::setPhonebookRecord(i, s.phonebook[i]); },
     [](S& s, std::uint16_t i, const link::Reply& reply) {
-        const auto* p = as<link::PhonebookRecord>(reply);
+        const auto* p = as<link::PhonebookReply>(reply);
         if (!p || p->index != i)
             return Taken::No;
-        s.phonebook[i] = {p->number, p->note, p->flag == 1};
+        s.phonebook[i] = p->record;
         return Taken::Yes;
     },
     link::Acknowledgement::Of::PhonebookRecord,
@@ -178,41 +175,27 @@ const WireCodec kSmsTextCodec{
 
 const WireCodec kAnalogAlarmCodec{
     [](std::uint16_t) { return rq::getAlarm(link::AlarmGroup::Analog); },
-    [](const S& s, std::uint16_t) {
-        const A& a = s.analogAlarm;
-        return rq::setAnalogAlarm(
-            {a.maximum, a.minimum, a.repeatMinutes, a.smsCount, a.alarmOn, a.customTexts});
-    },
+    [](const S& s, std::uint16_t) { return rq::setAnalogAlarm(s.analogAlarm); },
     [](S& s, std::uint16_t, const link::Reply& reply) {
-        const auto* a = as<link::AnalogAlarm>(reply);
+        const auto* a = as<link::AnalogAlarmReply>(reply);
         if (!a)
             return Taken::No;
-        // A "user's SMS texts" byte other than 0 and 1 is taken as on, as
-        // every other switch byte of the unit is read; but the file cannot
-        // hold the byte itself.
-        s.analogAlarm = {a->maximum,  a->minimum, a->repeatMinutes,
-                         a->smsCount, a->alarmOn, a->customTexts.value_or(true)};
-        return a->customTexts.has_value() ? Taken::Yes : Taken::Unsure;
+        // An unknown "user's SMS texts" byte is kept as on, but the file
+        // cannot hold the byte itself.
+        s.analogAlarm = a->alarm;
+        return a->customTextsKnown ? Taken::Yes : Taken::Unsure;
     },
     std::nullopt,
 };
 
 const WireCodec kDigitalInputsCodec{
     [](std::uint16_t) { return rq::getAlarm(link::AlarmGroup::Digital); },
-    [](const S& s, std::uint16_t) {
-        link::DigitalTriggers d;
-        for (std::size_t i = 0; i < d.trigger.size(); ++i) {
-            d.trigger[i] = s.digitalInputs[i].trigger;
-            d.delay[i] = s.digitalInputs[i].delay;
-        }
-        return rq::setDigitalTriggers(d);
-    },
+    [](const S& s, std::uint16_t) { return rq::setDigitalTriggers(s.digitalInputs); },
     [](S& s, std::uint16_t, const link::Reply& reply) {
-        const auto* d = as<link::DigitalTriggers>(reply);
+        const auto* d = as<link::DigitalInputs>(reply);
         if (!d)
             return Taken::No;
-        for (std::size_t i = 0; i < s.digitalInputs.size(); ++i)
-            s.digitalInputs[i] = {d->trigger[i], d->delay[i]};
+        s.digitalInputs = *d;
         return Taken::Yes;
     },
     std::nullopt,
@@ -220,18 +203,12 @@ const WireCodec kDigitalInputsCodec{
 
 const WireCodec kAnalogInputsCodec{
     [](std::uint16_t) { return rq::getCoefficients(); },
-    [](const S& s, std::uint16_t) {
-        const I& c1 = s.analogInputs[0];
-        const I& c2 = s.analogInputs[1];
-        return rq::setCoefficients(
-            {c1.k, c1.n, c2.k, c2.n, c1.offset, c2.offset, c1.voltageOut, c2.voltageOut});
-    },
+    [](const S& s, std::uint16_t) { return rq::setCoefficients(s.analogInputs); },
     [](S& s, std::uint16_t, const link::Reply& reply) {
-        const auto* c = as<link::Coefficients>(reply);
+        const auto* c = as<link::AnalogInputs>(reply);
         if (!c)
             return Taken::No;
-        s.analogInputs[0] = {c->k1, c->n1, c->offset1, c->useVoltageOut1};
-        s.analogInputs[1] = {c->k2, c->n2, c->offset2, c->useVoltageOut2};
+        s.analogInputs = *c;
         return Taken::Yes;
     },
     std::nullopt,

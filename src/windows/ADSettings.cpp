@@ -177,17 +177,17 @@ void TfrmADSettings::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
-void TfrmADSettings::HandleCoefficients(const vms::link::Coefficients& reply)
+void TfrmADSettings::HandleCoefficients(const vms::link::AnalogInputs& reply)
 {
     m_read->end();
-    edKoefKCh1->setText(fixedPointText(reply.k1));
-    edKoefNCh1->setText(fixedPointText(reply.n1));
-    edKoefKCh2->setText(fixedPointText(reply.k2));
-    edKoefNCh2->setText(fixedPointText(reply.n2));
-    edADRawOffsetCh1->setText(QString::number(reply.offset1));
-    edADRawOffsetCh2->setText(QString::number(reply.offset2));
-    cbUseVoltageOUTCH1->setChecked(reply.useVoltageOut1);
-    cbUseVoltageOUTCH2->setChecked(reply.useVoltageOut2);
+    edKoefKCh1->setText(fixedPointText(reply[0].k));
+    edKoefNCh1->setText(fixedPointText(reply[0].n));
+    edKoefKCh2->setText(fixedPointText(reply[1].k));
+    edKoefNCh2->setText(fixedPointText(reply[1].n));
+    edADRawOffsetCh1->setText(QString::number(reply[0].offset));
+    edADRawOffsetCh2->setText(QString::number(reply[1].offset));
+    cbUseVoltageOUTCH1->setChecked(reply[0].voltageOut);
+    cbUseVoltageOUTCH2->setChecked(reply[1].voltageOut);
 }
 
 void TfrmADSettings::btGetKoefClick()
@@ -202,16 +202,16 @@ void TfrmADSettings::btSetKoefClick()
 {
     if (MainForm->CurrentDevice() == nullptr)
         return;
-    vms::link::Coefficients c;
+    vms::link::AnalogInputs c;
     // A value wider than its field is refused: sent, it would wrap.
     try {
-        c.k1 = fixedPointOf(edKoefKCh1, tr("Koeficijent K"));
-        c.n1 = fixedPointOf(edKoefNCh1, tr("Koeficijent N"));
-        c.k2 = fixedPointOf(edKoefKCh2, tr("Koeficijent K (kanal 2)"));
-        c.n2 = fixedPointOf(edKoefNCh2, tr("Koeficijent N (kanal 2)"));
-        c.offset1 =
+        c[0].k = fixedPointOf(edKoefKCh1, tr("Koeficijent K"));
+        c[0].n = fixedPointOf(edKoefNCh1, tr("Koeficijent N"));
+        c[1].k = fixedPointOf(edKoefKCh2, tr("Koeficijent K (kanal 2)"));
+        c[1].n = fixedPointOf(edKoefNCh2, tr("Koeficijent N (kanal 2)"));
+        c[0].offset =
             static_cast<std::int16_t>(integerOf(edADRawOffsetCh1, -32768, 32767, tr("AD Offset")));
-        c.offset2 = static_cast<std::int16_t>(
+        c[1].offset = static_cast<std::int16_t>(
             integerOf(edADRawOffsetCh2, -32768, 32767, tr("AD Offset (kanal 2)")));
     } catch (const vms::link::RangeError& e) {
         dialogs().warning(this, QString::fromStdU16String(e.text()));
@@ -220,8 +220,8 @@ void TfrmADSettings::btSetKoefClick()
         dialogs().error(this, QString::fromStdU16String(e.text()));
         return;
     }
-    c.useVoltageOut1 = cbUseVoltageOUTCH1->isChecked();
-    c.useVoltageOut2 = cbUseVoltageOUTCH2->isChecked();
+    c[0].voltageOut = cbUseVoltageOUTCH1->isChecked();
+    c[1].voltageOut = cbUseVoltageOUTCH2->isChecked();
     MainForm->SendRequest(requests::setCoefficients(c));
 }
 

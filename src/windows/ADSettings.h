@@ -22,7 +22,7 @@ public:
     explicit TfrmADSettings(QWidget* parent = nullptr);
 
     // "GK" reply: the analog input coefficients.
-    void HandleCoefficients(const vms::link::Coefficients& reply);
+    void HandleCoefficients(const vms::link::AnalogInputs& reply);
 
     // Channel 1.
     QLabel* sLabel3 = nullptr;

@@ -372,11 +372,11 @@ void TfrmAlarmi::btnSetDINTrigersClick()
 {
     if (MainForm->CurrentDevice() == nullptr)
         return;
-    vms::link::DigitalTriggers triggers;
+    vms::link::DigitalInputs inputs;
     try {
         const std::array edits{edDebounceDelayDIN1, edDebounceDelayDIN2, edDebounceDelayDIN3};
         for (std::size_t i = 0; i < edits.size(); ++i)
-            triggers.delay[i] = static_cast<std::uint8_t>(
+            inputs[i].delay = static_cast<std::uint8_t>(
                 integerOf(edits[i], 0, 0xFF, tr("Kašnjenje detekcije DIN%1").arg(i + 1)));
     } catch (const vms::link::RangeError& e) {
         dialogs().warning(this, QString::fromStdU16String(e.text()));
@@ -385,31 +385,34 @@ void TfrmAlarmi::btnSetDINTrigersClick()
         dialogs().error(this, QString::fromStdU16String(e.text()));
         return;
     }
-    triggers.trigger = {cbDINTr1->isChecked(), cbDINTr2->isChecked(), cbDINTr3->isChecked()};
-    MainForm->SendRequest(requests::setDigitalTriggers(triggers));
+    const std::array boxes{cbDINTr1, cbDINTr2, cbDINTr3};
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        inputs[i].trigger = boxes[i]->isChecked();
+    MainForm->SendRequest(requests::setDigitalTriggers(inputs));
 }
 
-void TfrmAlarmi::HandleAnalogAlarm(const vms::link::AnalogAlarm& reply)
+void TfrmAlarmi::HandleAnalogAlarm(const vms::link::AnalogAlarmReply& reply)
 {
     m_analogRead->end();
-    edANAlarmMaxVal->setText(fixedPointText(reply.maximum));
-    edANAlarmMinVal->setText(fixedPointText(reply.minimum));
-    edANVremePonavljanja->setText(QString::number(reply.repeatMinutes));
-    edMaxSMSForSendind->setText(QString::number(reply.smsCount));
-    cbAN1AlarmOn->setChecked(reply.alarmOn);
-    if (reply.customTexts.has_value())
-        cbCustomANAlarmSMSs->setChecked(*reply.customTexts);
+    const vms::link::AnalogAlarm& alarm = reply.alarm;
+    edANAlarmMaxVal->setText(fixedPointText(alarm.maximum));
+    edANAlarmMinVal->setText(fixedPointText(alarm.minimum));
+    edANVremePonavljanja->setText(QString::number(alarm.repeatMinutes));
+    edMaxSMSForSendind->setText(QString::number(alarm.smsCount));
+    cbAN1AlarmOn->setChecked(alarm.alarmOn);
+    if (reply.customTextsKnown)
+        cbCustomANAlarmSMSs->setChecked(alarm.customTexts);
 }
 
-void TfrmAlarmi::HandleDigitalTriggers(const vms::link::DigitalTriggers& reply)
+void TfrmAlarmi::HandleDigitalTriggers(const vms::link::DigitalInputs& reply)
 {
     m_digitalRead->end();
-    cbDINTr1->setChecked(reply.trigger[0]);
-    cbDINTr2->setChecked(reply.trigger[1]);
-    cbDINTr3->setChecked(reply.trigger[2]);
-    edDebounceDelayDIN1->setText(QString::number(reply.delay[0]));
-    edDebounceDelayDIN2->setText(QString::number(reply.delay[1]));
-    edDebounceDelayDIN3->setText(QString::number(reply.delay[2]));
+    cbDINTr1->setChecked(reply[0].trigger);
+    cbDINTr2->setChecked(reply[1].trigger);
+    cbDINTr3->setChecked(reply[2].trigger);
+    edDebounceDelayDIN1->setText(QString::number(reply[0].delay));
+    edDebounceDelayDIN2->setText(QString::number(reply[1].delay));
+    edDebounceDelayDIN3->setText(QString::number(reply[2].delay));
 }
 
 QLineEdit* TfrmAlarmi::smsTextEdit(std::uint8_t index) const

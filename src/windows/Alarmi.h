@@ -41,10 +41,10 @@ public:
     void HandleSmsText(const vms::link::SmsText& reply);
 
     // "GA" reply with the analog alarm group.
-    void HandleAnalogAlarm(const vms::link::AnalogAlarm& reply);
+    void HandleAnalogAlarm(const vms::link::AnalogAlarmReply& reply);
 
     // "GA" reply with the digital-input group.
-    void HandleDigitalTriggers(const vms::link::DigitalTriggers& reply);
+    void HandleDigitalTriggers(const vms::link::DigitalInputs& reply);
 
     // Asks for one text on its own, ending any chain: its answer fills its
     // control and asks for nothing more.

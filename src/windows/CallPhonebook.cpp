@@ -342,7 +342,7 @@ void TfrmCallPhonebook::btnPhonebookCancelClick()
         endRead();
 }
 
-void TfrmCallPhonebook::HandlePhonebookRecord(const vms::link::PhonebookRecord& reply)
+void TfrmCallPhonebook::HandlePhonebookRecord(const vms::link::PhonebookReply& reply)
 {
     // A stray reply after the read has ended must not creep the pointer
     // towards a wrap-around that would start a read of its own.
@@ -363,12 +363,13 @@ void TfrmCallPhonebook::HandlePhonebookRecord(const vms::link::PhonebookRecord& 
 
     // Only the low byte addresses a row; anything from 100 on has no row.
     if (reply.row < vms::link::kPhonebookSize && reply.row < Grid1->rowCount()) {
-        setCellText(reply.row, kNumberColumn, QString::fromStdU16String(reply.number));
-        setCellText(reply.row, kNoteColumn, QString::fromStdU16String(reply.note));
-        setCellText(reply.row, kActiveColumn, phonebookActiveText(reply));
+        const vms::link::PhonebookRecord& record = reply.record;
+        setCellText(reply.row, kNumberColumn, QString::fromStdU16String(record.number));
+        setCellText(reply.row, kNoteColumn, QString::fromStdU16String(record.note));
+        setCellText(reply.row, kActiveColumn, phonebookActiveText(record));
         // The state, not its word, which follows the language.
         Grid1->item(reply.row, kActiveColumn)
-            ->setData(kActiveRole, reply.number.empty() ? QVariant() : QVariant(reply.flag == 1));
+            ->setData(kActiveRole, record.number.empty() ? QVariant() : QVariant(record.active));
         showRowRead(reply.row, true);
     }
     if (!more) {
@@ -445,8 +446,8 @@ void TfrmCallPhonebook::btnSetOnePhonebookRecordClick()
         }
     }
 
-    vms::link::PhonebookEntry entry;
-    entry.index = static_cast<std::uint16_t>(recordNumber - 1);
+    const auto index = static_cast<std::uint16_t>(recordNumber - 1);
+    vms::link::PhonebookRecord entry;
     entry.number = number.toStdU16String();
     entry.note = note.toStdU16String();
     entry.active = cbCallNmbrAktivan->isChecked();
@@ -463,16 +464,16 @@ void TfrmCallPhonebook::btnSetOnePhonebookRecordClick()
     {
         const BusyControls busy{btnSetOnePhonebookRecord};
         WaitForOk = true;
-        MainForm->SendRequest(vms::link::requests::setPhonebookRecord(entry));
+        MainForm->SendRequest(vms::link::requests::setPhonebookRecord(index, entry));
         acknowledged = MainForm->WaitForAcknowledge(WaitForOk);
     }
     if (!acknowledged || MainForm->CurrentDevice() == nullptr)
         return;
 
     // Read the record back so the grid shows what the device now holds.
-    GSMCallPhoneBookReadPointer = entry.index;
-    GSMCallPhoneBookReadStop = entry.index;
-    MainForm->SendRequest(vms::link::requests::getPhonebookRecord(entry.index));
+    GSMCallPhoneBookReadPointer = index;
+    GSMCallPhoneBookReadStop = index;
+    MainForm->SendRequest(vms::link::requests::getPhonebookRecord(index));
 }
 
 } // namespace windows

@@ -62,7 +62,7 @@ public:
     bool WaitForOk = false;
 
     // "GC" reply: one phonebook record of a chained read.
-    void HandlePhonebookRecord(const vms::link::PhonebookRecord& reply);
+    void HandlePhonebookRecord(const vms::link::PhonebookReply& reply);
     // The call function's state from a status report.
     void ShowCallFunction(bool on);
 

@@ -688,16 +688,16 @@ void TMainForm::ShowRead(hid::THidDevice* /*HidDev*/, std::uint8_t /*ReportID*/,
     } else if (const auto* text = std::get_if<vms::link::SmsText>(&reply)) {
         if (frmAlarmi != nullptr)
             frmAlarmi->HandleSmsText(*text);
-    } else if (const auto* alarm = std::get_if<vms::link::AnalogAlarm>(&reply)) {
+    } else if (const auto* alarm = std::get_if<vms::link::AnalogAlarmReply>(&reply)) {
         if (frmAlarmi != nullptr)
             frmAlarmi->HandleAnalogAlarm(*alarm);
-    } else if (const auto* triggers = std::get_if<vms::link::DigitalTriggers>(&reply)) {
+    } else if (const auto* triggers = std::get_if<vms::link::DigitalInputs>(&reply)) {
         if (frmAlarmi != nullptr)
             frmAlarmi->HandleDigitalTriggers(*triggers);
-    } else if (const auto* coefficients = std::get_if<vms::link::Coefficients>(&reply)) {
+    } else if (const auto* coefficients = std::get_if<vms::link::AnalogInputs>(&reply)) {
         if (frmADSettings != nullptr)
             frmADSettings->HandleCoefficients(*coefficients);
-    } else if (const auto* record = std::get_if<vms::link::PhonebookRecord>(&reply)) {
+    } else if (const auto* record = std::get_if<vms::link::PhonebookReply>(&reply)) {
         if (frmCallPhonebook != nullptr)
             frmCallPhonebook->HandlePhonebookRecord(*record);
     } else if (const auto* period = std::get_if<vms::link::RelayPeriod>(&reply)) {

@@ -44,7 +44,7 @@ QString phonebookActiveText(const vms::link::PhonebookRecord& record)
 {
     if (record.number.empty())
         return {};
-    return phonebookActiveText(record.flag == 1);
+    return phonebookActiveText(record.active);
 }
 
 } // namespace windows

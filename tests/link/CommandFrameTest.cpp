@@ -101,14 +101,14 @@ TEST_P(RequestBytes, FramesExactly)
 namespace R = requests;
 
 AnalogAlarm alarm(std::int32_t max, std::int32_t min, std::uint16_t repeat, std::uint8_t count,
-                  bool on, std::optional<bool> custom)
+                  bool on, bool custom)
 {
     return AnalogAlarm{max, min, repeat, count, on, custom};
 }
 
-PhonebookEntry entry(std::uint16_t index, std::u16string number, std::u16string note, bool on)
+PhonebookRecord entry(std::u16string number, std::u16string note, bool on)
 {
-    return PhonebookEntry{index, std::move(number), std::move(note), on};
+    return PhonebookRecord{std::move(number), std::move(note), on};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -137,26 +137,26 @@ INSTANTIATE_TEST_SUITE_P(
                     "00 53 41 41 00 01 E8 48 00 00 57 E4 01 2C 05 01 01"},
         RequestCase{"SA_A_negative_min", R::setAnalogAlarm(alarm(0, -35000, 0, 0, false, false)),
                     "00 53 41 41 00 00 00 00 FF FF 77 48"},
-        RequestCase{"SA_A_custom_unknown",
-                    R::setAnalogAlarm(alarm(1, 0, 65535, 255, true, std::nullopt)),
+        RequestCase{"SA_A_custom_off", R::setAnalogAlarm(alarm(1, 0, 65535, 255, true, false)),
                     "00 53 41 41 00 00 00 01 00 00 00 00 FF FF FF 01 00"},
         RequestCase{"SA_D",
-                    R::setDigitalTriggers(DigitalTriggers{{true, false, true}, {10, 255, 0}}),
+                    R::setDigitalTriggers(DigitalInputs{{{true, 10}, {false, 255}, {true, 0}}}),
                     "00 53 41 44 01 00 01 0A FF 00"},
         RequestCase{"GK", R::getCoefficients(), "00 47 4B 41"},
         RequestCase{
-            "SK", R::setCoefficients(Coefficients{15000, -20000, 244, -1, -512, 100, true, false}),
+            "SK",
+            R::setCoefficients(AnalogInputs{{{15000, -20000, -512, true}, {244, -1, 100, false}}}),
             "00 53 4B 41 00 00 3A 98 FF FF B1 E0 00 00 00 F4 FF FF FF FF FE 00 00 64 01"},
-        RequestCase{"SK_voltage2", R::setCoefficients(Coefficients{0, 0, 0, 0, 0, 0, false, true}),
+        RequestCase{"SK_voltage2", R::setCoefficients(AnalogInputs{{{}, {0, 0, 0, true}}}),
                     "00 53 4B 41 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
                     "01"},
         RequestCase{"GC_0", R::getPhonebookRecord(0), "00 47 43 00 00"},
         RequestCase{"GC_99", R::getPhonebookRecord(99), "00 47 43 00 63"},
-        RequestCase{"SC", R::setPhonebookRecord(entry(99, u"0641234567", u"Mama", true)),
+        RequestCase{"SC", R::setPhonebookRecord(99, entry(u"0641234567", u"Mama", true)),
                     "00 53 43 00 63 30 36 34 31 32 33 34 35 36 37 00 00 00 00 00 00 "
                     "4D 61 6D 61 00 00 00 01"},
         RequestCase{"SC_cut_to_fields",
-                    R::setPhonebookRecord(entry(0, u"1234567890123456789", u"abcdefgh", false)),
+                    R::setPhonebookRecord(0, entry(u"1234567890123456789", u"abcdefgh", false)),
                     "00 53 43 00 00 31 32 33 34 35 36 37 38 39 30 31 32 33 34 35 00 "
                     "61 62 63 64 65 66 00 00"},
         RequestCase{"GO", R::getRelayPeriod(), "00 47 4F"},
@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Requests, BlockCommandsCarry32ByteBlocks)
 {
     // HIDSendCmdBuf takes the block; every caller passes 32 bytes.
-    for (const Request& r : {R::setSmsText(0, u"x"), R::setPhonebookRecord(PhonebookEntry{})}) {
+    for (const Request& r : {R::setSmsText(0, u"x"), R::setPhonebookRecord(0, PhonebookRecord{})}) {
         EXPECT_EQ(r.form, Request::Form::Block);
         EXPECT_EQ(r.block.size(), 32u);
     }

@@ -188,20 +188,30 @@ TEST(Replies, ListItemsCutShortAreNotTaken)
 TEST(Replies, AnalogAlarm)
 {
     const Bytes base = reply("GA", {{3, hex("41 00 01 E8 48 FF FF 77 48 01 2C 05 07")}});
-    const auto a = decodeAs<AnalogAlarm>(base);
+    const auto r = decodeAs<AnalogAlarmReply>(base);
+    const AnalogAlarm& a = r.alarm;
     EXPECT_EQ(a.maximum, 125000);
     EXPECT_EQ(a.minimum, -35000);
     EXPECT_EQ(a.repeatMinutes, 300);
     EXPECT_EQ(a.smsCount, 5);
     EXPECT_TRUE(a.alarmOn); // any non-zero byte
-    EXPECT_EQ(a.customTexts, false);
+    EXPECT_FALSE(a.customTexts);
+    EXPECT_TRUE(r.customTextsKnown);
 
-    const std::pair<std::uint8_t, std::optional<bool>> custom[] = {
-        {0, false}, {1, true}, {2, std::nullopt}, {0xFF, std::nullopt}};
-    for (const auto& [byte, expected] : custom) {
+    // Other bytes read as on, but not for sure.
+    struct Custom {
+        std::uint8_t byte;
+        bool on;
+        bool known;
+    };
+    const Custom custom[] = {
+        {0, false, true}, {1, true, true}, {2, true, false}, {0xFF, true, false}};
+    for (const Custom& c : custom) {
         Bytes data = base;
-        data[16] = byte;
-        EXPECT_EQ(decodeAs<AnalogAlarm>(data).customTexts, expected) << int{byte};
+        data[16] = c.byte;
+        const auto decoded = decodeAs<AnalogAlarmReply>(data);
+        EXPECT_EQ(decoded.alarm.customTexts, c.on) << int{c.byte};
+        EXPECT_EQ(decoded.customTextsKnown, c.known) << int{c.byte};
     }
 }
 
@@ -216,35 +226,43 @@ TEST(Replies, DigitalTriggersFromFlagBits)
                           {0xF8, {false, false, false}},
                           {0xFF, {true, true, true}}};
     for (const Case& c : cases) {
-        const auto d = decodeAs<DigitalTriggers>(
-            reply("GA", {{3, hex("44")}, {4, Bytes{c.flags, 10, 0, 255}}}));
-        EXPECT_EQ(d.trigger, c.trigger) << int{c.flags};
-        EXPECT_EQ(d.delay, (std::array<std::uint8_t, 3>{10, 0, 255}));
+        const auto d =
+            decodeAs<DigitalInputs>(reply("GA", {{3, hex("44")}, {4, Bytes{c.flags, 10, 0, 255}}}));
+        EXPECT_EQ(d, (DigitalInputs{{{c.trigger[0], 10}, {c.trigger[1], 0}, {c.trigger[2], 255}}}))
+            << int{c.flags};
     }
 }
 
 TEST(Replies, Coefficients)
 {
-    const auto c = decodeAs<Coefficients>(reply(
+    const auto c = decodeAs<AnalogInputs>(reply(
         "GK", {{3, hex("41 00 00 3A 98 FF FF B1 E0 00 00 00 F4 80 00 00 00 FF 9C 7F FF 02 00")}}));
-    EXPECT_EQ(c, (Coefficients{15000, -20000, 244, -2147483647 - 1, -100, 32767, true, false}));
+    EXPECT_EQ(c,
+              (AnalogInputs{{{15000, -20000, -100, true}, {244, -2147483647 - 1, 32767, false}}}));
 }
 
 TEST(Replies, PhonebookRecord)
 {
-    const auto r = decodeAs<PhonebookRecord>(
+    const auto r = decodeAs<PhonebookReply>(
         reply("GC", {{2, hex("01 64")},
                      {4, Bytes(16, 0x35)}, // runs into the terminator byte: 16 characters
                      {20, hex("4D 61 6D 61 4D 61 4E")},
                      {27, hex("02")}}));
     EXPECT_EQ(r.index, 356);
     EXPECT_EQ(r.row, 100); // low byte only; 100 is past the grid
-    EXPECT_EQ(r.number, std::u16string(16, u'5'));
-    EXPECT_EQ(r.note, u"MamaMa"); // six at most
-    EXPECT_EQ(r.flag, 2);
+    EXPECT_EQ(r.record.number, std::u16string(16, u'5'));
+    EXPECT_EQ(r.record.note, u"MamaMa"); // six at most
+    EXPECT_FALSE(r.record.active);
 
-    const auto empty = decodeAs<PhonebookRecord>(reply("GC", {{2, hex("00 05")}, {27, hex("01")}}));
+    const auto empty = decodeAs<PhonebookReply>(reply("GC", {{2, hex("00 05")}, {27, hex("01")}}));
     EXPECT_EQ(empty.row, 5);
+    EXPECT_TRUE(empty.record.active);
+
+    // Only 1 is active.
+    for (const std::uint8_t flag : {0, 2, 0xFF})
+        EXPECT_FALSE(decodeAs<PhonebookReply>(reply("GC", {{2, hex("00 05")}, {27, Bytes{flag}}}))
+                         .record.active)
+            << int{flag};
 }
 
 TEST(Replies, RelayPeriod)

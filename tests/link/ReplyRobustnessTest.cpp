@@ -28,9 +28,9 @@ void checkBounds(const Reply& r)
     if (const auto* t = std::get_if<SmsText>(&r)) {
         EXPECT_LE(t->text.size(), 32u);
     }
-    if (const auto* p = std::get_if<PhonebookRecord>(&r)) {
-        EXPECT_LE(p->number.size(), 16u);
-        EXPECT_LE(p->note.size(), 6u);
+    if (const auto* p = std::get_if<PhonebookReply>(&r)) {
+        EXPECT_LE(p->record.number.size(), 16u);
+        EXPECT_LE(p->record.note.size(), 6u);
         EXPECT_EQ(p->row, p->index & 0xFF);
     }
 }

@@ -116,8 +116,7 @@ TEST_F(SettingsEndToEnd, OneDifferentRecordSendsOnlyItsWriteAndReadBack)
     ASSERT_EQ(reports.size(), 121u + 2u);
     // The comparison's reads, then exactly the record's write and read-back.
     const auto record = file.settings.phonebook[41];
-    const link::CommandReport sc = link::frame(
-        link::requests::setPhonebookRecord({41, record.number, record.note, record.active}));
+    const link::CommandReport sc = link::frame(link::requests::setPhonebookRecord(41, record));
     const link::CommandReport gc = link::frame(link::requests::getPhonebookRecord(41));
     EXPECT_EQ(reports[121], std::vector<std::uint8_t>(sc.begin(), sc.end()));
     EXPECT_EQ(reports[122], std::vector<std::uint8_t>(gc.begin(), gc.end()));

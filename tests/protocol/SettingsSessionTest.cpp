@@ -258,7 +258,7 @@ TEST(SettingsSessionWrite, AcknowledgedWriteWaitsThenReadsBack)
     Driver d(SettingsSession::write(t, {{Group::Phonebook, 41}}));
     EXPECT_EQ(d.session.exchangesTotal(), 2u);
     EXPECT_EQ(d.sent, std::vector<std::string>{"SC 41"});
-    EXPECT_EQ(d.last, link::requests::setPhonebookRecord({41, u"+381600000041", u"Mika", true}));
+    EXPECT_EQ(d.last, link::requests::setPhonebookRecord(41, {u"+381600000041", u"Mika", true}));
 
     d.reply(reply("SN")); // another kind of acknowledgement
     d.reply(gc(41, t.phonebook[41]));

@@ -690,7 +690,7 @@ void CallPhonebookTest::silentOrStoppedReadShowsRowsNotRead()
     int records = 0;
     QObject::connect(windows::MainForm, &windows::TMainForm::replyDecoded, w,
                      [&](const vms::link::Reply& reply) {
-                         if (!std::holds_alternative<vms::link::PhonebookRecord>(reply) ||
+                         if (!std::holds_alternative<vms::link::PhonebookReply>(reply) ||
                              ++records != 30)
                              return;
                          if (stopped) {

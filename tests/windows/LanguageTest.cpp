@@ -412,20 +412,20 @@ void LanguageTest::stateWordsAndColours()
 
     struct Record {
         const char16_t* number;
-        std::uint8_t flag;
+        bool active;
         const char* text;
     };
     // No number: no state, whatever the flag.
     const Record records[] = {
-        {u"5555555555555555", 2, "NEAKTIVAN"},
-        {u"", 1, ""},
-        {u"1", 1, "AKTIVAN"},
-        {u"1", 0, "NEAKTIVAN"},
+        {u"5555555555555555", false, "NEAKTIVAN"},
+        {u"", true, ""},
+        {u"1", true, "AKTIVAN"},
+        {u"1", false, "NEAKTIVAN"},
     };
     for (const Record& r : records) {
         vms::link::PhonebookRecord record;
         record.number = r.number;
-        record.flag = r.flag;
+        record.active = r.active;
         QCOMPARE(windows::phonebookActiveText(record), QString::fromLatin1(r.text));
     }
 }

@@ -29,7 +29,7 @@ void check(bool condition)
 bool isListItem(const Reply& reply)
 {
     return std::holds_alternative<MemoryPage>(reply) || std::holds_alternative<GsmNumber>(reply) ||
-           std::holds_alternative<SmsText>(reply) || std::holds_alternative<PhonebookRecord>(reply);
+           std::holds_alternative<SmsText>(reply) || std::holds_alternative<PhonebookReply>(reply);
 }
 
 void fuzzReply(std::span<const std::uint8_t> data)
@@ -49,8 +49,8 @@ void fuzzReply(std::span<const std::uint8_t> data)
         check(s->phoneNumber.size() <= 16);
     if (const auto* t = std::get_if<SmsText>(&reply))
         check(t->text.size() <= 32);
-    if (const auto* p = std::get_if<PhonebookRecord>(&reply))
-        check(p->number.size() <= 16 && p->note.size() <= 6);
+    if (const auto* p = std::get_if<PhonebookReply>(&reply))
+        check(p->record.number.size() <= 16 && p->record.note.size() <= 6);
 }
 
 void fuzzText(std::span<const std::uint8_t> data)
