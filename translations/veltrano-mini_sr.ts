@@ -313,14 +313,14 @@ Nije poslato: %1.</translation>
     </message>
 </context>
 <context>
-    <name>app::LanguageSwitch</name>
+    <name>vms::app::LanguageSwitch</name>
     <message>
         <source>VeltranoMini Setup</source>
         <translation>Veltrano Mini Setup</translation>
     </message>
 </context>
 <context>
-    <name>app::RehearsalMenu</name>
+    <name>vms::app::RehearsalMenu</name>
     <message>
         <source>&amp;Simulacija</source>
         <translation>&amp;Simulacija</translation>
@@ -347,14 +347,14 @@ Nije poslato: %1.</translation>
     </message>
 </context>
 <context>
-    <name>windows::SingleRead</name>
+    <name>vms::windows::SingleRead</name>
     <message>
         <source>Nema odgovora iz uređaja: podešavanja nisu pročitana.</source>
         <translation>Nema odgovora iz uređaja: podešavanja nisu pročitana.</translation>
     </message>
 </context>
 <context>
-    <name>windows::TInfoForm</name>
+    <name>vms::windows::TInfoForm</name>
     <message>
         <source>HID Device Info</source>
         <translation>Podaci o HID uređaju</translation>
@@ -413,7 +413,7 @@ Nije poslato: %1.</translation>
     </message>
 </context>
 <context>
-    <name>windows::TMainForm</name>
+    <name>vms::windows::TMainForm</name>
     <message>
         <source>Veltrano podešavanja (*.vmset.json);;Svi fajlovi (*)</source>
         <translation>Veltrano podešavanja (*.vmset.json);;Svi fajlovi (*)</translation>
@@ -730,7 +730,7 @@ Da bi alat mogao da ga koristi:
     </message>
 </context>
 <context>
-    <name>windows::TfrmADSettings</name>
+    <name>vms::windows::TfrmADSettings</name>
     <message>
         <source>AD Podešavanja</source>
         <translation>Podešavanje AD ulaza</translation>
@@ -837,7 +837,7 @@ Da bi alat mogao da ga koristi:
     </message>
 </context>
 <context>
-    <name>windows::TfrmAlarmi</name>
+    <name>vms::windows::TfrmAlarmi</name>
     <message>
         <source>Podešavanje alarmnih parametara</source>
         <translation>Podešavanje alarma</translation>
@@ -1019,7 +1019,7 @@ Da bi alat mogao da ga koristi:
     </message>
 </context>
 <context>
-    <name>windows::TfrmCallPhonebook</name>
+    <name>vms::windows::TfrmCallPhonebook</name>
     <message>
         <source>%1 može imati najviše %2 znakova. Zapis nije upisan.</source>
         <translation>%1 može imati najviše %2 znakova. Zapis nije upisan.</translation>
@@ -1117,7 +1117,7 @@ Da bi alat mogao da ga koristi:
     </message>
 </context>
 <context>
-    <name>windows::TfrmDebug</name>
+    <name>vms::windows::TfrmDebug</name>
     <message>
         <source>Debug</source>
         <translation>Dijagnostika</translation>
@@ -1140,7 +1140,7 @@ Da bi alat mogao da ga koristi:
     </message>
 </context>
 <context>
-    <name>windows::TfrmGSMNumbers</name>
+    <name>vms::windows::TfrmGSMNumbers</name>
     <message>
         <source>GSM Numbers</source>
         <translation>GSM brojevi</translation>
@@ -1194,7 +1194,7 @@ Da bi alat mogao da ga koristi:
     </message>
 </context>
 <context>
-    <name>windows::TfrmIzlazi</name>
+    <name>vms::windows::TfrmIzlazi</name>
     <message>
         <source>Podešavanje izlaza</source>
         <translation>Podešavanje izlaza</translation>
@@ -1221,7 +1221,7 @@ Da bi alat mogao da ga koristi:
     </message>
 </context>
 <context>
-    <name>windows::TfrmMemory</name>
+    <name>vms::windows::TfrmMemory</name>
     <message>
         <source>Izvrsenjem ove komande SVI podaci i podesavanja iz uredjaja BICE OBRISANI. Da li zaista zelite da izvrsite ovu komandu?</source>
         <translation>Izvršenjem ove komande SVI podaci i podešavanja iz uređaja BIĆE OBRISANI. Da li zaista želite da izvršite ovu komandu?</translation>
@@ -1260,7 +1260,7 @@ Da bi alat mogao da ga koristi:
     </message>
 </context>
 <context>
-    <name>windows::TfrmSettingsFile</name>
+    <name>vms::windows::TfrmSettingsFile</name>
     <message>
         <source>Veltrano podešavanja (*.vmset.json)</source>
         <translation>Veltrano podešavanja (*.vmset.json)</translation>
@@ -1509,7 +1509,7 @@ Nastaviti?</translation>
     </message>
 </context>
 <context>
-    <name>windows::TfrmTrend</name>
+    <name>vms::windows::TfrmTrend</name>
     <message>
         <source>Relej</source>
         <translation>Relej</translation>

@@ -36,7 +36,7 @@ double mainThreadCpuSeconds()
 }
 
 // Answers every message box silently: the bench has no one to click.
-class QuietDialogs final : public windows::Dialogs
+class QuietDialogs final : public vms::windows::Dialogs
 {
 public:
     void information(QWidget*, const QString&) override {}
@@ -56,35 +56,35 @@ int main(int argc, char* argv[])
 
     QApplication qtApp(argc, argv);
     QuietDialogs dialogs;
-    windows::setDialogs(&dialogs);
-    app::Simulation sim = app::makeSimulation();
-    hid::MainThreadHandoff handoff;
-    windows::HandoffPump pump(handoff, *sim.bus);
-    windows::Forms forms(*sim.bus, handoff);
+    vms::windows::setDialogs(&dialogs);
+    vms::app::Simulation sim = vms::app::makeSimulation();
+    vms::hid::MainThreadHandoff handoff;
+    vms::windows::HandoffPump pump(handoff, *sim.bus);
+    vms::windows::Forms forms(*sim.bus, handoff);
 
     // The first status report writes its first value into the debug window.
     QEventLoop firstStatus;
-    QObject::connect(windows::frmDebug->sEdit1, &QLineEdit::textChanged, &firstStatus,
+    QObject::connect(vms::windows::frmDebug->sEdit1, &QLineEdit::textChanged, &firstStatus,
                      &QEventLoop::quit);
     QTimer::singleShot(10000, &firstStatus, &QEventLoop::quit);
-    windows::MainForm->show();
+    vms::windows::MainForm->show();
     firstStatus.exec();
 
     // An acknowledged write to a silent device: the wait should sleep.
-    windows::MainForm->cbGetStatusAuto->setChecked(false);
-    device::Faults silent;
+    vms::windows::MainForm->cbGetStatusAuto->setChecked(false);
+    vms::device::Faults silent;
     silent.silent = true;
     sim.units.front().device->setFaults(silent);
-    windows::frmGSMNumbers->WaitForOk = true;
+    vms::windows::frmGSMNumbers->WaitForOk = true;
     const double wait0 = mainThreadCpuSeconds();
     QElapsedTimer wall;
     wall.start();
-    windows::MainForm->HIDSendCmd(u'S', u'N', {0});
-    windows::MainForm->WaitForAcknowledge(windows::frmGSMNumbers->WaitForOk);
+    vms::windows::MainForm->HIDSendCmd(u'S', u'N', {0});
+    vms::windows::MainForm->WaitForAcknowledge(vms::windows::frmGSMNumbers->WaitForOk);
     std::printf("acknowledged wait on a silent device: %lld ms (floor: the time-out, 900 to "
                 "1000 ms), %.2f ms CPU on the main thread (goal: near 0)\n",
                 static_cast<long long>(wall.elapsed()), 1000.0 * (mainThreadCpuSeconds() - wait0));
 
-    windows::setDialogs(nullptr);
+    vms::windows::setDialogs(nullptr);
     return 0;
 }

@@ -111,7 +111,7 @@ private:
     QEvent::Type m_outer = QEvent::None;
 };
 
-class QuietDialogs final : public windows::Dialogs
+class QuietDialogs final : public vms::windows::Dialogs
 {
 public:
     void information(QWidget*, const QString&) override {}
@@ -172,10 +172,10 @@ class BusFloor
 public:
     BusFloor()
     {
-        m_bus.plug(device::imitationProfile(m_device));
+        m_bus.plug(vms::device::imitationProfile(m_device));
         const std::string path = m_bus.enumerate().front().path;
-        hid::platform::ErrorCode err = 0;
-        m_write = m_bus.open(path, hid::platform::OpenMode::ReadWrite, err);
+        vms::hid::platform::ErrorCode err = 0;
+        m_write = m_bus.open(path, vms::hid::platform::OpenMode::ReadWrite, err);
         m_read = m_bus.openRead(path, err);
         if (!m_write || !m_read) {
             std::fprintf(stderr, "bus floor: cannot open the interface\n");
@@ -191,13 +191,13 @@ public:
         const auto start = Clock::now();
         for (const vms::link::Request& request : requests) {
             const vms::link::CommandReport report = vms::link::frame(request);
-            hid::platform::ErrorCode err = 0;
+            vms::hid::platform::ErrorCode err = 0;
             if (!m_write->write(report, err)) {
                 std::fprintf(stderr, "bus floor: write failed\n");
                 std::exit(1);
             }
             std::size_t got = 0;
-            if (m_read->read(buffer, got, err) != hid::platform::ReadResult::Report) {
+            if (m_read->read(buffer, got, err) != vms::hid::platform::ReadResult::Report) {
                 std::fprintf(stderr, "bus floor: read failed\n");
                 std::exit(1);
             }
@@ -206,10 +206,11 @@ public:
     }
 
 private:
-    hid::platform::virt::VirtualBus m_bus;
-    std::shared_ptr<device::ImitationDevice> m_device = std::make_shared<device::ImitationDevice>();
-    std::unique_ptr<hid::platform::DeviceHandle> m_write;
-    std::unique_ptr<hid::platform::ReadHandle> m_read;
+    vms::hid::platform::virt::VirtualBus m_bus;
+    std::shared_ptr<vms::device::ImitationDevice> m_device =
+        std::make_shared<vms::device::ImitationDevice>();
+    std::unique_ptr<vms::hid::platform::DeviceHandle> m_write;
+    std::unique_ptr<vms::hid::platform::ReadHandle> m_read;
 };
 
 // The same chain through the HID layer and its hand-off, without windows:
@@ -219,16 +220,16 @@ class HidLayerFloor
 public:
     HidLayerFloor()
     {
-        const std::string id = m_bus.plug(device::imitationProfile(m_device));
-        m_controller = std::make_unique<hid::THidDeviceController>(m_bus, m_handoff);
+        const std::string id = m_bus.plug(vms::device::imitationProfile(m_device));
+        m_controller = std::make_unique<vms::hid::THidDeviceController>(m_bus, m_handoff);
         m_handoff.drain();
         m_hid = m_controller->CheckOutByIndex(0);
         if (!m_hid) {
             std::fprintf(stderr, "HID layer floor: no device\n");
             std::exit(1);
         }
-        m_hid->SetOnData(
-            [this](hid::THidDevice*, std::uint8_t, const std::uint8_t*, std::uint16_t) { next(); });
+        m_hid->SetOnData([this](vms::hid::THidDevice*, std::uint8_t, const std::uint8_t*,
+                                std::uint16_t) { next(); });
         if (!m_bus.waitForReaders(id, 1, 10s)) {
             std::fprintf(stderr, "HID layer floor: read thread did not start\n");
             std::exit(1);
@@ -266,11 +267,12 @@ private:
         ++m_next;
     }
 
-    hid::platform::virt::VirtualBus m_bus;
-    hid::MainThreadHandoff m_handoff;
-    std::shared_ptr<device::ImitationDevice> m_device = std::make_shared<device::ImitationDevice>();
-    std::unique_ptr<hid::THidDeviceController> m_controller;
-    std::unique_ptr<hid::THidDevice> m_hid;
+    vms::hid::platform::virt::VirtualBus m_bus;
+    vms::hid::MainThreadHandoff m_handoff;
+    std::shared_ptr<vms::device::ImitationDevice> m_device =
+        std::make_shared<vms::device::ImitationDevice>();
+    std::unique_ptr<vms::hid::THidDeviceController> m_controller;
+    std::unique_ptr<vms::hid::THidDevice> m_hid;
     const std::vector<vms::link::Request>* m_requests = nullptr;
     std::size_t m_next = 0;
 };
@@ -292,24 +294,25 @@ int main(int argc, char* argv[])
     CountingApplication qtApp(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
     QuietDialogs dialogs;
-    windows::setDialogs(&dialogs);
-    app::Simulation sim = app::makeSimulation();
-    hid::MainThreadHandoff handoff;
-    windows::HandoffPump pump(handoff, *sim.bus);
-    windows::Forms forms(*sim.bus, handoff);
-    windows::MainForm->show();
+    vms::windows::setDialogs(&dialogs);
+    vms::app::Simulation sim = vms::app::makeSimulation();
+    vms::hid::MainThreadHandoff handoff;
+    vms::windows::HandoffPump pump(handoff, *sim.bus);
+    vms::windows::Forms forms(*sim.bus, handoff);
+    vms::windows::MainForm->show();
 
     {
         QEventLoop found;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, &found, [&] {
-            if (windows::MainForm->CurrentDevice() != nullptr && windows::MainForm->RxCnt > 2)
+            if (vms::windows::MainForm->CurrentDevice() != nullptr &&
+                vms::windows::MainForm->RxCnt > 2)
                 found.quit();
         });
         poll.start(20);
         QTimer::singleShot(10000, &found, &QEventLoop::quit);
         found.exec();
-        if (windows::MainForm->CurrentDevice() == nullptr) {
+        if (vms::windows::MainForm->CurrentDevice() == nullptr) {
             std::fprintf(stderr, "the imitation device was not found\n");
             return 1;
         }
@@ -319,9 +322,9 @@ int main(int argc, char* argv[])
         // what the main thread spends (an in-process view; measure.sh takes
         // the real program's CPU).
         settle(500ms);
-        qtApp.watched = windows::MainForm;
+        qtApp.watched = vms::windows::MainForm;
         qtApp.passes = 0;
-        const std::uint32_t tx = windows::MainForm->TxCnt;
+        const std::uint32_t tx = vms::windows::MainForm->TxCnt;
         timespec cpu0{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu0);
         const auto start = Clock::now();
@@ -333,42 +336,49 @@ int main(int argc, char* argv[])
                            static_cast<double>(cpu1.tv_nsec - cpu0.tv_nsec) / 1e9;
         std::printf("polling, main window shown: %.1f requests/s, %.1f repaints/s, main thread "
                     "%.2f %% of one core\n\n",
-                    (windows::MainForm->TxCnt - tx) / wall, qtApp.passes / wall,
+                    (vms::windows::MainForm->TxCnt - tx) / wall, qtApp.passes / wall,
                     100.0 * cpu / wall);
         qtApp.watched = nullptr;
     }
     // Status replies would interleave with the chain; the floor has none.
-    windows::MainForm->cbGetStatusAuto->setChecked(false);
+    vms::windows::MainForm->cbGetStatusAuto->setChecked(false);
 
     namespace rq = vms::link::requests;
     std::vector<Chain> chains;
     {
-        Chain memory{
-            "memory \"Read\", GM",       windows::frmMemory, windows::frmMemory->btReadMemory,
-            windows::frmMemory->sGauge1, {'G', 'M'},         {}};
+        Chain memory{"memory \"Read\", GM",
+                     vms::windows::frmMemory,
+                     vms::windows::frmMemory->btReadMemory,
+                     vms::windows::frmMemory->sGauge1,
+                     {'G', 'M'},
+                     {}};
         for (std::uint16_t page = 0; page < 128; ++page)
             memory.requests.push_back(rq::getMemoryPage(page));
         chains.push_back(std::move(memory));
         Chain phonebook{"phonebook \"Pročitaj\", GC",
-                        windows::frmCallPhonebook,
-                        windows::frmCallPhonebook->btnPhonebookRead,
-                        windows::frmCallPhonebook->sGauge1,
+                        vms::windows::frmCallPhonebook,
+                        vms::windows::frmCallPhonebook->btnPhonebookRead,
+                        vms::windows::frmCallPhonebook->sGauge1,
                         {'G', 'C'},
                         {}};
         for (std::uint16_t row = 0; row <= 100; ++row)
             phonebook.requests.push_back(rq::getPhonebookRecord(row));
         chains.push_back(std::move(phonebook));
         Chain gsm{"GSM \"Pročitaj\", GN",
-                  windows::frmGSMNumbers,
-                  windows::frmGSMNumbers->btGSMNRead,
-                  windows::frmGSMNumbers->sGauge1,
+                  vms::windows::frmGSMNumbers,
+                  vms::windows::frmGSMNumbers->btGSMNRead,
+                  vms::windows::frmGSMNumbers->sGauge1,
                   {'G', 'N'},
                   {}};
         for (std::uint8_t i = 0; i < 6; ++i)
             gsm.requests.push_back(rq::getGsmNumber(i));
         chains.push_back(std::move(gsm));
-        Chain sms{"SMS \"Pročitaj\", GP",          windows::frmAlarmi, windows::frmAlarmi->GetSMSs,
-                  windows::frmAlarmi->gaSMSGauge1, {'G', 'P'},         {}};
+        Chain sms{"SMS \"Pročitaj\", GP",
+                  vms::windows::frmAlarmi,
+                  vms::windows::frmAlarmi->GetSMSs,
+                  vms::windows::frmAlarmi->gaSMSGauge1,
+                  {'G', 'P'},
+                  {}};
         for (std::uint8_t i = 0; i < 9; ++i)
             sms.requests.push_back(rq::getSmsText(i));
         chains.push_back(std::move(sms));
@@ -499,6 +509,6 @@ int main(int argc, char* argv[])
         std::printf("\n");
     }
     std::printf("%s\n", allMet ? "all chain goals met" : "some chain goals NOT met");
-    windows::setDialogs(nullptr);
+    vms::windows::setDialogs(nullptr);
     return 0;
 }

@@ -22,11 +22,11 @@ using namespace std::chrono_literals;
 
 // Answers every output report at once with an input report that carries the
 // bus thread's clock reading when it answered.
-class StampingDevice : public hid::platform::virt::Behaviour
+class StampingDevice : public vms::hid::platform::virt::Behaviour
 {
 public:
     void onOutputReport(std::span<const std::uint8_t>,
-                        hid::platform::virt::BusContext& bus) override
+                        vms::hid::platform::virt::BusContext& bus) override
     {
         std::vector<std::uint8_t> reply(65, 0);
         const std::int64_t now = Clock::now().time_since_epoch().count();
@@ -35,9 +35,9 @@ public:
     }
 };
 
-hid::platform::virt::InterfaceProfile Profile()
+vms::hid::platform::virt::InterfaceProfile Profile()
 {
-    hid::platform::virt::InterfaceProfile profile;
+    vms::hid::platform::virt::InterfaceProfile profile;
     profile.attributes = {0x1234, 0x0001, 0x0100};
     profile.lengths = {1, 0xFF00, 65, 65, 0};
     profile.product = u"Veltrano 8 Mini";
@@ -50,12 +50,12 @@ hid::platform::virt::InterfaceProfile Profile()
 
 int main()
 {
-    hid::platform::virt::VirtualBus bus;
-    hid::MainThreadHandoff handoff;
+    vms::hid::platform::virt::VirtualBus bus;
+    vms::hid::MainThreadHandoff handoff;
     const std::string identity = bus.plug(Profile());
-    hid::THidDeviceController ctl(bus, handoff);
+    vms::hid::THidDeviceController ctl(bus, handoff);
     handoff.drain();
-    std::unique_ptr<hid::THidDevice> dev = ctl.CheckOutByIndex(0);
+    std::unique_ptr<vms::hid::THidDevice> dev = ctl.CheckOutByIndex(0);
     if (!dev) {
         std::fprintf(stderr, "no device\n");
         return 1;
@@ -64,7 +64,7 @@ int main()
     std::vector<double> latencies;
     std::size_t received = 0;
     dev->SetOnData(
-        [&](hid::THidDevice*, std::uint8_t, const std::uint8_t* data, std::uint16_t size) {
+        [&](vms::hid::THidDevice*, std::uint8_t, const std::uint8_t* data, std::uint16_t size) {
             if (size >= sizeof(std::int64_t)) {
                 std::int64_t sent = 0;
                 std::memcpy(&sent, data, sizeof sent);

@@ -37,7 +37,7 @@ long switchesOf(pid_t tid)
 
 int main(int argc, char** argv)
 {
-    using namespace hid::platform;
+    using namespace vms::hid::platform;
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
 
     vms::test::FakeBed bed;

@@ -35,27 +35,28 @@ constexpr auto kLatency = 1ms;
 constexpr int kRounds = 15;
 
 struct Rig {
-    hid::platform::virt::VirtualBus bus;
-    hid::MainThreadHandoff handoff;
-    std::shared_ptr<device::ImitationDevice> unit = std::make_shared<device::ImitationDevice>();
-    std::unique_ptr<hid::THidDeviceController> controller;
-    std::unique_ptr<hid::THidDevice> dev;
+    vms::hid::platform::virt::VirtualBus bus;
+    vms::hid::MainThreadHandoff handoff;
+    std::shared_ptr<vms::device::ImitationDevice> unit =
+        std::make_shared<vms::device::ImitationDevice>();
+    std::unique_ptr<vms::hid::THidDeviceController> controller;
+    std::unique_ptr<vms::hid::THidDevice> dev;
     std::function<void(const std::uint8_t*, std::uint16_t)> onReply;
 
     bool open()
     {
-        const std::string id = bus.plug(device::imitationProfile(unit));
+        const std::string id = bus.plug(vms::device::imitationProfile(unit));
         unit->setLatency(kLatency);
-        controller = std::make_unique<hid::THidDeviceController>(bus, handoff);
+        controller = std::make_unique<vms::hid::THidDeviceController>(bus, handoff);
         handoff.drain();
         dev = controller->CheckOutByIndex(0);
         if (!dev)
             return false;
-        dev->SetOnData(
-            [this](hid::THidDevice*, std::uint8_t, const std::uint8_t* data, std::uint16_t size) {
-                if (onReply)
-                    onReply(data, size);
-            });
+        dev->SetOnData([this](vms::hid::THidDevice*, std::uint8_t, const std::uint8_t* data,
+                              std::uint16_t size) {
+            if (onReply)
+                onReply(data, size);
+        });
         return bus.waitForReaders(id, 1, 10s);
     }
 

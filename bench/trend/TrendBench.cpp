@@ -55,7 +55,7 @@ double otherCpuSeconds(qint64 pid)
     return (fields[11].toDouble() + fields[12].toDouble()) / ticks;
 }
 
-class QuietDialogs final : public windows::Dialogs
+class QuietDialogs final : public vms::windows::Dialogs
 {
 public:
     void information(QWidget*, const QString&) override {}
@@ -74,7 +74,7 @@ void runFor(int milliseconds)
 }
 
 // Fifteen minutes of reports that move as the simulated device's do.
-void prefill(windows::TfrmTrend& trend)
+void prefill(vms::windows::TfrmTrend& trend)
 {
     const QDateTime now = QDateTime::currentDateTime();
     for (int i = 9000; i > 0; --i) {
@@ -101,7 +101,7 @@ struct Turn {
 
 Turn measure(int seconds, qint64 serverPid)
 {
-    const int redraws0 = windows::frmTrend->redrawCount();
+    const int redraws0 = vms::windows::frmTrend->redrawCount();
     const double cpu0 = processCpuSeconds();
     const double server0 = otherCpuSeconds(serverPid);
     QElapsedTimer wall;
@@ -110,7 +110,7 @@ Turn measure(int seconds, qint64 serverPid)
     const double elapsed = static_cast<double>(wall.elapsed()) / 1000.0;
     return {100.0 * (processCpuSeconds() - cpu0) / elapsed,
             100.0 * (otherCpuSeconds(serverPid) - server0) / elapsed,
-            windows::frmTrend->redrawCount() - redraws0};
+            vms::windows::frmTrend->redrawCount() - redraws0};
 }
 
 } // namespace
@@ -123,20 +123,20 @@ int main(int argc, char* argv[])
 
     QApplication qtApp(argc, argv);
     QuietDialogs dialogs;
-    windows::setDialogs(&dialogs);
-    app::Simulation sim = app::makeSimulation();
-    hid::MainThreadHandoff handoff;
-    windows::HandoffPump pump(handoff, *sim.bus);
-    windows::Forms forms(*sim.bus, handoff);
+    vms::windows::setDialogs(&dialogs);
+    vms::app::Simulation sim = vms::app::makeSimulation();
+    vms::hid::MainThreadHandoff handoff;
+    vms::windows::HandoffPump pump(handoff, *sim.bus);
+    vms::windows::Forms forms(*sim.bus, handoff);
 
     QEventLoop firstStatus;
-    QObject::connect(windows::frmDebug->sEdit1, &QLineEdit::textChanged, &firstStatus,
+    QObject::connect(vms::windows::frmDebug->sEdit1, &QLineEdit::textChanged, &firstStatus,
                      &QEventLoop::quit);
     QTimer::singleShot(10000, &firstStatus, &QEventLoop::quit);
-    windows::MainForm->show();
+    vms::windows::MainForm->show();
     firstStatus.exec();
 
-    windows::TfrmTrend& trend = *windows::frmTrend;
+    vms::windows::TfrmTrend& trend = *vms::windows::frmTrend;
     trend.btTrendClearClick(); // the reports so far would be older than the filled ones
     prefill(trend);
     trend.cbTrendSpan->setCurrentIndex(trend.cbTrendSpan->findData(15));
@@ -170,6 +170,6 @@ int main(int argc, char* argv[])
         std::printf("display server meanwhile: %.2f %% shown, %.2f %% hidden\n", shown.server,
                     floor.server);
 
-    windows::setDialogs(nullptr);
+    vms::windows::setDialogs(nullptr);
     return 0;
 }

@@ -11,7 +11,7 @@
 #include <xcb/xcb.h>
 #endif
 
-namespace app
+namespace vms::app
 {
 
 #if defined(_WIN32) || defined(__APPLE__)
@@ -109,4 +109,4 @@ std::optional<std::string> missingDisplay()
 
 #endif
 
-} // namespace app
+} // namespace vms::app

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace app
+namespace vms::app
 {
 
 // Why no window can open (one short English clause), or nothing when a
@@ -15,4 +15,4 @@ namespace app
 // display (offscreen, vnc, ...) is taken as it is.
 std::optional<std::string> missingDisplay();
 
-} // namespace app
+} // namespace vms::app

@@ -9,7 +9,7 @@
 #include <QSettings>
 #include <QTranslator>
 
-namespace app
+namespace vms::app
 {
 namespace
 {
@@ -114,7 +114,7 @@ void LanguageSwitch::apply(Language language)
     }
     // The message boxes' title; the original tool calls itself so there.
     QApplication::setApplicationName(
-        QCoreApplication::translate("app::LanguageSwitch", "VeltranoMini Setup"));
+        QCoreApplication::translate("vms::app::LanguageSwitch", "VeltranoMini Setup"));
 }
 
 LanguageMenu::LanguageMenu(QMainWindow& window, LanguageSwitch& languages)
@@ -147,4 +147,4 @@ void LanguageMenu::choose(Language language)
     rememberLanguage(language);
 }
 
-} // namespace app
+} // namespace vms::app

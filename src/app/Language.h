@@ -17,7 +17,7 @@ class QActionGroup;
 class QMenu;
 class QTranslator;
 
-namespace app
+namespace vms::app
 {
 
 enum class Language {
@@ -79,4 +79,4 @@ private:
     LanguageSwitch& m_languages;
 };
 
-} // namespace app
+} // namespace vms::app

@@ -10,7 +10,7 @@
 
 #include <utility>
 
-namespace app
+namespace vms::app
 {
 
 RehearsalMenu::RehearsalMenu(QMainWindow& window, Simulation& simulation,
@@ -106,4 +106,4 @@ void RehearsalMenu::updateCable()
     actPlugIn->setEnabled(m_simulation.canPlugIn());
 }
 
-} // namespace app
+} // namespace vms::app

@@ -13,7 +13,7 @@ class QAction;
 class QMainWindow;
 class QMenu;
 
-namespace app
+namespace vms::app
 {
 
 struct Simulation;
@@ -47,4 +47,4 @@ private:
     std::function<std::u16string()> m_inUse;
 };
 
-} // namespace app
+} // namespace vms::app

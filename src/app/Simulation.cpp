@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace app
+namespace vms::app
 {
 
 void Simulation::target(const std::u16string& serial)
@@ -20,7 +20,7 @@ void Simulation::setUnit(Unit unit)
 {
     Imitation& imitation = targeted();
     imitation.behaviour = unit;
-    device::Faults faults;
+    vms::device::Faults faults;
     faults.silent = unit == Unit::Silent;
     imitation.device->setFaults(faults);
     imitation.device->setLatency(unit == Unit::Slow ? SlowLatency : std::chrono::milliseconds{0});
@@ -69,10 +69,10 @@ bool Simulation::plugIn()
 Simulation makeSimulation(int count)
 {
     Simulation sim;
-    sim.bus = std::make_unique<hid::platform::virt::VirtualBus>();
+    sim.bus = std::make_unique<vms::hid::platform::virt::VirtualBus>();
 
     // One interface the tool has to pass over, as on any real machine.
-    hid::platform::virt::InterfaceProfile mouse;
+    vms::hid::platform::virt::InterfaceProfile mouse;
     mouse.attributes = {0x046D, 0xC077, 0x7200};
     mouse.lengths = {0x0002, 0x0001, 5, 0, 0};
     mouse.manufacturer = u"Logitech";
@@ -85,8 +85,8 @@ Simulation makeSimulation(int count)
         char serial[16];
         std::snprintf(serial, sizeof serial, "VM8-SIM-%04d", i % 10000);
         imitation.serial.assign(serial, serial + std::char_traits<char>::length(serial));
-        imitation.device = std::make_shared<device::ImitationDevice>();
-        imitation.profile = device::imitationProfile(imitation.device);
+        imitation.device = std::make_shared<vms::device::ImitationDevice>();
+        imitation.profile = vms::device::imitationProfile(imitation.device);
         imitation.profile.serial = imitation.serial;
         imitation.profile.indexedStrings[3] = imitation.serial;
         sim.bus->plug(imitation.profile);
@@ -95,4 +95,4 @@ Simulation makeSimulation(int count)
     return sim;
 }
 
-} // namespace app
+} // namespace vms::app

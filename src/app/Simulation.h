@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
-namespace device
+namespace vms::device
 {
 class ImitationDevice;
 }
 
-namespace app
+namespace vms::app
 {
 
 struct Simulation {
-    std::unique_ptr<hid::platform::virt::VirtualBus> bus;
+    std::unique_ptr<vms::hid::platform::virt::VirtualBus> bus;
     std::string mouseIdentity;
 
     // How an imitation answers: as a sound unit, late, or not at all.
@@ -28,9 +28,9 @@ struct Simulation {
     static constexpr std::chrono::milliseconds SlowLatency{300};
 
     struct Imitation {
-        std::u16string serial;                           // VM8-SIM-0001, VM8-SIM-0002, ...
-        std::shared_ptr<device::ImitationDevice> device; // for knobs and inspection
-        hid::platform::virt::InterfaceProfile profile;   // to plug it in again
+        std::u16string serial;                                // VM8-SIM-0001, VM8-SIM-0002, ...
+        std::shared_ptr<vms::device::ImitationDevice> device; // for knobs and inspection
+        vms::hid::platform::virt::InterfaceProfile profile;   // to plug it in again
         Unit behaviour = Unit::Sound;
         bool pulledOut = false;
     };
@@ -62,4 +62,4 @@ private:
 // `count` units, each with its own memory and serial; at least one.
 Simulation makeSimulation(int count = 1);
 
-} // namespace app
+} // namespace vms::app

@@ -67,16 +67,16 @@ private:
     QString m_initial;
 };
 
-std::unique_ptr<hid::platform::Platform> systemBackend()
+std::unique_ptr<vms::hid::platform::Platform> systemBackend()
 {
 #if defined(VMS_HAVE_WINDOWS_BACKEND)
     // Made on the main thread, whose Qt event loop runs the messages of its
     // device-change window. Without hid.dll it finds nothing, as the tool
     // always has.
-    return hid::platform::windows_backend::makeWindowsPlatform();
+    return vms::hid::platform::windows_backend::makeWindowsPlatform();
 #elif defined(VMS_HAVE_LINUX_BACKEND)
-    hid::platform::ErrorCode err = hid::platform::NoError;
-    auto platform = hid::platform::linux_backend::makeLinuxPlatform(err);
+    vms::hid::platform::ErrorCode err = vms::hid::platform::NoError;
+    auto platform = vms::hid::platform::linux_backend::makeLinuxPlatform(err);
     if (!platform)
         std::fprintf(stderr, "veltrano-mini-setup: cannot watch the USB HID devices: %s\n",
                      std::strerror(static_cast<int>(err)));
@@ -190,9 +190,9 @@ int main(int argc, char* argv[])
             return 2;
         }
     }
-    std::optional<app::Language> language;
+    std::optional<vms::app::Language> language;
     if (parser.isSet(lang)) {
-        language = app::parseLanguage(parser.value(lang));
+        language = vms::app::parseLanguage(parser.value(lang));
         if (!language) {
             std::fprintf(stderr,
                          "veltrano-mini-setup: --lang takes sr, en or original, not '%s'. %s\n",
@@ -200,7 +200,7 @@ int main(int argc, char* argv[])
             return 2;
         }
     }
-    if (const auto missing = app::missingDisplay()) {
+    if (const auto missing = vms::app::missingDisplay()) {
         std::fprintf(stderr,
                      "veltrano-mini-setup: %s; the tool needs a graphical session "
                      "(veltrano-mini-cli works without one).\n",
@@ -208,11 +208,11 @@ int main(int argc, char* argv[])
         return 2;
     }
 
-    std::optional<app::Simulation> simulation;
-    std::unique_ptr<hid::platform::Platform> backend;
-    hid::platform::Platform* platform = nullptr;
+    std::optional<vms::app::Simulation> simulation;
+    std::unique_ptr<vms::hid::platform::Platform> backend;
+    vms::hid::platform::Platform* platform = nullptr;
     if (parser.isSet(simulate)) {
-        simulation = app::makeSimulation(simulatedUnits);
+        simulation = vms::app::makeSimulation(simulatedUnits);
         platform = simulation->bus.get();
     } else {
         backend = systemBackend();
@@ -230,24 +230,24 @@ int main(int argc, char* argv[])
 
     // Chosen before the windows are built, so that they start in it.
     if (!language)
-        language = app::rememberedLanguage();
+        language = vms::app::rememberedLanguage();
     if (!language)
-        language = app::languageFor(QLocale::system().uiLanguages());
-    app::LanguageSwitch languages;
+        language = vms::app::languageFor(QLocale::system().uiLanguages());
+    vms::app::LanguageSwitch languages;
     languages.apply(*language);
 
-    hid::MainThreadHandoff handoff;
-    windows::HandoffPump pump(handoff, *platform);
-    windows::Forms forms(*platform, handoff);
+    vms::hid::MainThreadHandoff handoff;
+    vms::windows::HandoffPump pump(handoff, *platform);
+    vms::windows::Forms forms(*platform, handoff);
     if (simulation)
-        new app::RehearsalMenu(*windows::MainForm, *simulation, [] {
-            return windows::MainForm->SerialInUse();
-        });                                               // owned by the window
-    new app::LanguageMenu(*windows::MainForm, languages); // owned by the window
+        new vms::app::RehearsalMenu(*vms::windows::MainForm, *simulation, [] {
+            return vms::windows::MainForm->SerialInUse();
+        });                                                         // owned by the window
+    new vms::app::LanguageMenu(*vms::windows::MainForm, languages); // owned by the window
     if (lcStartup().isInfoEnabled())
-        new FirstStatusWatch(windows::MainForm->lbGSMSignal);
+        new FirstStatusWatch(vms::windows::MainForm->lbGSMSignal);
     if (!positionGiven)
-        windows::placeMainWindow();
-    windows::MainForm->show();
+        vms::windows::placeMainWindow();
+    vms::windows::MainForm->show();
     return QApplication::exec();
 }

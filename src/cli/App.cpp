@@ -102,33 +102,33 @@ std::string localTime()
     return text;
 }
 
-App::App(const Options& options, Output& output, hid::platform::Platform& platform,
+App::App(const Options& options, Output& output, vms::hid::platform::Platform& platform,
          Simulation* simulation)
-    : FOptions(options), FOut(output), FPlatform(platform), FSimulation(simulation),
-      FLoop(FHandoff, platform)
+    : m_options(options), m_out(output), m_platform(platform), m_simulation(simulation),
+      m_loop(m_handoff, platform)
 {
-    FController = std::make_unique<hid::THidDeviceController>(platform, FHandoff);
+    m_controller = std::make_unique<vms::hid::THidDeviceController>(platform, m_handoff);
 }
 
 App::~App()
 {
-    FController.reset();
+    m_controller.reset();
 }
 
 int App::run()
 {
     // A provision counts only the units plugged in after it started, so the
     // simulated unit comes in then; for the other commands it is there.
-    if (FSimulation != nullptr && FOptions.command != Command::Provision)
-        FSimulation->plug();
-    // The first scan runs at once. Commands come and go through FOnChange:
+    if (m_simulation != nullptr && m_options.command != Command::Provision)
+        m_simulation->plug();
+    // The first scan runs at once. Commands come and go through m_onChange:
     // setting the controller's handler again would scan again.
-    FController->SetOnDeviceChange([this] {
-        if (FOnChange)
-            FOnChange();
+    m_controller->SetOnDeviceChange([this] {
+        if (m_onChange)
+            m_onChange();
     });
 
-    switch (FOptions.command) {
+    switch (m_options.command) {
     case Command::List:
         return list();
     case Command::Status:
@@ -158,11 +158,11 @@ Json App::unitJson(const UnitEntry& unit, const Json& firmware) const
 
 std::unique_ptr<UnitLink> App::openUnit(UnitEntry& entry, int& exitCode)
 {
-    const std::vector<UnitEntry> units = findUnits(*FController, FOptions.selection);
-    const bool selected = !FOptions.selection.serial.empty() || !FOptions.selection.path.empty();
+    const std::vector<UnitEntry> units = findUnits(*m_controller, m_options.selection);
+    const bool selected = !m_options.selection.serial.empty() || !m_options.selection.path.empty();
     if (units.empty()) {
-        exitCode = FOut.fail(kExitNoUnit, selected ? "no Veltrano Mini unit matches the selection"
-                                                   : "no Veltrano Mini unit found");
+        exitCode = m_out.fail(kExitNoUnit, selected ? "no Veltrano Mini unit matches the selection"
+                                                    : "no Veltrano Mini unit found");
         return nullptr;
     }
     if (units.size() > 1) {
@@ -174,22 +174,22 @@ std::unique_ptr<UnitLink> App::openUnit(UnitEntry& entry, int& exitCode)
             text += "\n  " + printable(unit.product) + ", " + describe(unit) +
                     (unit.access ? "" : " (denied)");
         }
-        exitCode = FOut.fail(kExitNoUnit, text, Json{{"units", list}});
+        exitCode = m_out.fail(kExitNoUnit, text, Json{{"units", list}});
         return nullptr;
     }
     entry = units.front();
     if (!entry.access) {
-        exitCode = FOut.fail(kExitNoUnit,
-                             "no access to the unit (" + describe(entry) +
-                                 "): the udev rule gives it to the user at "
-                                 "the seat (see the README, \"Access to the "
-                                 "device\")",
-                             Json{{"units", Json::array({unitJson(entry)})}});
+        exitCode = m_out.fail(kExitNoUnit,
+                              "no access to the unit (" + describe(entry) +
+                                  "): the udev rule gives it to the user at "
+                                  "the seat (see the README, \"Access to the "
+                                  "device\")",
+                              Json{{"units", Json::array({unitJson(entry)})}});
         return nullptr;
     }
-    std::unique_ptr<hid::THidDevice> device = FController->CheckOutByIndex(entry.index);
+    std::unique_ptr<vms::hid::THidDevice> device = m_controller->CheckOutByIndex(entry.index);
     if (!device) {
-        exitCode = FOut.fail(kExitNoUnit, "the unit cannot be opened (" + describe(entry) + ")");
+        exitCode = m_out.fail(kExitNoUnit, "the unit cannot be opened (" + describe(entry) + ")");
         return nullptr;
     }
     return std::make_unique<UnitLink>(std::move(device));
@@ -199,26 +199,26 @@ Outcome App::runJob(UnitLink& link, Exchange& exchange, std::string_view progres
 {
     return runJob(link, exchange, [&] {
         if (!progressLabel.empty() && exchange.exchangesTotal() != 0)
-            FOut.progress(progressLabel, exchange.exchangesDone(), exchange.exchangesTotal());
+            m_out.progress(progressLabel, exchange.exchangesDone(), exchange.exchangesTotal());
     });
 }
 
 Outcome App::runJob(UnitLink& link, Exchange& exchange, const std::function<void()>& progress)
 {
     Job job(link, exchange);
-    FLoop.onTick = [&] {
+    m_loop.onTick = [&] {
         job.tick();
         progress();
     };
-    FLoop.onInterrupt = [&] {
-        FInterrupted = true;
+    m_loop.onInterrupt = [&] {
+        m_interrupted = true;
         job.interrupt();
     };
     job.start();
-    FLoop.runUntil([&] { return job.finished(); });
-    FLoop.onTick = nullptr;
-    FLoop.onInterrupt = nullptr;
-    FOut.endProgress();
+    m_loop.runUntil([&] { return job.finished(); });
+    m_loop.onTick = nullptr;
+    m_loop.onInterrupt = nullptr;
+    m_out.endProgress();
     return exchange.outcome();
 }
 
@@ -236,41 +236,41 @@ int App::failed(Outcome outcome, const UnitLink& link, const UnitEntry& unit)
 {
     switch (outcome) {
     case Outcome::Cancelled:
-        return FOut.fail(kExitDifferent, "interrupted");
+        return m_out.fail(kExitDifferent, "interrupted");
     case Outcome::Lost:
-        return FOut.fail(kExitNoAnswer, "the unit went away (" + describe(unit) +
-                                            "): " + printable(link.reason()));
+        return m_out.fail(kExitNoAnswer, "the unit went away (" + describe(unit) +
+                                             "): " + printable(link.reason()));
     default:
-        return FOut.fail(kExitNoAnswer, "the unit did not answer (" + describe(unit) + ")");
+        return m_out.fail(kExitNoAnswer, "the unit did not answer (" + describe(unit) + ")");
     }
 }
 
 int App::list()
 {
-    const std::vector<UnitEntry> units = findUnits(*FController, FOptions.selection);
+    const std::vector<UnitEntry> units = findUnits(*m_controller, m_options.selection);
     Json list = Json::array();
     std::vector<std::array<std::string, 5>> rows;
     rows.push_back({"PRODUCT", "SERIAL", "PATH", "FIRMWARE", "ACCESS"});
     for (const UnitEntry& unit : units) {
         std::optional<std::u16string> text;
         if (unit.access) {
-            if (auto device = FController->CheckOutByIndex(unit.index)) {
+            if (auto device = m_controller->CheckOutByIndex(unit.index)) {
                 UnitLink link(std::move(device));
                 text = firmware(link);
             }
         }
-        if (FInterrupted)
-            return FOut.fail(kExitDifferent, "interrupted");
+        if (m_interrupted)
+            return m_out.fail(kExitDifferent, "interrupted");
         list.push_back(unitJson(unit, text ? Json(toUtf8(*text)) : Json(nullptr)));
         rows.push_back({printable(unit.product), printable(unit.serial), printable(unit.path),
                         text ? printable(*text) : std::string("-"), unit.access ? "ok" : "denied"});
     }
-    if (FOut.json()) {
-        FOut.document(Json{{"units", list}});
+    if (m_out.json()) {
+        m_out.document(Json{{"units", list}});
         return kExitDone;
     }
     if (units.empty()) {
-        FOut.line("no Veltrano Mini unit found");
+        m_out.line("no Veltrano Mini unit found");
         return kExitDone;
     }
     std::array<std::size_t, 5> width{};
@@ -284,7 +284,7 @@ int App::list()
             if (c + 1 < row.size())
                 text += std::string(width[c] - row[c].size() + 2, ' ');
         }
-        FOut.line(text);
+        m_out.line(text);
     }
     return kExitDone;
 }
@@ -297,15 +297,15 @@ int App::status()
     if (!link)
         return code;
 
-    if (FOptions.watch) {
+    if (m_options.watch) {
         protocol::StatusWatch watch([&](const link::StatusReport& s) {
             const std::string time = localTime();
-            if (FOut.json()) {
+            if (m_out.json()) {
                 Json j{{"time", time}, {"serial", unit.serial}};
                 j.update(statusJson(s));
-                FOut.document(j);
+                m_out.document(j);
             } else {
-                FOut.line(time + "  " + statusLine(s));
+                m_out.line(time + "  " + statusLine(s));
             }
         });
         const Outcome outcome = runJob(*link, watch);
@@ -319,14 +319,14 @@ int App::status()
     if (outcome != Outcome::Done)
         return failed(outcome, *link, unit);
     const auto& s = std::get<link::StatusReport>(ask.reply());
-    if (FOut.json()) {
+    if (m_out.json()) {
         Json j{{"serial", unit.serial}, {"path", unit.path}};
         j.update(statusJson(s));
-        FOut.document(j);
+        m_out.document(j);
     } else {
-        FOut.line("unit: " + printable(unit.product) + ", " + describe(unit));
+        m_out.line("unit: " + printable(unit.product) + ", " + describe(unit));
         for (const std::string& line : statusLines(s))
-            FOut.line(line);
+            m_out.line(line);
     }
     return kExitDone;
 }
@@ -347,19 +347,19 @@ int App::memory()
     {
         const InterruptHold hold;
         error = files::writeFileAtomically(
-            FOptions.file, std::span<const std::uint8_t>(read.image()), {.userOnly = true});
+            m_options.file, std::span<const std::uint8_t>(read.image()), {.userOnly = true});
     }
     if (error)
-        return FOut.fail(kExitUsage,
-                         "cannot write " + files::utf8Of(FOptions.file) + ": " + *error);
-    if (FOut.json())
-        FOut.document(Json{{"serial", unit.serial},
-                           {"path", unit.path},
-                           {"file", files::utf8Of(FOptions.file)},
-                           {"bytes", read.image().size()}});
+        return m_out.fail(kExitUsage,
+                          "cannot write " + files::utf8Of(m_options.file) + ": " + *error);
+    if (m_out.json())
+        m_out.document(Json{{"serial", unit.serial},
+                            {"path", unit.path},
+                            {"file", files::utf8Of(m_options.file)},
+                            {"bytes", read.image().size()}});
     else
-        FOut.line("memory of " + describe(unit) + " saved to " + files::utf8Of(FOptions.file) +
-                  " (" + std::to_string(read.image().size()) + " bytes)");
+        m_out.line("memory of " + describe(unit) + " saved to " + files::utf8Of(m_options.file) +
+                   " (" + std::to_string(read.image().size()) + " bytes)");
     return kExitDone;
 }
 

@@ -31,7 +31,7 @@ class App
 {
 public:
     // `platform` (and `simulation`, if any) must outlive the app.
-    App(const Options& options, Output& output, hid::platform::Platform& platform,
+    App(const Options& options, Output& output, vms::hid::platform::Platform& platform,
         Simulation* simulation);
     ~App();
 
@@ -61,15 +61,15 @@ private:
     // As `list` shows it; the firmware is null where it was not read.
     Json unitJson(const UnitEntry& unit, const Json& firmware = nullptr) const;
 
-    const Options& FOptions;
-    Output& FOut;
-    hid::platform::Platform& FPlatform;
-    Simulation* FSimulation;
-    hid::MainThreadHandoff FHandoff;
-    EventLoop FLoop;
-    std::unique_ptr<hid::THidDeviceController> FController;
-    std::function<void()> FOnChange; // after each scan
-    bool FInterrupted = false;
+    const Options& m_options;
+    Output& m_out;
+    vms::hid::platform::Platform& m_platform;
+    Simulation* m_simulation;
+    vms::hid::MainThreadHandoff m_handoff;
+    EventLoop m_loop;
+    std::unique_ptr<vms::hid::THidDeviceController> m_controller;
+    std::function<void()> m_onChange; // after each scan
+    bool m_interrupted = false;
 };
 
 } // namespace vms::cli

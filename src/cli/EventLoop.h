@@ -19,14 +19,14 @@
 #include <functional>
 #include <memory>
 
-namespace hid
+namespace vms::hid
 {
 class MainThreadHandoff;
 namespace platform
 {
 class Platform;
 }
-} // namespace hid
+} // namespace vms::hid
 
 namespace vms::cli
 {
@@ -36,7 +36,7 @@ class EventLoop
 public:
     // The hand-off and the platform must outlive the loop. Takes over the
     // interrupt signals of the process until it is destroyed. One loop at a time.
-    EventLoop(hid::MainThreadHandoff& handoff, hid::platform::Platform& platform);
+    EventLoop(vms::hid::MainThreadHandoff& handoff, vms::hid::platform::Platform& platform);
     ~EventLoop();
 
     EventLoop(const EventLoop&) = delete;
@@ -52,7 +52,7 @@ public:
     struct Impl;
 
 private:
-    std::unique_ptr<Impl> FImpl;
+    std::unique_ptr<Impl> m_impl;
 };
 
 } // namespace vms::cli

@@ -5,48 +5,48 @@
 namespace vms::cli
 {
 
-Job::Job(UnitLink& link, Exchange& exchange) : FLink(link), FExchange(exchange)
+Job::Job(UnitLink& link, Exchange& exchange) : m_link(link), m_exchange(exchange)
 {
-    FLink.onReply = [this](const link::Reply& reply) {
-        FExchange.onReply(reply);
+    m_link.onReply = [this](const link::Reply& reply) {
+        m_exchange.onReply(reply);
         pump();
     };
-    FLink.onLost = [this] { FExchange.unitLost(); };
+    m_link.onLost = [this] { m_exchange.unitLost(); };
 }
 
 Job::~Job()
 {
-    FLink.onReply = nullptr;
-    FLink.onLost = nullptr;
+    m_link.onReply = nullptr;
+    m_link.onLost = nullptr;
 }
 
 void Job::start()
 {
-    if (FLink.lost())
-        FExchange.unitLost();
+    if (m_link.lost())
+        m_exchange.unitLost();
     pump();
 }
 
 void Job::tick()
 {
-    FExchange.onTick();
+    m_exchange.onTick();
     pump();
 }
 
 void Job::interrupt()
 {
-    FExchange.interrupt();
+    m_exchange.interrupt();
     pump();
 }
 
 void Job::pump()
 {
-    while (!FExchange.finished()) {
-        std::optional<link::Request> request = FExchange.takeRequest();
+    while (!m_exchange.finished()) {
+        std::optional<link::Request> request = m_exchange.takeRequest();
         if (!request)
             return;
-        if (!FLink.send(*request)) {
-            FExchange.unitLost();
+        if (!m_link.send(*request)) {
+            m_exchange.unitLost();
             return;
         }
     }

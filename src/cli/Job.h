@@ -24,12 +24,12 @@ public:
     void start();
     void tick();
     void interrupt();
-    bool finished() const { return FExchange.finished(); }
+    bool finished() const { return m_exchange.finished(); }
 
 private:
     void pump();
 
-    UnitLink& FLink;
-    Exchange& FExchange;
+    UnitLink& m_link;
+    Exchange& m_exchange;
 };
 } // namespace vms::cli

@@ -23,22 +23,22 @@ namespace
 class Fd
 {
 public:
-    explicit Fd(int fd) : FFd(fd)
+    explicit Fd(int fd) : m_fd(fd)
     {
         if (fd < 0)
             throw std::system_error(errno, std::generic_category(), "event loop");
     }
     ~Fd()
     {
-        if (FFd >= 0)
-            ::close(FFd);
+        if (m_fd >= 0)
+            ::close(m_fd);
     }
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
-    int get() const { return FFd; }
+    int get() const { return m_fd; }
 
 private:
-    int FFd;
+    int m_fd;
 };
 
 // The write end of the self-pipe, for the signal handler.
@@ -61,8 +61,8 @@ int makePipe(int ends[2])
 } // namespace
 
 struct EventLoop::Impl {
-    hid::MainThreadHandoff& handoff;
-    hid::platform::Platform& platform;
+    vms::hid::MainThreadHandoff& handoff;
+    vms::hid::platform::Platform& platform;
     // Shared with the hand-off's wake-up, which a worker may still be
     // calling after the loop is gone.
     std::shared_ptr<Fd> wake;
@@ -73,7 +73,7 @@ struct EventLoop::Impl {
     struct sigaction oldTerm {
     };
 
-    Impl(hid::MainThreadHandoff& h, hid::platform::Platform& p)
+    Impl(vms::hid::MainThreadHandoff& h, vms::hid::platform::Platform& p)
         : handoff(h), platform(p),
           wake(std::make_shared<Fd>(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))),
           timer(::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK))
@@ -114,8 +114,8 @@ struct EventLoop::Impl {
     }
 };
 
-EventLoop::EventLoop(hid::MainThreadHandoff& handoff, hid::platform::Platform& platform)
-    : FImpl(std::make_unique<Impl>(handoff, platform))
+EventLoop::EventLoop(vms::hid::MainThreadHandoff& handoff, vms::hid::platform::Platform& platform)
+    : m_impl(std::make_unique<Impl>(handoff, platform))
 {
 }
 
@@ -126,10 +126,10 @@ void EventLoop::runUntil(const std::function<bool()>& done)
     enum { Wake, Change, Timer, Signal };
     while (!done()) {
         pollfd fds[4] = {
-            {FImpl->wake->get(), POLLIN, 0},
-            {FImpl->platform.changeFd(), POLLIN, 0}, // a negative fd is left out
-            {FImpl->timer.get(), POLLIN, 0},
-            {FImpl->pipeEnds[0], POLLIN, 0},
+            {m_impl->wake->get(), POLLIN, 0},
+            {m_impl->platform.changeFd(), POLLIN, 0}, // a negative fd is left out
+            {m_impl->timer.get(), POLLIN, 0},
+            {m_impl->pipeEnds[0], POLLIN, 0},
         };
         if (::poll(fds, 4, -1) < 0) {
             if (errno == EINTR)
@@ -139,12 +139,12 @@ void EventLoop::runUntil(const std::function<bool()>& done)
         if (fds[Wake].revents & POLLIN) {
             std::uint64_t count = 0;
             [[maybe_unused]] auto ignored = ::read(fds[Wake].fd, &count, sizeof count);
-            FImpl->handoff.drain();
+            m_impl->handoff.drain();
             if (done())
                 return;
         }
         if (fds[Change].revents & POLLIN) {
-            FImpl->platform.processChanges();
+            m_impl->platform.processChanges();
             if (done())
                 return;
         }

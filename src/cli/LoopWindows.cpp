@@ -21,19 +21,19 @@ namespace
 class Handle
 {
 public:
-    explicit Handle(HANDLE handle) : FHandle(handle)
+    explicit Handle(HANDLE handle) : m_handle(handle)
     {
         if (!handle)
             throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
                                     "event loop");
     }
-    ~Handle() { CloseHandle(FHandle); }
+    ~Handle() { CloseHandle(m_handle); }
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
-    HANDLE get() const { return FHandle; }
+    HANDLE get() const { return m_handle; }
 
 private:
-    HANDLE FHandle;
+    HANDLE m_handle;
 };
 
 // The event the console handler sets; it runs on a thread of its own.
@@ -56,8 +56,8 @@ BOOL WINAPI onConsoleEvent(DWORD type)
 } // namespace
 
 struct EventLoop::Impl {
-    hid::MainThreadHandoff& handoff;
-    hid::platform::Platform& platform;
+    vms::hid::MainThreadHandoff& handoff;
+    vms::hid::platform::Platform& platform;
     // Shared with the hand-off's wake-up, which a worker may still be
     // calling after the loop is gone. Auto-reset, as are the others: a wait
     // that returns has taken the signal.
@@ -65,7 +65,7 @@ struct EventLoop::Impl {
     Handle timer;
     Handle interrupt;
 
-    Impl(hid::MainThreadHandoff& h, hid::platform::Platform& p)
+    Impl(vms::hid::MainThreadHandoff& h, vms::hid::platform::Platform& p)
         : handoff(h), platform(p),
           wake(std::make_shared<Handle>(CreateEventW(nullptr, FALSE, FALSE, nullptr))),
           timer(CreateWaitableTimerW(nullptr, FALSE, nullptr)),
@@ -106,8 +106,8 @@ struct EventLoop::Impl {
     }
 };
 
-EventLoop::EventLoop(hid::MainThreadHandoff& handoff, hid::platform::Platform& platform)
-    : FImpl(std::make_unique<Impl>(handoff, platform))
+EventLoop::EventLoop(vms::hid::MainThreadHandoff& handoff, vms::hid::platform::Platform& platform)
+    : m_impl(std::make_unique<Impl>(handoff, platform))
 {
 }
 
@@ -119,7 +119,8 @@ void EventLoop::runUntil(const std::function<bool()>& done)
         return WaitForSingleObject(handle.get(), 0) == WAIT_OBJECT_0;
     };
     while (!done()) {
-        const HANDLE handles[] = {FImpl->wake->get(), FImpl->timer.get(), FImpl->interrupt.get()};
+        const HANDLE handles[] = {m_impl->wake->get(), m_impl->timer.get(),
+                                  m_impl->interrupt.get()};
         // MWMO_INPUTAVAILABLE: messages a nested pump has already seen wake us too.
         const DWORD result =
             MsgWaitForMultipleObjectsEx(3, handles, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
@@ -128,14 +129,14 @@ void EventLoop::runUntil(const std::function<bool()>& done)
                                     "event loop");
         // The wait names one signal; the others may be set as well, and a
         // busy hand-off must not starve the ticks.
-        const bool wake = result == WAIT_OBJECT_0 || signalled(*FImpl->wake);
-        const bool tick = result == WAIT_OBJECT_0 + 1 || signalled(FImpl->timer);
-        const bool interrupt = result == WAIT_OBJECT_0 + 2 || signalled(FImpl->interrupt);
-        FImpl->pumpMessages();
+        const bool wake = result == WAIT_OBJECT_0 || signalled(*m_impl->wake);
+        const bool tick = result == WAIT_OBJECT_0 + 1 || signalled(m_impl->timer);
+        const bool interrupt = result == WAIT_OBJECT_0 + 2 || signalled(m_impl->interrupt);
+        m_impl->pumpMessages();
         if (done())
             return;
         if (wake) {
-            FImpl->handoff.drain();
+            m_impl->handoff.drain();
             if (done())
                 return;
         }

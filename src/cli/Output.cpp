@@ -20,7 +20,7 @@
 namespace vms::cli
 {
 
-Output::Output(bool json) : FJson(json), FTerminal(VMS_ISATTY(VMS_FILENO(stderr)) != 0) {}
+Output::Output(bool json) : m_json(json), m_terminal(VMS_ISATTY(VMS_FILENO(stderr)) != 0) {}
 
 void Output::document(const Json& document)
 {
@@ -68,7 +68,7 @@ void Output::note(std::string_view text)
 int Output::fail(int code, std::string_view message, const Json& extra)
 {
     note(message);
-    if (FJson) {
+    if (m_json) {
         Json doc;
         doc["error"] = {{"code", code}, {"message", std::string(message)}};
         for (const auto& [key, value] : extra.items())
@@ -80,28 +80,28 @@ int Output::fail(int code, std::string_view message, const Json& extra)
 
 void Output::hint(std::string_view text)
 {
-    if (FTerminal)
+    if (m_terminal)
         note(text);
 }
 
 void Output::progress(std::string_view label, std::size_t done, std::size_t total)
 {
-    if (!FTerminal)
+    if (!m_terminal)
         return;
     std::fprintf(stderr, "\r%.*s %zu/%zu", static_cast<int>(label.size()), label.data(), done,
                  total);
     std::fflush(stderr);
-    FProgressShown = true;
+    m_progressShown = true;
 }
 
 void Output::endProgress()
 {
-    if (!FProgressShown)
+    if (!m_progressShown)
         return;
     // Blanks rather than an escape sequence: every console understands them.
     std::fprintf(stderr, "\r%*s\r", 60, "");
     std::fflush(stderr);
-    FProgressShown = false;
+    m_progressShown = false;
 }
 
 std::optional<std::string> readStandardInput(std::string& text, std::size_t limit)

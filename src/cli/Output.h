@@ -21,7 +21,7 @@ class Output
 public:
     explicit Output(bool json);
 
-    bool json() const { return FJson; }
+    bool json() const { return m_json; }
 
     // One JSON document, one line, flushed at once (scripts read line by line),
     // led by "jsonVersion".
@@ -46,9 +46,9 @@ public:
     void endProgress();
 
 private:
-    bool FJson;
-    bool FTerminal;
-    bool FProgressShown = false;
+    bool m_json;
+    bool m_terminal;
+    bool m_progressShown = false;
 };
 
 // Reads all of standard input (a file given as "-"), bytes as they are;

@@ -187,28 +187,28 @@ int App::backup()
     settings::SettingsFile file;
     file.device = {unit.product, unit.serial, toUtf8(read.firmware()), nowUtc()};
     file.settings = read.unit();
-    if (FOptions.standardStream()) {
+    if (m_options.standardStream()) {
         // The file itself is the output; the same checks as a save.
         if (auto error = settings::checkSettings(file.settings))
-            return FOut.fail(kExitUsage, "cannot write the settings: " + error->message());
-        FOut.raw(settings::formatSettingsFile(file));
-        FOut.hint("settings of " + printable(unit.product) + " (serial " + printable(unit.serial) +
-                  ") written to standard output");
+            return m_out.fail(kExitUsage, "cannot write the settings: " + error->message());
+        m_out.raw(settings::formatSettingsFile(file));
+        m_out.hint("settings of " + printable(unit.product) + " (serial " + printable(unit.serial) +
+                   ") written to standard output");
         return kExitDone;
     }
     std::optional<std::string> error;
     {
         const InterruptHold hold;
-        error = settings::writeSettingsFile(FOptions.file, file);
+        error = settings::writeSettingsFile(m_options.file, file);
     }
     if (error)
-        return FOut.fail(kExitUsage,
-                         "cannot write " + files::utf8Of(FOptions.file) + ": " + *error);
-    if (FOut.json()) {
-        FOut.document(Json{
+        return m_out.fail(kExitUsage,
+                          "cannot write " + files::utf8Of(m_options.file) + ": " + *error);
+    if (m_out.json()) {
+        m_out.document(Json{
             {"serial", unit.serial},
             {"path", unit.path},
-            {"file", files::utf8Of(FOptions.file)},
+            {"file", files::utf8Of(m_options.file)},
             {"firmware", file.device.firmware},
             {"items", read.results().size()},
             {"exchanges", read.exchangesDone()},
@@ -216,15 +216,15 @@ int App::backup()
              std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()},
         });
     } else {
-        FOut.line("settings of " + printable(unit.product) + " (serial " + printable(unit.serial) +
-                  ") saved to " + files::utf8Of(FOptions.file));
+        m_out.line("settings of " + printable(unit.product) + " (serial " + printable(unit.serial) +
+                   ") saved to " + files::utf8Of(m_options.file));
     }
     return kExitDone;
 }
 
 int App::diff()
 {
-    auto file = readFile(FOptions.file, FOut);
+    auto file = readFile(m_options.file, m_out);
     if (const int* failure = std::get_if<int>(&file))
         return *failure;
     const settings::SettingsFile& wanted = std::get<settings::SettingsFile>(file);
@@ -240,19 +240,19 @@ int App::diff()
         return failed(outcome, *link, unit);
 
     const auto differences = settings::compare(read.unit(), wanted.settings);
-    if (FOut.json()) {
-        FOut.document(Json{{"serial", unit.serial},
-                           {"path", unit.path},
-                           {"file", files::utf8Of(FOptions.file)},
-                           {"differences", differencesJson(differences)}});
+    if (m_out.json()) {
+        m_out.document(Json{{"serial", unit.serial},
+                            {"path", unit.path},
+                            {"file", files::utf8Of(m_options.file)},
+                            {"differences", differencesJson(differences)}});
     } else {
         for (const auto& d : differences)
-            FOut.line(settings::path(d.place) + ": unit " + printable(d.unit) + ", file " +
-                      printable(d.file) + (d.writable ? "" : " (an empty text is never sent)"));
-        FOut.line(differences.empty()
-                      ? "no difference"
-                      : std::to_string(differences.size()) +
-                            (differences.size() == 1 ? " difference" : " differences"));
+            m_out.line(settings::path(d.place) + ": unit " + printable(d.unit) + ", file " +
+                       printable(d.file) + (d.writable ? "" : " (an empty text is never sent)"));
+        m_out.line(differences.empty()
+                       ? "no difference"
+                       : std::to_string(differences.size()) +
+                             (differences.size() == 1 ? " difference" : " differences"));
     }
     return differences.empty() ? kExitDone : kExitDifferent;
 }
@@ -274,8 +274,8 @@ Json otherUnit(const settings::DeviceInfo& saved, const UnitEntry& unit)
 
 int App::restore()
 {
-    auto file = readFile(FOptions.file, FOut,
-                         settings::ReadOptions{.transliterate = FOptions.transliterate});
+    auto file = readFile(m_options.file, m_out,
+                         settings::ReadOptions{.transliterate = m_options.transliterate});
     if (const int* failure = std::get_if<int>(&file))
         return *failure;
     const settings::SettingsFile& wanted = std::get<settings::SettingsFile>(file);
@@ -289,9 +289,10 @@ int App::restore()
     // Cloning one unit onto another is what restore is for: say so, go on.
     const Json other = otherUnit(wanted.device, unit);
     if (!other.is_null())
-        FOut.note(fileName(FOptions.file) + " was saved from " + printable(wanted.device.product) +
-                  " (serial " + printable(wanted.device.serial) + "); writing it to " +
-                  printable(unit.product) + " (" + describe(unit) + ")");
+        m_out.note(fileName(m_options.file) + " was saved from " +
+                   printable(wanted.device.product) + " (serial " +
+                   printable(wanted.device.serial) + "); writing it to " + printable(unit.product) +
+                   " (" + describe(unit) + ")");
 
     const auto started = std::chrono::steady_clock::now();
     std::size_t exchanges = 0;
@@ -300,7 +301,7 @@ int App::restore()
                               const std::vector<std::string>& unreachable, const Json& error) {
         Json doc{{"serial", unit.serial},
                  {"path", unit.path},
-                 {"file", files::utf8Of(FOptions.file)},
+                 {"file", files::utf8Of(m_options.file)},
                  {"result", result},
                  {"written", report.written},
                  {"mismatches", report.mismatches},
@@ -313,23 +314,23 @@ int App::restore()
                  {"milliseconds", millisecondsSince(started)}};
         if (!error.is_null())
             doc["error"] = error;
-        FOut.document(doc);
+        m_out.document(doc);
     };
 
     // Only what differs, unless --all: read the unit first.
     protocol::SettingsRestore restore(
         wanted.settings,
-        {.readFirst = !FOptions.all, .all = FOptions.all, .verify = !FOptions.noVerify});
+        {.readFirst = !m_options.all, .all = m_options.all, .verify = !m_options.noVerify});
     const Outcome outcome = runJob(*link, restore, [&] {
         // Each phase counts its own exchanges, on a line of its own.
         if (const SettingsSession* write = restore.write()) {
             if (!writing)
-                FOut.endProgress();
+                m_out.endProgress();
             writing = true;
             if (write->exchangesTotal() != 0)
-                FOut.progress("writing", write->exchangesDone(), write->exchangesTotal());
+                m_out.progress("writing", write->exchangesDone(), write->exchangesTotal());
         } else if (const SettingsSession* read = restore.read()) {
-            FOut.progress("reading", read->exchangesDone(), read->exchangesTotal());
+            m_out.progress("reading", read->exchangesDone(), read->exchangesTotal());
         }
     });
     exchanges = restore.exchangesDone();
@@ -340,25 +341,25 @@ int App::restore()
             none.notWritten.push_back(settings::itemPath(item));
         if (outcome == Outcome::Cancelled) {
             const std::string message = "interrupted before anything was written";
-            if (FOut.json())
+            if (m_out.json())
                 document("interrupted", none, {},
                          Json{{"code", kExitDifferent}, {"message", message}});
-            FOut.note(message);
+            m_out.note(message);
             return kExitDifferent;
         }
         const std::string message =
             outcome == Outcome::Lost
                 ? "the unit went away (" + describe(unit) + "): " + printable(link->reason())
                 : "the unit did not answer (" + describe(unit) + ")";
-        if (FOut.json())
+        if (m_out.json())
             document("failed", none, {}, Json{{"code", kExitNoAnswer}, {"message", message}});
-        FOut.note(message);
+        m_out.note(message);
         return kExitNoAnswer;
     }
     const std::vector<std::string> unreachable = unreachableOf(restore.differences());
     const WriteReport report = reportOf(*restore.write(), unreachable);
 
-    std::string result = FOptions.noVerify ? "written" : "checked";
+    std::string result = m_options.noVerify ? "written" : "checked";
     int exit = kExitDone;
     if (outcome == Outcome::Cancelled) {
         result = "interrupted";
@@ -371,7 +372,7 @@ int App::restore()
         exit = kExitDifferent;
     }
 
-    if (FOut.json()) {
+    if (m_out.json()) {
         Json error = nullptr;
         if (outcome == Outcome::Lost || outcome == Outcome::NoAnswer)
             error = {{"code", exit},
@@ -380,27 +381,27 @@ int App::restore()
                                      : std::string("the unit did not answer")}};
         document(result, report, unreachable, error);
     } else {
-        FOut.line(report.written.empty() ? std::string("nothing written")
-                                         : "written (" + std::to_string(report.written.size()) +
-                                               "): " + joined(report.written));
+        m_out.line(report.written.empty() ? std::string("nothing written")
+                                          : "written (" + std::to_string(report.written.size()) +
+                                                "): " + joined(report.written));
         if (!report.mismatches.empty())
-            FOut.line("read back different (" + std::to_string(report.mismatches.size()) +
-                      "): " + joined(report.mismatches));
+            m_out.line("read back different (" + std::to_string(report.mismatches.size()) +
+                       "): " + joined(report.mismatches));
         if (!report.notWritten.empty())
-            FOut.line("not written (" + std::to_string(report.notWritten.size()) +
-                      "): " + joined(report.notWritten));
+            m_out.line("not written (" + std::to_string(report.notWritten.size()) +
+                       "): " + joined(report.notWritten));
         if (!report.notSent.empty())
-            FOut.line("not sent, an empty text is never sent: " + joined(report.notSent));
+            m_out.line("not sent, an empty text is never sent: " + joined(report.notSent));
         if (!unreachable.empty())
-            FOut.line("still different, an empty text is never sent: " + joined(unreachable));
-        FOut.line("restore of " + describe(unit) + ": " + result);
+            m_out.line("still different, an empty text is never sent: " + joined(unreachable));
+        m_out.line("restore of " + describe(unit) + ": " + result);
     }
     if (outcome == Outcome::Lost)
-        FOut.note("the unit went away: " + printable(link->reason()));
+        m_out.note("the unit went away: " + printable(link->reason()));
     else if (outcome == Outcome::NoAnswer)
-        FOut.note("the unit did not answer (" + describe(unit) + ")");
+        m_out.note("the unit did not answer (" + describe(unit) + ")");
     else if (outcome == Outcome::Cancelled)
-        FOut.note("interrupted after the item in flight");
+        m_out.note("interrupted after the item in flight");
     return exit;
 }
 
@@ -436,7 +437,7 @@ std::string lostReason(Outcome outcome, const UnitLink& link)
 
 int App::provision()
 {
-    auto file = readFile(FOptions.file, FOut);
+    auto file = readFile(m_options.file, m_out);
     if (const int* failure = std::get_if<int>(&file))
         return *failure;
     const settings::SettingsFile& wanted = std::get<settings::SettingsFile>(file);
@@ -452,7 +453,7 @@ int App::provision()
                           std::size_t exchanges) {
         const bool ok = reason.empty();
         ++(ok ? checked : failedUnits);
-        if (FOut.json()) {
+        if (m_out.json()) {
             Json line{{"time", nowUtc()},
                       {"serial", unit.serial},
                       {"path", unit.path},
@@ -462,12 +463,12 @@ int App::provision()
                 line["reason"] = reason;
             line["seconds"] = std::chrono::duration<double>(took).count();
             line["exchanges"] = exchanges;
-            FOut.document(line);
+            m_out.document(line);
         } else {
-            FOut.line(nowUtc() + "  " + printable(unit.serial) + "  " + printable(unit.path) +
-                      "  written " + std::to_string(written.size()) + "  " +
-                      (ok ? std::string("checked") : "failed: " + printable(reason)) + "  " +
-                      seconds(took) + " s");
+            m_out.line(nowUtc() + "  " + printable(unit.serial) + "  " + printable(unit.path) +
+                       "  written " + std::to_string(written.size()) + "  " +
+                       (ok ? std::string("checked") : "failed: " + printable(reason)) + "  " +
+                       seconds(took) + " s");
         }
     };
 
@@ -504,12 +505,12 @@ int App::provision()
         // A unit that went away is forgotten, so that plugging it in again
         // provisions it again.
         std::set<std::string> present;
-        for (int i = 0; i < FController->Count(); ++i)
-            if (hid::THidDevice* d = FController->Items(i); d != nullptr && d->IsPluggedIn())
+        for (int i = 0; i < m_controller->Count(); ++i)
+            if (vms::hid::THidDevice* d = m_controller->Items(i); d != nullptr && d->IsPluggedIn())
                 present.insert(d->PnPInfo().DeviceID());
         std::erase_if(seen, [&](const std::string& id) { return !present.contains(id); });
 
-        for (UnitEntry& unit : findUnits(*FController, FOptions.selection)) {
+        for (UnitEntry& unit : findUnits(*m_controller, m_options.selection)) {
             if (!seen.insert(unit.identity).second)
                 continue;
             const auto now = std::chrono::steady_clock::now();
@@ -517,7 +518,8 @@ int App::provision()
                 tell(unit, {}, "no access (denied)", {}, 0);
                 continue;
             }
-            std::unique_ptr<hid::THidDevice> device = FController->CheckOutByIndex(unit.index);
+            std::unique_ptr<vms::hid::THidDevice> device =
+                m_controller->CheckOutByIndex(unit.index);
             if (!device) {
                 tell(unit, {}, "the unit cannot be opened", {}, 0);
                 continue;
@@ -536,46 +538,46 @@ int App::provision()
     };
 
     // The units there at the start are left alone: only plugging counts.
-    for (const UnitEntry& unit : findUnits(*FController, FOptions.selection))
+    for (const UnitEntry& unit : findUnits(*m_controller, m_options.selection))
         seen.insert(unit.identity);
     if (!seen.empty())
-        FOut.note(
+        m_out.note(
             std::to_string(seen.size()) +
             (seen.size() == 1 ? " unit already plugged in is" : " units already plugged in are") +
             " left alone; plug in the units to provision");
-    FOut.hint("waiting for units; Ctrl+C ends");
-    FOnChange = take;
+    m_out.hint("waiting for units; Ctrl+C ends");
+    m_onChange = take;
 
-    FLoop.onTick = [&] {
+    m_loop.onTick = [&] {
         for (auto& j : jobs)
             j->job->tick();
         reap();
-        if (FSimulation != nullptr && !stopping)
-            FSimulation->plug();
+        if (m_simulation != nullptr && !stopping)
+            m_simulation->plug();
     };
-    FLoop.onInterrupt = [&] {
+    m_loop.onInterrupt = [&] {
         stopping = true;
         for (auto& j : jobs)
             j->job->interrupt();
         reap();
     };
     // Jobs move on between rounds, never from inside their own reply handler.
-    FLoop.runUntil([&] {
+    m_loop.runUntil([&] {
         reap();
         return stopping && jobs.empty();
     });
-    FLoop.onTick = nullptr;
-    FLoop.onInterrupt = nullptr;
-    FOnChange = nullptr;
+    m_loop.onTick = nullptr;
+    m_loop.onInterrupt = nullptr;
+    m_onChange = nullptr;
 
     const int units = checked + failedUnits;
-    if (FOut.json())
-        FOut.document(
+    if (m_out.json())
+        m_out.document(
             Json{{"summary", {{"units", units}, {"checked", checked}, {"failed", failedUnits}}}});
     else
-        FOut.line("provision ended: " + std::to_string(units) +
-                  (units == 1 ? " unit, " : " units, ") + std::to_string(checked) + " checked, " +
-                  std::to_string(failedUnits) + " failed");
+        m_out.line("provision ended: " + std::to_string(units) +
+                   (units == 1 ? " unit, " : " units, ") + std::to_string(checked) + " checked, " +
+                   std::to_string(failedUnits) + " failed");
     return failedUnits == 0 ? kExitDone : kExitDifferent;
 }
 

@@ -19,7 +19,7 @@ namespace vms::cli
 namespace
 {
 
-namespace mm = device::memory_map;
+namespace mm = vms::device::memory_map;
 using namespace std::chrono_literals;
 
 // A technician who pulls a unit out mid-write plugs it in again a moment later.
@@ -27,25 +27,25 @@ constexpr auto kReplugAfter = 2s;
 
 // Pulled out at its first write (the write is lost), plugged in again after
 // kReplugAfter, sound from then on.
-class PulledOutMidWrite final : public hid::platform::virt::Behaviour
+class PulledOutMidWrite final : public vms::hid::platform::virt::Behaviour
 {
 public:
-    explicit PulledOutMidWrite(std::shared_ptr<Behaviour> unit) : FUnit(std::move(unit)) {}
+    explicit PulledOutMidWrite(std::shared_ptr<Behaviour> unit) : m_unit(std::move(unit)) {}
 
     void onOutputReport(std::span<const std::uint8_t> report,
-                        hid::platform::virt::BusContext& bus) override
+                        vms::hid::platform::virt::BusContext& bus) override
     {
         const bool write = report.size() > 1 && report[1] == 'S';
-        if (write && !FPulled.exchange(true)) {
+        if (write && !m_pulled.exchange(true)) {
             bus.dropConnection(kReplugAfter);
             return;
         }
-        FUnit->onOutputReport(report, bus);
+        m_unit->onOutputReport(report, bus);
     }
 
 private:
-    std::shared_ptr<Behaviour> FUnit;
-    std::atomic<bool> FPulled{false};
+    std::shared_ptr<Behaviour> m_unit;
+    std::atomic<bool> m_pulled{false};
 };
 
 std::string serialOf(std::size_t index)
@@ -57,11 +57,11 @@ std::string serialOf(std::size_t index)
 
 // Each unit after the first differs from the sample: its relay period and
 // its last GSM number, so that a backup of one is not a backup of another.
-void makeOwn(device::ImitationDevice& unit, std::size_t index)
+void makeOwn(vms::device::ImitationDevice& unit, std::size_t index)
 {
     if (index == 0)
         return;
-    device::Memory memory = unit.memory();
+    vms::device::Memory memory = unit.memory();
     memory[mm::RelayPeriod] = static_cast<std::uint8_t>(5 + index);
     char number[32] = {};
     std::snprintf(number, sizeof number, "+3816455%05zu", index + 1);
@@ -71,7 +71,7 @@ void makeOwn(device::ImitationDevice& unit, std::size_t index)
     unit.setMemory(memory);
 }
 
-std::optional<std::string> readImage(const std::filesystem::path& path, device::Memory& memory)
+std::optional<std::string> readImage(const std::filesystem::path& path, vms::device::Memory& memory)
 {
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
@@ -84,7 +84,7 @@ std::optional<std::string> readImage(const std::filesystem::path& path, device::
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return std::strerror(errno);
-    device::Memory image{};
+    vms::device::Memory image{};
     in.read(reinterpret_cast<char*>(image.data()), static_cast<std::streamsize>(image.size()));
     const auto got = static_cast<std::size_t>(in.gcount());
     const bool longer = in.peek() != std::ifstream::traits_type::eof();
@@ -124,46 +124,47 @@ std::variant<std::unique_ptr<Simulation>, std::string> Simulation::create(int un
     const bool withFaults = std::get<std::optional<int>>(faults).value_or(1) == 1;
 
     std::unique_ptr<Simulation> simulation(new Simulation());
-    simulation->FBus = std::make_unique<hid::platform::virt::VirtualBus>();
+    simulation->m_bus = std::make_unique<vms::hid::platform::virt::VirtualBus>();
     for (std::size_t i = 0; i < static_cast<std::size_t>(units); ++i) {
         Unit unit;
         unit.serial = serialOf(i);
-        unit.device = std::make_shared<device::ImitationDevice>();
+        unit.device = std::make_shared<vms::device::ImitationDevice>();
         if (auto ms = std::get<std::optional<int>>(latency))
             unit.device->setLatency(std::chrono::milliseconds(*ms));
         makeOwn(*unit.device, i);
-        hid::platform::virt::InterfaceProfile profile = device::imitationProfile(unit.device);
+        vms::hid::platform::virt::InterfaceProfile profile =
+            vms::device::imitationProfile(unit.device);
         if (withFaults && i == 1)
             unit.behaviour = std::make_shared<PulledOutMidWrite>(profile.behaviour);
         if (withFaults && i == 2) {
-            device::Faults keeps;
+            vms::device::Faults keeps;
             keeps.keepOldValues = true;
             unit.device->setFaults(keeps);
         }
-        simulation->FUnits.push_back(std::move(unit));
+        simulation->m_units.push_back(std::move(unit));
     }
     return simulation;
 }
 
 std::filesystem::path Simulation::stateOf(const Unit& unit) const
 {
-    return FFolder ? *FState / (unit.serial + ".bin") : *FState;
+    return m_folder ? *m_state / (unit.serial + ".bin") : *m_state;
 }
 
 std::optional<std::string> Simulation::load(const std::filesystem::path& state)
 {
-    FState = state;
+    m_state = state;
     std::error_code ec;
     const auto type = std::filesystem::status(state, ec).type();
     if (type == std::filesystem::file_type::directory)
-        FFolder = true;
+        m_folder = true;
     else if (type == std::filesystem::file_type::not_found)
-        FFolder = FUnits.size() > 1 || !state.has_filename();
-    if (!FFolder && FUnits.size() > 1)
-        return "with --units " + std::to_string(FUnits.size()) +
+        m_folder = m_units.size() > 1 || !state.has_filename();
+    if (!m_folder && m_units.size() > 1)
+        return "with --units " + std::to_string(m_units.size()) +
                ", STATE is a folder (each unit keeps STATE/<serial>.bin)";
-    for (Unit& unit : FUnits) {
-        device::Memory memory{};
+    for (Unit& unit : m_units) {
+        vms::device::Memory memory{};
         bool found = false;
         const std::filesystem::path path = stateOf(unit);
         {
@@ -171,7 +172,7 @@ std::optional<std::string> Simulation::load(const std::filesystem::path& state)
             found = std::filesystem::exists(path, missing);
         }
         if (auto error = readImage(path, memory))
-            return FFolder ? files::utf8Of(path.filename()) + ": " + *error : *error;
+            return m_folder ? files::utf8Of(path.filename()) + ": " + *error : *error;
         if (found)
             unit.device->setMemory(memory);
     }
@@ -180,39 +181,40 @@ std::optional<std::string> Simulation::load(const std::filesystem::path& state)
 
 std::optional<std::string> Simulation::save() const
 {
-    if (!FState)
+    if (!m_state)
         return std::nullopt;
-    if (FFolder) {
+    if (m_folder) {
         std::error_code ec;
-        std::filesystem::create_directories(*FState, ec);
+        std::filesystem::create_directories(*m_state, ec);
         if (ec)
             return ec.message();
     }
-    for (const Unit& unit : FUnits) {
-        const device::Memory memory = unit.device->memory();
+    for (const Unit& unit : m_units) {
+        const vms::device::Memory memory = unit.device->memory();
         // The image holds phone numbers.
         if (auto error = files::writeFileAtomically(
                 stateOf(unit), std::span<const std::uint8_t>(memory), {.userOnly = true}))
-            return FFolder ? unit.serial + ".bin: " + *error : *error;
+            return m_folder ? unit.serial + ".bin: " + *error : *error;
     }
     return std::nullopt;
 }
 
 void Simulation::plug()
 {
-    if (FPlugged)
+    if (m_plugged)
         return;
-    FPlugged = true;
-    for (const Unit& unit : FUnits) {
-        hid::platform::virt::InterfaceProfile profile = device::imitationProfile(unit.device);
+    m_plugged = true;
+    for (const Unit& unit : m_units) {
+        vms::hid::platform::virt::InterfaceProfile profile =
+            vms::device::imitationProfile(unit.device);
         const std::u16string serial(unit.serial.begin(), unit.serial.end());
         profile.serial = serial;
         for (auto& [index, text] : profile.indexedStrings)
-            if (text == device::imitationIdentity().serial)
+            if (text == vms::device::imitationIdentity().serial)
                 text = serial;
         if (unit.behaviour)
             profile.behaviour = unit.behaviour;
-        FBus->plug(std::move(profile));
+        m_bus->plug(std::move(profile));
     }
 }
 

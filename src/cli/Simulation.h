@@ -43,25 +43,25 @@ public:
     // Plugs every unit into the bus, one after another (once).
     void plug();
 
-    hid::platform::Platform& platform() { return *FBus; }
-    std::size_t unitCount() const { return FUnits.size(); }
-    device::ImitationDevice& unit(std::size_t index) { return *FUnits[index].device; }
+    vms::hid::platform::Platform& platform() { return *m_bus; }
+    std::size_t unitCount() const { return m_units.size(); }
+    vms::device::ImitationDevice& unit(std::size_t index) { return *m_units[index].device; }
 
 private:
     struct Unit {
         std::string serial;
-        std::shared_ptr<device::ImitationDevice> device;
-        std::shared_ptr<hid::platform::virt::Behaviour> behaviour;
+        std::shared_ptr<vms::device::ImitationDevice> device;
+        std::shared_ptr<vms::hid::platform::virt::Behaviour> behaviour;
     };
 
     Simulation() = default;
     std::filesystem::path stateOf(const Unit& unit) const;
 
-    std::unique_ptr<hid::platform::virt::VirtualBus> FBus;
-    std::vector<Unit> FUnits;
-    std::optional<std::filesystem::path> FState;
-    bool FFolder = false;
-    bool FPlugged = false;
+    std::unique_ptr<vms::hid::platform::virt::VirtualBus> m_bus;
+    std::vector<Unit> m_units;
+    std::optional<std::filesystem::path> m_state;
+    bool m_folder = false;
+    bool m_plugged = false;
 };
 
 } // namespace vms::cli

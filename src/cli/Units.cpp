@@ -9,11 +9,12 @@
 namespace vms::cli
 {
 
-std::vector<UnitEntry> findUnits(hid::THidDeviceController& controller, const Selection& selection)
+std::vector<UnitEntry> findUnits(vms::hid::THidDeviceController& controller,
+                                 const Selection& selection)
 {
     // A checked-in device answers queries only while it is offered.
     std::vector<UnitEntry> units;
-    controller.SetOnEnumerate([&](hid::THidDevice* device, int index) {
+    controller.SetOnEnumerate([&](vms::hid::THidDevice* device, int index) {
         if (device->IsCheckedOut() || !link::IsToolDevice(link::DeviceName(*device)))
             return true;
         UnitEntry unit;
@@ -39,14 +40,14 @@ std::string describe(const UnitEntry& unit)
     return text + " at " + printable(unit.path);
 }
 
-UnitLink::UnitLink(std::unique_ptr<hid::THidDevice> device) : FDevice(std::move(device))
+UnitLink::UnitLink(std::unique_ptr<vms::hid::THidDevice> device) : m_device(std::move(device))
 {
-    FDevice->SetOnUnplug([this](hid::THidDevice*) { lose("the unit was unplugged"); });
-    FDevice->SetOnDataError(
-        [this](hid::THidDevice* d, std::uint32_t error) { lose(d->SysErrorMessage(error)); });
-    FDevice->SetOnData([this](hid::THidDevice*, std::uint8_t, const std::uint8_t* data,
-                              std::uint16_t size) {
-        if (FClosing || FLost || !onReply)
+    m_device->SetOnUnplug([this](vms::hid::THidDevice*) { lose("the unit was unplugged"); });
+    m_device->SetOnDataError(
+        [this](vms::hid::THidDevice* d, std::uint32_t error) { lose(d->SysErrorMessage(error)); });
+    m_device->SetOnData([this](vms::hid::THidDevice*, std::uint8_t, const std::uint8_t* data,
+                               std::uint16_t size) {
+        if (m_closing || m_lost || !onReply)
             return;
         onReply(link::decodeReply(std::span<const std::uint8_t>(data, data != nullptr ? size : 0)));
     });
@@ -55,20 +56,20 @@ UnitLink::UnitLink(std::unique_ptr<hid::THidDevice> device) : FDevice(std::move(
 UnitLink::~UnitLink()
 {
     // Handing back runs the replies still queued; nobody wants them now.
-    FClosing = true;
-    FDevice.reset();
+    m_closing = true;
+    m_device.reset();
 }
 
 bool UnitLink::send(const link::Request& request)
 {
-    if (FLost)
+    if (m_lost)
         return false;
     const std::vector<std::uint8_t> out =
-        link::sizedFor(link::frame(request), FDevice->Caps().OutputReportByteLength);
+        link::sizedFor(link::frame(request), m_device->Caps().OutputReportByteLength);
     std::uint32_t written = 0;
-    if (!FDevice->WriteFile(out, written)) {
-        const std::uint32_t error = hid::GetLastError();
-        lose(FDevice->SysErrorMessage(error));
+    if (!m_device->WriteFile(out, written)) {
+        const std::uint32_t error = vms::hid::GetLastError();
+        lose(m_device->SysErrorMessage(error));
         return false;
     }
     return true;
@@ -76,10 +77,10 @@ bool UnitLink::send(const link::Request& request)
 
 void UnitLink::lose(std::string reason)
 {
-    if (FLost || FClosing)
+    if (m_lost || m_closing)
         return;
-    FLost = true;
-    FReason = std::move(reason);
+    m_lost = true;
+    m_reason = std::move(reason);
     if (onLost)
         onLost();
 }

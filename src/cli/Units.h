@@ -31,7 +31,8 @@ struct UnitEntry {
 };
 
 // The units of the controller's list that match `selection`, in list order.
-std::vector<UnitEntry> findUnits(hid::THidDeviceController& controller, const Selection& selection);
+std::vector<UnitEntry> findUnits(vms::hid::THidDeviceController& controller,
+                                 const Selection& selection);
 
 // "serial S at P", for messages; printable.
 std::string describe(const UnitEntry& unit);
@@ -41,7 +42,7 @@ std::string describe(const UnitEntry& unit);
 class UnitLink
 {
 public:
-    explicit UnitLink(std::unique_ptr<hid::THidDevice> device);
+    explicit UnitLink(std::unique_ptr<vms::hid::THidDevice> device);
     // Hands the device back; replies still queued are dropped.
     ~UnitLink();
 
@@ -54,17 +55,17 @@ public:
     // False when the write failed; the unit then counts as lost.
     bool send(const link::Request& request);
 
-    bool lost() const { return FLost; }
+    bool lost() const { return m_lost; }
     // Why the unit was lost (the system's text), if it was.
-    const std::string& reason() const { return FReason; }
+    const std::string& reason() const { return m_reason; }
 
 private:
     void lose(std::string reason);
 
-    std::unique_ptr<hid::THidDevice> FDevice;
-    bool FLost = false;
-    bool FClosing = false;
-    std::string FReason;
+    std::unique_ptr<vms::hid::THidDevice> m_device;
+    bool m_lost = false;
+    bool m_closing = false;
+    std::string m_reason;
 };
 
 } // namespace vms::cli

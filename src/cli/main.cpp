@@ -32,17 +32,17 @@ namespace
 class ConsoleInUtf8
 {
 public:
-    ConsoleInUtf8() : FOutput(GetConsoleOutputCP()) { SetConsoleOutputCP(CP_UTF8); }
+    ConsoleInUtf8() : m_output(GetConsoleOutputCP()) { SetConsoleOutputCP(CP_UTF8); }
     ~ConsoleInUtf8()
     {
-        if (FOutput != 0)
-            SetConsoleOutputCP(FOutput);
+        if (m_output != 0)
+            SetConsoleOutputCP(m_output);
     }
     ConsoleInUtf8(const ConsoleInUtf8&) = delete;
     ConsoleInUtf8& operator=(const ConsoleInUtf8&) = delete;
 
 private:
-    UINT FOutput;
+    UINT m_output;
 };
 
 } // namespace
@@ -64,8 +64,8 @@ int main(int argc, char* argv[])
 
     try {
         std::unique_ptr<Simulation> simulation;
-        std::unique_ptr<hid::platform::Platform> system;
-        hid::platform::Platform* platform = nullptr;
+        std::unique_ptr<vms::hid::platform::Platform> system;
+        vms::hid::platform::Platform* platform = nullptr;
         if (options.simulate) {
             auto made = Simulation::create(options.units);
             if (const auto* error = std::get_if<std::string>(&made))
@@ -93,8 +93,8 @@ int main(int argc, char* argv[])
             platform = &simulation->platform();
         } else {
 #ifdef VMS_HAVE_LINUX_BACKEND
-            hid::platform::ErrorCode err = hid::platform::NoError;
-            system = hid::platform::linux_backend::makeLinuxPlatform(err);
+            vms::hid::platform::ErrorCode err = vms::hid::platform::NoError;
+            system = vms::hid::platform::linux_backend::makeLinuxPlatform(err);
             if (!system)
                 return out.fail(kExitNoUnit, std::string("cannot watch the USB HID devices: ") +
                                                  std::strerror(static_cast<int>(err)));
@@ -102,7 +102,7 @@ int main(int argc, char* argv[])
 #elif defined(VMS_HAVE_WINDOWS_BACKEND)
             // Without hid.dll or SetupAPI no unit is ever found: the
             // commands say so as they would with none plugged in.
-            system = hid::platform::windows_backend::makeWindowsPlatform();
+            system = vms::hid::platform::windows_backend::makeWindowsPlatform();
             platform = system.get();
 #else
             return out.fail(kExitNoUnit, "this build has no USB HID back end; run with "

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace device
+namespace vms::device
 {
 
 Identity imitationIdentity()
@@ -10,10 +10,10 @@ Identity imitationIdentity()
     return Identity{};
 }
 
-hid::platform::virt::InterfaceProfile imitationProfile(std::shared_ptr<ImitationDevice> device)
+vms::hid::platform::virt::InterfaceProfile imitationProfile(std::shared_ptr<ImitationDevice> device)
 {
     const Identity identity = imitationIdentity();
-    hid::platform::virt::InterfaceProfile profile;
+    vms::hid::platform::virt::InterfaceProfile profile;
     profile.attributes = identity.attributes;
     profile.lengths = identity.reportLengths;
     profile.manufacturer = identity.manufacturer;
@@ -32,7 +32,7 @@ ImitationBehaviour::ImitationBehaviour(std::shared_ptr<ImitationDevice> device)
 }
 
 void ImitationBehaviour::onOutputReport(std::span<const std::uint8_t> report,
-                                        hid::platform::virt::BusContext& bus)
+                                        vms::hid::platform::virt::BusContext& bus)
 {
     Response response = device_->handle(report);
     // The reply goes out before the drop, as a device answers before it restarts.
@@ -42,4 +42,4 @@ void ImitationBehaviour::onOutputReport(std::span<const std::uint8_t> report,
         bus.dropConnection(*response.dropConnection);
 }
 
-} // namespace device
+} // namespace vms::device

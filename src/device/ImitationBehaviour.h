@@ -12,14 +12,14 @@
 #include <span>
 #include <string>
 
-namespace device
+namespace vms::device
 {
 
 // How the imitation device shows itself on the bus. The ids come from the
 // pid.codes test range (vendor 0x1209); nothing real uses 0x5656 there.
 struct Identity {
-    hid::platform::Attributes attributes{0x1209, 0x5656, 0x0100};
-    hid::platform::ReportLengths reportLengths{0x0001, 0xFF00, 65, 65, 0};
+    vms::hid::platform::Attributes attributes{0x1209, 0x5656, 0x0100};
+    vms::hid::platform::ReportLengths reportLengths{0x0001, 0xFF00, 65, 65, 0};
     std::u16string manufacturer = u"Brannisol";
     std::u16string product = u"Veltrano 8";
     std::u16string serial = u"VM8-SIM-0001";
@@ -29,9 +29,10 @@ Identity imitationIdentity();
 
 // The interface to plug into the virtual bus: the identity above, with the
 // string descriptors a USB device carries for it, answered by `device`.
-hid::platform::virt::InterfaceProfile imitationProfile(std::shared_ptr<ImitationDevice> device);
+vms::hid::platform::virt::InterfaceProfile
+imitationProfile(std::shared_ptr<ImitationDevice> device);
 
-class ImitationBehaviour final : public hid::platform::virt::Behaviour
+class ImitationBehaviour final : public vms::hid::platform::virt::Behaviour
 {
 public:
     // Shares the model so that a test can keep turning its knobs and reading
@@ -39,7 +40,7 @@ public:
     explicit ImitationBehaviour(std::shared_ptr<ImitationDevice> device);
 
     void onOutputReport(std::span<const std::uint8_t> report,
-                        hid::platform::virt::BusContext& bus) override;
+                        vms::hid::platform::virt::BusContext& bus) override;
 
     ImitationDevice& device() const { return *device_; }
 
@@ -47,4 +48,4 @@ private:
     std::shared_ptr<ImitationDevice> device_;
 };
 
-} // namespace device
+} // namespace vms::device

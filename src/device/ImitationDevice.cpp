@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-namespace device
+namespace vms::device
 {
 
 namespace mm = memory_map;
@@ -601,4 +601,4 @@ bool ImitationDevice::callFunctionOn() const
     return memory_[mm::CallFunction] != 0;
 }
 
-} // namespace device
+} // namespace vms::device

@@ -48,7 +48,7 @@
 #include <string>
 #include <vector>
 
-namespace device
+namespace vms::device
 {
 
 inline constexpr std::size_t ReportLength = 65; // report ID + 64 data bytes
@@ -151,4 +151,4 @@ private:
     std::chrono::milliseconds smsSendingUntil_{0};
 };
 
-} // namespace device
+} // namespace vms::device

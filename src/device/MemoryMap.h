@@ -29,7 +29,7 @@
 
 #include <cstddef>
 
-namespace device::memory_map
+namespace vms::device::memory_map
 {
 
 inline constexpr std::size_t RelayPeriod = 0x000;
@@ -64,4 +64,4 @@ static_assert(GsmNumbers + GsmNumberCount * GsmNumberSize <= SmsTexts);
 static_assert(SmsTexts + SmsTextCount * SmsTextSize <= Phonebook);
 static_assert(Phonebook + PhonebookCount * PhonebookRecordSize == 4096);
 
-} // namespace device::memory_map
+} // namespace vms::device::memory_map

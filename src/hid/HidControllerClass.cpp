@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <utility>
 
-namespace hid
+namespace vms::hid
 {
 
 namespace
@@ -804,4 +804,4 @@ void THidDeviceController::HandBack(THidDevice* Device, THidDataEvent Data, THid
     CountDevices();
 }
 
-} // namespace hid
+} // namespace vms::hid

@@ -33,7 +33,7 @@
 #include <thread>
 #include <vector>
 
-namespace hid
+namespace vms::hid
 {
 
 class THidDevice;
@@ -327,4 +327,4 @@ private:
     std::intptr_t FLParam = 0;
 };
 
-} // namespace hid
+} // namespace vms::hid

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace hid
+namespace vms::hid
 {
 
 MainThreadHandoff::MainThreadHandoff() : FMainThread(std::this_thread::get_id()) {}
@@ -153,4 +153,4 @@ void MainThreadHandoff::notifyFinished()
     FQueued.notify_all();
 }
 
-} // namespace hid
+} // namespace vms::hid

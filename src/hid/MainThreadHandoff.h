@@ -14,7 +14,7 @@
 #include <mutex>
 #include <thread>
 
-namespace hid
+namespace vms::hid
 {
 
 class MainThreadHandoff
@@ -81,4 +81,4 @@ private:
     std::function<void()> FWakeup;
 };
 
-} // namespace hid
+} // namespace vms::hid

@@ -24,7 +24,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-namespace windows
+namespace vms::windows
 {
 namespace
 {
@@ -284,4 +284,4 @@ void TfrmADSettings::sBitBtn2Click()
     }
 }
 
-} // namespace windows
+} // namespace vms::windows

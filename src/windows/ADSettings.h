@@ -9,7 +9,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace windows
+namespace vms::windows
 {
 
 class SingleRead;
@@ -83,4 +83,4 @@ private:
     SingleRead* m_read = nullptr; // of the read button
 };
 
-} // namespace windows
+} // namespace vms::windows

@@ -30,7 +30,7 @@
 #include <tuple>
 #include <utility>
 
-namespace windows
+namespace vms::windows
 {
 namespace
 {
@@ -479,7 +479,7 @@ void TfrmAlarmi::showNotRead(QLineEdit* edit)
 {
     // Not an old text that looks fresh; empty, it is not written either.
     edit->clear();
-    keepText(edit, "placeholderText", "windows::TfrmAlarmi", QT_TR_NOOP("nije pročitano"));
+    keepText(edit, "placeholderText", "vms::windows::TfrmAlarmi", QT_TR_NOOP("nije pročitano"));
     edit->setEnabled(false);
 }
 
@@ -714,4 +714,4 @@ void TfrmAlarmi::edSMSDIN3_DNChange()
     colourByLength(edSMSDIN3_DN);
 }
 
-} // namespace windows
+} // namespace vms::windows

@@ -16,7 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace windows
+namespace vms::windows
 {
 
 class BusyControls;
@@ -180,4 +180,4 @@ private:
                        const std::function<void(std::uint8_t)>& progress);
 };
 
-} // namespace windows
+} // namespace vms::windows

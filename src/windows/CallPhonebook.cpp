@@ -29,7 +29,7 @@
 
 #include <algorithm>
 
-namespace windows
+namespace vms::windows
 {
 
 namespace
@@ -54,13 +54,13 @@ template <typename W> W* bold(W* widget)
 QString fieldProblem(const QString& text, const QString& field, std::size_t maxChars)
 {
     if (static_cast<std::size_t>(text.size()) > maxChars)
-        return QCoreApplication::translate("windows::TfrmCallPhonebook",
+        return QCoreApplication::translate("vms::windows::TfrmCallPhonebook",
                                            "%1 može imati najviše %2 znakova. Zapis nije upisan.")
             .arg(field)
             .arg(maxChars);
     if (const QChar wide = firstUnsendable(text); !wide.isNull())
         return QCoreApplication::translate(
-                   "windows::TfrmCallPhonebook",
+                   "vms::windows::TfrmCallPhonebook",
                    "%1 sadrži znak „%2” koji uređaj ne podržava. Zapis nije upisan.")
             .arg(field, wide);
     return {};
@@ -476,4 +476,4 @@ void TfrmCallPhonebook::btnSetOnePhonebookRecordClick()
     MainForm->SendRequest(vms::link::requests::getPhonebookRecord(index));
 }
 
-} // namespace windows
+} // namespace vms::windows

@@ -14,7 +14,7 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
-namespace windows
+namespace vms::windows
 {
 
 class BusyControls;
@@ -95,4 +95,4 @@ private:
     std::unique_ptr<BusyControls> m_reading;
 };
 
-} // namespace windows
+} // namespace vms::windows

@@ -22,7 +22,7 @@
 #include <filesystem>
 #include <span>
 
-namespace windows
+namespace vms::windows
 {
 
 char16_t decimalSeparator()
@@ -331,4 +331,4 @@ BusyControls::~BusyControls()
         m_focused->setFocus(Qt::OtherFocusReason);
 }
 
-} // namespace windows
+} // namespace vms::windows

@@ -18,7 +18,7 @@
 class QAbstractButton;
 class QLineEdit;
 
-namespace windows
+namespace vms::windows
 {
 
 // Gives a control its name, which tests and the reply handler find it by.
@@ -122,4 +122,4 @@ QString ownToolTip(const QAbstractButton* button);
 // unit is in use.
 void setControlEnabled(QWidget* control, bool enabled);
 
-} // namespace windows
+} // namespace vms::windows

@@ -16,7 +16,7 @@
 
 #include <array>
 
-namespace windows
+namespace vms::windows
 {
 
 namespace
@@ -143,4 +143,4 @@ void TfrmDebug::btSendSMSClick()
     MainForm->SendRequest(vms::link::requests::sendTestSms());
 }
 
-} // namespace windows
+} // namespace vms::windows

@@ -6,7 +6,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace windows
+namespace vms::windows
 {
 
 // Debug window (unit Debug): the firmware's internal counters and states.
@@ -45,4 +45,4 @@ protected:
     void changeEvent(QEvent* event) override;
 };
 
-} // namespace windows
+} // namespace vms::windows

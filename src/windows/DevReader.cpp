@@ -57,7 +57,7 @@
 #include <filesystem>
 #include <variant>
 
-namespace windows
+namespace vms::windows
 {
 namespace
 {
@@ -136,7 +136,7 @@ constexpr int kSignalSpaces = 53;
 
 QString fileFilter()
 {
-    return QCoreApplication::translate("windows::TMainForm",
+    return QCoreApplication::translate("vms::windows::TMainForm",
                                        "Veltrano podešavanja (*.vmset.json);;Svi fajlovi (*)");
 }
 const QString kFileSuffix = QStringLiteral("vmset.json");
@@ -148,7 +148,7 @@ QString fileName(const FileUnit& file)
 
 } // namespace
 
-TMainForm::TMainForm(hid::platform::Platform& platform, hid::MainThreadHandoff& handoff,
+TMainForm::TMainForm(vms::hid::platform::Platform& platform, vms::hid::MainThreadHandoff& handoff,
                      QWidget* parent)
     : QMainWindow(parent), m_handoff(handoff)
 {
@@ -251,9 +251,9 @@ TMainForm::TMainForm(hid::platform::Platform& platform, hid::MainThreadHandoff& 
     connect(Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
     Timer1->start();
 
-    m_fileBus = std::make_unique<hid::platform::virt::VirtualBus>();
+    m_fileBus = std::make_unique<vms::hid::platform::virt::VirtualBus>();
     m_platform = std::make_unique<JoinedPlatform>(platform, *m_fileBus);
-    HidCtl = std::make_unique<hid::THidDeviceController>(*m_platform, m_handoff);
+    HidCtl = std::make_unique<vms::hid::THidDeviceController>(*m_platform, m_handoff);
     vms::link::DeviceConnection::Hooks hooks;
     hooks.log = [this](const std::u16string& line) { AddHistoryLine(toQString(line)); };
     hooks.listAdd = [this](const std::u16string& name) { DevListBox->addItem(toQString(name)); };
@@ -263,14 +263,15 @@ TMainForm::TMainForm(hid::platform::Platform& platform, hid::MainThreadHandoff& 
     hooks.accessDenied = [this](const std::u16string& name, std::uint32_t error) {
         reportAccessDenied(toQString(name), error);
     };
-    hooks.data = [this](hid::THidDevice* HidDev, std::uint8_t ReportID, const std::uint8_t* Data,
+    hooks.data = [this](vms::hid::THidDevice* HidDev, std::uint8_t ReportID,
+                        const std::uint8_t* Data,
                         std::uint16_t Size) { ShowRead(HidDev, ReportID, Data, Size); };
     m_connection = std::make_unique<vms::link::DeviceConnection>(*HidCtl, std::move(hooks));
-    HidCtl->SetOnArrival([this](hid::THidDevice* HidDev) { HidCtlArrival(HidDev); });
-    HidCtl->SetOnRemoval([this](hid::THidDevice* HidDev) { HidCtlRemoval(HidDev); });
+    HidCtl->SetOnArrival([this](vms::hid::THidDevice* HidDev) { HidCtlArrival(HidDev); });
+    HidCtl->SetOnRemoval([this](vms::hid::THidDevice* HidDev) { HidCtlRemoval(HidDev); });
     HidCtl->SetOnEnumerate(
-        [this](hid::THidDevice* HidDev, int Idx) { return HidCtlEnumerate(HidDev, Idx); });
-    HidCtl->SetOnDeviceDataError([this](hid::THidDevice* HidDev, std::uint32_t Error) {
+        [this](vms::hid::THidDevice* HidDev, int Idx) { return HidCtlEnumerate(HidDev, Idx); });
+    HidCtl->SetOnDeviceDataError([this](vms::hid::THidDevice* HidDev, std::uint32_t Error) {
         HidCtlDeviceDataError(HidDev, Error);
     });
 
@@ -529,12 +530,12 @@ void TMainForm::cbUnitsActivated(int index)
     HidCtlDeviceChange();
 }
 
-hid::THidDevice* TMainForm::CurrentDevice() const
+vms::hid::THidDevice* TMainForm::CurrentDevice() const
 {
     return m_deviceHeld ? nullptr : DeviceInUse();
 }
 
-hid::THidDevice* TMainForm::DeviceInUse() const
+vms::hid::THidDevice* TMainForm::DeviceInUse() const
 {
     return m_connection ? m_connection->CurrentDevice() : nullptr;
 }
@@ -587,7 +588,7 @@ void TMainForm::FormActivate()
     HidCtl->SetOnDeviceChange([this] { HidCtlDeviceChange(); });
 }
 
-bool TMainForm::HidCtlEnumerate(hid::THidDevice* HidDev, int Idx)
+bool TMainForm::HidCtlEnumerate(vms::hid::THidDevice* HidDev, int Idx)
 {
     return m_connection->Enumerate(HidDev, Idx);
 }
@@ -606,17 +607,17 @@ void TMainForm::HidCtlDeviceChange()
     emit deviceChanged();
 }
 
-void TMainForm::HidCtlArrival(hid::THidDevice* HidDev)
+void TMainForm::HidCtlArrival(vms::hid::THidDevice* HidDev)
 {
     m_connection->Arrival(HidDev);
 }
 
-void TMainForm::HidCtlRemoval(hid::THidDevice* HidDev)
+void TMainForm::HidCtlRemoval(vms::hid::THidDevice* HidDev)
 {
     m_connection->Removal(HidDev);
 }
 
-void TMainForm::HidCtlDeviceDataError(hid::THidDevice* HidDev, std::uint32_t Error)
+void TMainForm::HidCtlDeviceDataError(vms::hid::THidDevice* HidDev, std::uint32_t Error)
 {
     m_connection->DataError(HidDev, Error);
 }
@@ -641,7 +642,7 @@ void TMainForm::SendRequest(const vms::link::Request& request)
 
 void TMainForm::writeReport(const vms::link::CommandReport& report)
 {
-    hid::THidDevice* device = DeviceInUse();
+    vms::hid::THidDevice* device = DeviceInUse();
     if (device == nullptr)
         return;
 
@@ -649,7 +650,7 @@ void TMainForm::writeReport(const vms::link::CommandReport& report)
         vms::link::sizedFor(report, device->Caps().OutputReportByteLength);
     std::uint32_t written = 0;
     if (!device->WriteFile(out, written)) {
-        const std::uint32_t error = hid::GetLastError();
+        const std::uint32_t error = vms::hid::GetLastError();
         AddHistoryLine(
             toQString(vms::link::ErrorLine(u"WRITE ERROR", device->SysErrorMessage(error), error)));
     } else if (m_delivering) {
@@ -658,7 +659,7 @@ void TMainForm::writeReport(const vms::link::CommandReport& report)
     ++TxCnt;
 }
 
-void TMainForm::ShowRead(hid::THidDevice* /*HidDev*/, std::uint8_t /*ReportID*/,
+void TMainForm::ShowRead(vms::hid::THidDevice* /*HidDev*/, std::uint8_t /*ReportID*/,
                          const std::uint8_t* Data, std::uint16_t Size)
 {
     const QScopedValueRollback delivering(m_delivering, true);
@@ -1283,4 +1284,4 @@ void TMainForm::btTrendClick()
 #endif
 }
 
-} // namespace windows
+} // namespace vms::windows

@@ -31,7 +31,7 @@ class QListWidget;
 class QPushButton;
 class QTimer;
 
-namespace hid
+namespace vms::hid
 {
 class MainThreadHandoff;
 class THidDevice;
@@ -40,9 +40,9 @@ namespace platform
 {
 class Platform;
 }
-} // namespace hid
+} // namespace vms::hid
 
-namespace hid::platform::virt
+namespace vms::hid::platform::virt
 {
 class VirtualBus;
 }
@@ -52,7 +52,7 @@ namespace vms::link
 class DeviceConnection;
 }
 
-namespace windows
+namespace vms::windows
 {
 
 class FileUnit;
@@ -66,16 +66,16 @@ class TMainForm : public QMainWindow
     Q_OBJECT
 public:
     // `platform` and `handoff` must outlive the window.
-    TMainForm(hid::platform::Platform& platform, hid::MainThreadHandoff& handoff,
+    TMainForm(vms::hid::platform::Platform& platform, vms::hid::MainThreadHandoff& handoff,
               QWidget* parent = nullptr);
     ~TMainForm() override;
 
     // The device in use, or none: every action that sends tests it first.
     // None while the device is held, so that the other windows' device
     // buttons do nothing while a settings-file action runs.
-    hid::THidDevice* CurrentDevice() const;
+    vms::hid::THidDevice* CurrentDevice() const;
     // The device in use even while held: polling and the holder send to it.
-    hid::THidDevice* DeviceInUse() const;
+    vms::hid::THidDevice* DeviceInUse() const;
     void HoldDevice(bool held);
     bool DeviceHeld() const { return m_deviceHeld; }
     // The serial number of the unit in use; empty with none.
@@ -176,7 +176,7 @@ public:
     StatusBar* StatusBar1 = nullptr;
     QTimer* Timer1 = nullptr;
 
-    std::unique_ptr<hid::THidDeviceController> HidCtl;
+    std::unique_ptr<vms::hid::THidDeviceController> HidCtl;
 
     // Appends one line to the history list and selects it.
     void AddHistoryLine(const QString& line);
@@ -189,7 +189,7 @@ public:
     void SendRequest(const vms::link::Request& request);
 
     // The device's data handler: counts, decodes and dispatches one reply.
-    void ShowRead(hid::THidDevice* HidDev, std::uint8_t ReportID, const std::uint8_t* Data,
+    void ShowRead(vms::hid::THidDevice* HidDev, std::uint8_t ReportID, const std::uint8_t* Data,
                   std::uint16_t Size);
     void ApplyStatus(const vms::link::StatusReport& status);
 
@@ -201,11 +201,11 @@ public:
 
     // Controller events.
     void FormActivate();
-    bool HidCtlEnumerate(hid::THidDevice* HidDev, int Idx);
+    bool HidCtlEnumerate(vms::hid::THidDevice* HidDev, int Idx);
     void HidCtlDeviceChange();
-    void HidCtlArrival(hid::THidDevice* HidDev);
-    void HidCtlRemoval(hid::THidDevice* HidDev);
-    void HidCtlDeviceDataError(hid::THidDevice* HidDev, std::uint32_t Error);
+    void HidCtlArrival(vms::hid::THidDevice* HidDev);
+    void HidCtlRemoval(vms::hid::THidDevice* HidDev);
+    void HidCtlDeviceDataError(vms::hid::THidDevice* HidDev, std::uint32_t Error);
 
     void Timer1Timer();
     void StatusBar1DblClick();
@@ -286,9 +286,9 @@ private:
     // No file action while a settings-file action holds the unit.
     bool refuseWhileHeld();
 
-    hid::MainThreadHandoff& m_handoff;
+    vms::hid::MainThreadHandoff& m_handoff;
     // The bus of a file open as a unit, beside the system's interfaces.
-    std::unique_ptr<hid::platform::virt::VirtualBus> m_fileBus;
+    std::unique_ptr<vms::hid::platform::virt::VirtualBus> m_fileBus;
     std::unique_ptr<JoinedPlatform> m_platform;
     std::unique_ptr<FileUnit> m_file;
     int m_filesOpened = 0;
@@ -305,4 +305,4 @@ private:
     std::map<std::pair<std::u16string, std::string>, QString> m_firmware;
 };
 
-} // namespace windows
+} // namespace vms::windows

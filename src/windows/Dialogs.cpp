@@ -8,7 +8,7 @@
 
 #include <utility>
 
-namespace windows
+namespace vms::windows
 {
 namespace
 {
@@ -130,4 +130,4 @@ void setDialogs(Dialogs* replacement)
     current = replacement;
 }
 
-} // namespace windows
+} // namespace vms::windows

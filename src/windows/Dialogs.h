@@ -8,7 +8,7 @@
 
 class QWidget;
 
-namespace windows
+namespace vms::windows
 {
 
 class Dialogs
@@ -65,4 +65,4 @@ Dialogs& dialogs();
 // Installs `replacement` (not owned); nullptr restores the Qt dialogs.
 void setDialogs(Dialogs* replacement);
 
-} // namespace windows
+} // namespace vms::windows

@@ -5,11 +5,11 @@
 
 #include <QSocketNotifier>
 
-namespace windows
+namespace vms::windows
 {
 
-HandoffPump::HandoffPump(hid::MainThreadHandoff& handoff, hid::platform::Platform& platform,
-                         QObject* parent)
+HandoffPump::HandoffPump(vms::hid::MainThreadHandoff& handoff,
+                         vms::hid::platform::Platform& platform, QObject* parent)
     : QObject(parent), m_handoff(handoff), m_platform(platform)
 {
     m_handoff.setWakeup([this] { wake(); });
@@ -36,4 +36,4 @@ void HandoffPump::drainNow()
     m_handoff.drain();
 }
 
-} // namespace windows
+} // namespace vms::windows

@@ -7,16 +7,16 @@
 
 class QSocketNotifier;
 
-namespace hid
+namespace vms::hid
 {
 class MainThreadHandoff;
 namespace platform
 {
 class Platform;
 }
-} // namespace hid
+} // namespace vms::hid
 
-namespace windows
+namespace vms::windows
 {
 
 // While it lives, every call queued on `handoff` from any thread makes the
@@ -25,7 +25,7 @@ class HandoffPump : public QObject
 {
     Q_OBJECT
 public:
-    HandoffPump(hid::MainThreadHandoff& handoff, hid::platform::Platform& platform,
+    HandoffPump(vms::hid::MainThreadHandoff& handoff, vms::hid::platform::Platform& platform,
                 QObject* parent = nullptr);
     ~HandoffPump() override;
 
@@ -36,9 +36,9 @@ private:
     void wake();
     void drainNow();
 
-    hid::MainThreadHandoff& m_handoff;
-    hid::platform::Platform& m_platform;
+    vms::hid::MainThreadHandoff& m_handoff;
+    vms::hid::platform::Platform& m_platform;
     QSocketNotifier* m_changes = nullptr;
 };
 
-} // namespace windows
+} // namespace vms::windows

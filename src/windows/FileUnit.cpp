@@ -11,7 +11,7 @@
 #include <span>
 #include <utility>
 
-namespace windows
+namespace vms::windows
 {
 namespace
 {
@@ -25,7 +25,7 @@ std::string strip(const std::string& path)
 
 // Runs a session against the model directly: it answers at once, so a tick
 // only passes when a step waits for an answer that will not come.
-void run(vms::protocol::SettingsSession& session, device::ImitationDevice& unit)
+void run(vms::protocol::SettingsSession& session, vms::device::ImitationDevice& unit)
 {
     // Far more steps than a whole read or write takes; a model that stopped
     // answering cannot hold the window.
@@ -39,8 +39,8 @@ void run(vms::protocol::SettingsSession& session, device::ImitationDevice& unit)
             request->form == vms::link::Request::Form::Block
                 ? vms::link::frameBlock(request->cmd, request->subCmd, request->block)
                 : vms::link::frameParams(request->cmd, request->subCmd, request->params);
-        const device::Response response =
-            unit.handle(vms::link::sizedFor(frame, device::ReportLength));
+        const vms::device::Response response =
+            unit.handle(vms::link::sizedFor(frame, vms::device::ReportLength));
         if (response.reply && !response.reply->empty())
             session.onReply(
                 vms::link::decodeReply(std::span<const std::uint8_t>(*response.reply).subspan(1)));
@@ -54,7 +54,8 @@ std::string nowUtc()
 
 } // namespace
 
-JoinedPlatform::JoinedPlatform(hid::platform::Platform& system, hid::platform::Platform& extra)
+JoinedPlatform::JoinedPlatform(vms::hid::platform::Platform& system,
+                               vms::hid::platform::Platform& extra)
     : m_system(system), m_extra(extra)
 {
 }
@@ -64,30 +65,30 @@ bool JoinedPlatform::isExtra(const std::string& path)
     return path.starts_with(kPrefix);
 }
 
-std::vector<hid::platform::InterfaceId> JoinedPlatform::enumerate()
+std::vector<vms::hid::platform::InterfaceId> JoinedPlatform::enumerate()
 {
-    std::vector<hid::platform::InterfaceId> ids;
+    std::vector<vms::hid::platform::InterfaceId> ids;
     if (m_system.available())
         ids = m_system.enumerate();
-    for (hid::platform::InterfaceId id : m_extra.enumerate())
+    for (vms::hid::platform::InterfaceId id : m_extra.enumerate())
         ids.push_back({kPrefix + id.identity, kPrefix + id.path});
     return ids;
 }
 
-std::unique_ptr<hid::platform::DeviceHandle> JoinedPlatform::open(const std::string& path,
-                                                                  hid::platform::OpenMode mode,
-                                                                  hid::platform::ErrorCode& err)
+std::unique_ptr<vms::hid::platform::DeviceHandle>
+JoinedPlatform::open(const std::string& path, vms::hid::platform::OpenMode mode,
+                     vms::hid::platform::ErrorCode& err)
 {
     return isExtra(path) ? m_extra.open(strip(path), mode, err) : m_system.open(path, mode, err);
 }
 
-std::unique_ptr<hid::platform::ReadHandle> JoinedPlatform::openRead(const std::string& path,
-                                                                    hid::platform::ErrorCode& err)
+std::unique_ptr<vms::hid::platform::ReadHandle>
+JoinedPlatform::openRead(const std::string& path, vms::hid::platform::ErrorCode& err)
 {
     return isExtra(path) ? m_extra.openRead(strip(path), err) : m_system.openRead(path, err);
 }
 
-std::string JoinedPlatform::errorMessage(hid::platform::ErrorCode code)
+std::string JoinedPlatform::errorMessage(vms::hid::platform::ErrorCode code)
 {
     return m_system.errorMessage(code);
 }
@@ -115,7 +116,7 @@ void JoinedPlatform::processChanges()
 }
 
 std::variant<std::unique_ptr<FileUnit>, vms::settings::FileError>
-FileUnit::open(const std::filesystem::path& path, hid::platform::virt::VirtualBus& bus,
+FileUnit::open(const std::filesystem::path& path, vms::hid::platform::virt::VirtualBus& bus,
                std::u16string serial)
 {
     vms::settings::ParseResult parsed = vms::settings::readSettingsFile(path);
@@ -127,7 +128,7 @@ FileUnit::open(const std::filesystem::path& path, hid::platform::virt::VirtualBu
     unit->m_path = path;
     unit->m_serial = std::move(serial);
     unit->m_info = file.device;
-    unit->m_device = std::make_shared<device::ImitationDevice>();
+    unit->m_device = std::make_shared<vms::device::ImitationDevice>();
     if (!file.device.firmware.empty())
         unit->m_device->setFirmwareText(file.device.firmware);
 
@@ -142,7 +143,8 @@ FileUnit::open(const std::filesystem::path& path, hid::platform::virt::VirtualBu
     unit->m_baseline = unit->read();
     unit->m_savedMemory = unit->m_device->memory();
 
-    hid::platform::virt::InterfaceProfile profile = device::imitationProfile(unit->m_device);
+    vms::hid::platform::virt::InterfaceProfile profile =
+        vms::device::imitationProfile(unit->m_device);
     profile.serial = unit->m_serial;
     profile.indexedStrings[3] = unit->m_serial;
     unit->m_bus = &bus;
@@ -165,7 +167,7 @@ vms::settings::DeviceSettings FileUnit::read()
 
 bool FileUnit::modified()
 {
-    const device::Memory memory = m_device->memory();
+    const vms::device::Memory memory = m_device->memory();
     if (memory == m_savedMemory)
         return false;
     // Memory changes that are no setting (counters, a format's leftovers)
@@ -182,7 +184,7 @@ std::optional<std::string> FileUnit::save(const std::filesystem::path& path)
     vms::settings::SettingsFile file;
     file.device = m_info;
     file.device.saved = nowUtc();
-    const device::Memory memory = m_device->memory();
+    const vms::device::Memory memory = m_device->memory();
     // Only what the windows changed is taken from the unit: a value the
     // unit cannot hold as the file does (an empty SMS text is never sent)
     // stays as the file has it.
@@ -202,4 +204,4 @@ std::optional<std::string> FileUnit::save(const std::filesystem::path& path)
     return std::nullopt;
 }
 
-} // namespace windows
+} // namespace vms::windows

@@ -17,40 +17,40 @@
 #include <string>
 #include <variant>
 
-namespace device
+namespace vms::device
 {
 class ImitationDevice;
 }
 
-namespace windows
+namespace vms::windows
 {
 
 // The system's interfaces, then those of a second platform, told apart by a
 // prefix on the second one's identities and paths.
-class JoinedPlatform final : public hid::platform::Platform
+class JoinedPlatform final : public vms::hid::platform::Platform
 {
 public:
     // Both must outlive this one.
-    JoinedPlatform(hid::platform::Platform& system, hid::platform::Platform& extra);
+    JoinedPlatform(vms::hid::platform::Platform& system, vms::hid::platform::Platform& extra);
 
     static bool isExtra(const std::string& path);
 
     bool available() const override { return true; }
-    std::vector<hid::platform::InterfaceId> enumerate() override;
-    std::unique_ptr<hid::platform::DeviceHandle> open(const std::string& path,
-                                                      hid::platform::OpenMode mode,
-                                                      hid::platform::ErrorCode& err) override;
-    std::unique_ptr<hid::platform::ReadHandle> openRead(const std::string& path,
-                                                        hid::platform::ErrorCode& err) override;
-    std::string errorMessage(hid::platform::ErrorCode code) override;
+    std::vector<vms::hid::platform::InterfaceId> enumerate() override;
+    std::unique_ptr<vms::hid::platform::DeviceHandle>
+    open(const std::string& path, vms::hid::platform::OpenMode mode,
+         vms::hid::platform::ErrorCode& err) override;
+    std::unique_ptr<vms::hid::platform::ReadHandle>
+    openRead(const std::string& path, vms::hid::platform::ErrorCode& err) override;
+    std::string errorMessage(vms::hid::platform::ErrorCode code) override;
     std::optional<std::u16string> languageName(std::uint16_t langId) override;
     void setChangeListener(std::function<void()> listener) override;
     int changeFd() const override;
     void processChanges() override;
 
 private:
-    hid::platform::Platform& m_system;
-    hid::platform::Platform& m_extra;
+    vms::hid::platform::Platform& m_system;
+    vms::hid::platform::Platform& m_extra;
 };
 
 class FileUnit
@@ -59,7 +59,7 @@ public:
     // Checks the whole file first: a file with any fault gives that fault
     // and opens nothing. The unit is plugged into `bus` under `serial`.
     static std::variant<std::unique_ptr<FileUnit>, vms::settings::FileError>
-    open(const std::filesystem::path& path, hid::platform::virt::VirtualBus& bus,
+    open(const std::filesystem::path& path, vms::hid::platform::virt::VirtualBus& bus,
          std::u16string serial);
     // Pulls the unit out of its bus.
     ~FileUnit();
@@ -88,8 +88,8 @@ private:
     vms::settings::DeviceInfo m_info;         // kept as it was, but for `saved`
     vms::settings::DeviceSettings m_saved;    // the file's settings
     vms::settings::DeviceSettings m_baseline; // what the unit answered for them
-    std::shared_ptr<device::ImitationDevice> m_device;
-    hid::platform::virt::VirtualBus* m_bus = nullptr;
+    std::shared_ptr<vms::device::ImitationDevice> m_device;
+    vms::hid::platform::virt::VirtualBus* m_bus = nullptr;
     std::string m_identity;
     // The unit's memory when it last held m_saved, and when last compared.
     std::optional<std::array<std::uint8_t, 4096>> m_savedMemory;
@@ -97,4 +97,4 @@ private:
     bool m_checkedModified = false;
 };
 
-} // namespace windows
+} // namespace vms::windows

@@ -14,7 +14,7 @@
 #include "windows/Trend.h"
 #endif
 
-namespace windows
+namespace vms::windows
 {
 
 TMainForm* MainForm = nullptr;
@@ -28,7 +28,7 @@ TfrmIzlazi* frmIzlazi = nullptr;
 TfrmSettingsFile* frmSettingsFile = nullptr;
 TfrmTrend* frmTrend = nullptr;
 
-Forms::Forms(hid::platform::Platform& platform, hid::MainThreadHandoff& handoff)
+Forms::Forms(vms::hid::platform::Platform& platform, vms::hid::MainThreadHandoff& handoff)
 {
     MainForm = (m_main = std::make_unique<TMainForm>(platform, handoff)).get();
     frmMemory = (m_memory = std::make_unique<TfrmMemory>()).get();
@@ -80,4 +80,4 @@ Forms::~Forms()
     frmMemory = nullptr;
 }
 
-} // namespace windows
+} // namespace vms::windows

@@ -5,16 +5,16 @@
 
 #include <memory>
 
-namespace hid
+namespace vms::hid
 {
 class MainThreadHandoff;
 namespace platform
 {
 class Platform;
 }
-} // namespace hid
+} // namespace vms::hid
 
-namespace windows
+namespace vms::windows
 {
 
 class TMainForm;
@@ -45,7 +45,7 @@ class Forms
 {
 public:
     // `platform` and `handoff` must outlive the windows.
-    Forms(hid::platform::Platform& platform, hid::MainThreadHandoff& handoff);
+    Forms(vms::hid::platform::Platform& platform, vms::hid::MainThreadHandoff& handoff);
     ~Forms();
     Forms(const Forms&) = delete;
     Forms& operator=(const Forms&) = delete;
@@ -65,4 +65,4 @@ private:
 #endif
 };
 
-} // namespace windows
+} // namespace vms::windows

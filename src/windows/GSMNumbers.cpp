@@ -20,7 +20,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace windows
+namespace vms::windows
 {
 
 namespace
@@ -151,7 +151,7 @@ void TfrmGSMNumbers::showNotRead(QLineEdit* edit)
 {
     // Not an old number that looks fresh, and not one a write would send.
     edit->clear();
-    keepText(edit, "placeholderText", "windows::TfrmGSMNumbers", QT_TR_NOOP("nije pročitano"));
+    keepText(edit, "placeholderText", "vms::windows::TfrmGSMNumbers", QT_TR_NOOP("nije pročitano"));
     edit->setEnabled(false);
 }
 
@@ -280,4 +280,4 @@ void TfrmGSMNumbers::btGSMNWriteClick()
         dialogs().information(this, batchStoppedText(gone, written, unconfirmed, notSent));
 }
 
-} // namespace windows
+} // namespace vms::windows

@@ -12,7 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace windows
+namespace vms::windows
 {
 
 class BusyControls;
@@ -71,4 +71,4 @@ private:
     std::unique_ptr<BusyControls> m_reading; // the buttons, while a read runs
 };
 
-} // namespace windows
+} // namespace vms::windows

@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-namespace windows
+namespace vms::windows
 {
 
 namespace
@@ -165,12 +165,12 @@ void TInfoForm::FormShow()
     ProductName->setText(toQString(Dev->ProductName()));
     SerialNo->setText(toQString(Dev->SerialNumber()));
 
-    const hid::THIDDAttributes& attributes = Dev->Attributes();
+    const vms::hid::THIDDAttributes& attributes = Dev->Attributes();
     Vid->setText(fourHexDigits(attributes.VendorID));
     Pid->setText(fourHexDigits(attributes.ProductID));
     Vers->setText(fourHexDigits(attributes.VersionNumber));
 
-    const hid::THIDPCaps caps = Dev->Caps();
+    const vms::hid::THIDPCaps caps = Dev->Caps();
     showReportLength(InputLen, caps.InputReportByteLength);
     showReportLength(OutputLen, caps.OutputReportByteLength);
     showReportLength(FeatureLen, caps.FeatureReportByteLength);
@@ -189,4 +189,4 @@ void TInfoForm::FormShow()
         LangStrings->addItem(toQString(language));
 }
 
-} // namespace windows
+} // namespace vms::windows

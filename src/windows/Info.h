@@ -5,12 +5,12 @@
 class QLabel;
 class QListWidget;
 
-namespace hid
+namespace vms::hid
 {
 class THidDevice;
 }
 
-namespace windows
+namespace vms::windows
 {
 
 // Device information (unit Info): the USB HID identity of the device in use.
@@ -22,7 +22,7 @@ public:
     explicit TInfoForm(QWidget* owner);
 
     // The device shown; set by the creator before showing, never owned.
-    hid::THidDevice* Dev = nullptr;
+    vms::hid::THidDevice* Dev = nullptr;
 
     QLabel* Label10 = nullptr;
     QLabel* VendorName = nullptr;
@@ -57,4 +57,4 @@ protected:
     void showEvent(QShowEvent* event) override;
 };
 
-} // namespace windows
+} // namespace vms::windows

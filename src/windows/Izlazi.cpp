@@ -19,7 +19,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
-namespace windows
+namespace vms::windows
 {
 
 TfrmIzlazi::TfrmIzlazi(QWidget* parent) : QWidget(parent, Qt::Window)
@@ -105,4 +105,4 @@ void TfrmIzlazi::HandleRelayPeriod(const vms::link::RelayPeriod& reply)
     edRelayDelay->setText(QString::number(reply.period));
 }
 
-} // namespace windows
+} // namespace vms::windows

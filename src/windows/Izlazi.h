@@ -8,7 +8,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace windows
+namespace vms::windows
 {
 
 class SingleRead;
@@ -39,4 +39,4 @@ private:
     SingleRead* m_read = nullptr; // of the read button
 };
 
-} // namespace windows
+} // namespace vms::windows

@@ -24,7 +24,7 @@
 #include <algorithm>
 #include <span>
 
-namespace windows
+namespace vms::windows
 {
 
 namespace
@@ -38,11 +38,11 @@ constexpr int kTextColumn = kBytesPerRow;
 constexpr std::uint8_t kPageTimeOut = 50;
 
 const char* const kFormatQuestion = QT_TRANSLATE_NOOP(
-    "windows::TfrmMemory",
+    "vms::windows::TfrmMemory",
     "Izvrsenjem ove komande SVI podaci i podesavanja iz uredjaja BICE OBRISANI. Da li "
     "zaista zelite da izvrsite ovu komandu?");
 const char* const kFormatNotice = QT_TRANSLATE_NOOP(
-    "windows::TfrmMemory",
+    "vms::windows::TfrmMemory",
     "Formatiranje memorije je inicirano. Molimo da sacekate okvirno 1 minut. U toku "
     "formatiranja USB konekcija bice izgubljena, kada se formatiranje zavrsi konekcija ce "
     "biti obnovljena.");
@@ -285,4 +285,4 @@ void TfrmMemory::btFormatMemoryClick()
     dialogs().information(this, tr(kFormatNotice));
 }
 
-} // namespace windows
+} // namespace vms::windows

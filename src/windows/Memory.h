@@ -11,7 +11,7 @@
 class QPushButton;
 class QTableWidget;
 
-namespace windows
+namespace vms::windows
 {
 
 class BusyControls;
@@ -61,4 +61,4 @@ private:
     std::unique_ptr<BusyControls> m_formatted;
 };
 
-} // namespace windows
+} // namespace vms::windows

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace windows
+namespace vms::windows
 {
 
 namespace
@@ -102,4 +102,4 @@ void PaintPacer::paintNow()
     m_releasing = false;
 }
 
-} // namespace windows
+} // namespace vms::windows

@@ -16,7 +16,7 @@
 
 class QWidget;
 
-namespace windows
+namespace vms::windows
 {
 
 class PaintPacer : public QObject
@@ -53,4 +53,4 @@ private:
     bool m_queued = false; // a paint is queued behind the current event
 };
 
-} // namespace windows
+} // namespace vms::windows

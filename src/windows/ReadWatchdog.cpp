@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 
-namespace windows
+namespace vms::windows
 {
 
 ReadWatchdog::ReadWatchdog(QWidget* window, std::function<QString()> expired, int ticks)
@@ -86,4 +86,4 @@ QString readCountText(int done, int total, const QString& one, const QString& fe
         .arg(noun);
 }
 
-} // namespace windows
+} // namespace vms::windows

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-namespace windows
+namespace vms::windows
 {
 
 class BusyControls;
@@ -61,4 +61,4 @@ private:
 QString readCountText(int done, int total, const QString& one, const QString& few,
                       const QString& many);
 
-} // namespace windows
+} // namespace vms::windows

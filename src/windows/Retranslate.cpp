@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 #include <QVariantMap>
 
-namespace windows
+namespace vms::windows
 {
 namespace
 {
@@ -71,4 +71,4 @@ void retranslate(QObject* root)
         showKept(object);
 }
 
-} // namespace windows
+} // namespace vms::windows

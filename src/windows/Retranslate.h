@@ -6,7 +6,7 @@
 
 class QObject;
 
-namespace windows
+namespace vms::windows
 {
 
 // Sets `property` of `object` ("text", "title", "toolTip", "windowTitle",
@@ -25,4 +25,4 @@ void forgetText(QObject* object, const char* property);
 // now in force.
 void retranslate(QObject* root);
 
-} // namespace windows
+} // namespace vms::windows

@@ -4,7 +4,7 @@
 
 #include <QCoreApplication>
 
-namespace windows
+namespace vms::windows
 {
 
 namespace
@@ -71,4 +71,4 @@ QString fileErrorText(const vms::settings::FileError& error)
            problemText(*error.refusal);
 }
 
-} // namespace windows
+} // namespace vms::windows

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace windows
+namespace vms::windows
 {
 
 // A name of the settings table, translated (UTF-8 both ways).
@@ -26,4 +26,4 @@ QString shownPlaceName(vms::settings::Place place, std::string_view separator = 
 // sačuva"); a fault of the file's form keeps the file format's own words.
 QString fileErrorText(const vms::settings::FileError& error);
 
-} // namespace windows
+} // namespace vms::windows

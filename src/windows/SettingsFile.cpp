@@ -27,7 +27,7 @@
 #include <set>
 #include <string_view>
 
-namespace windows
+namespace vms::windows
 {
 namespace
 {
@@ -38,7 +38,7 @@ using Session = vms::protocol::SettingsSession;
 
 QString fileFilter()
 {
-    return QCoreApplication::translate("windows::TfrmSettingsFile",
+    return QCoreApplication::translate("vms::windows::TfrmSettingsFile",
                                        "Veltrano podešavanja (*.vmset.json)");
 }
 const QString kSuffix = QStringLiteral("vmset.json");
@@ -73,20 +73,20 @@ QString differenceName(const Difference& difference)
 QString valueText(const std::string& value)
 {
     if (value == "true")
-        return QCoreApplication::translate("windows::TfrmSettingsFile", "da");
+        return QCoreApplication::translate("vms::windows::TfrmSettingsFile", "da");
     if (value == "false")
-        return QCoreApplication::translate("windows::TfrmSettingsFile", "ne");
+        return QCoreApplication::translate("vms::windows::TfrmSettingsFile", "ne");
     return fromUtf8(value);
 }
 
 QString differenceLine(const Difference& difference)
 {
     QString line =
-        QCoreApplication::translate("windows::TfrmSettingsFile", "%1 — uređaj %2, fajl %3")
+        QCoreApplication::translate("vms::windows::TfrmSettingsFile", "%1 — uređaj %2, fajl %3")
             .arg(differenceName(difference), valueText(difference.unit),
                  valueText(difference.file));
     if (!difference.writable)
-        line += QCoreApplication::translate("windows::TfrmSettingsFile",
+        line += QCoreApplication::translate("vms::windows::TfrmSettingsFile",
                                             " (prazan SMS tekst se ne može upisati)");
     return line;
 }
@@ -101,11 +101,11 @@ bool acknowledgedItem(vms::settings::Item item)
 QString mismatchVerdict(std::size_t differences, std::size_t unwritable)
 {
     if (unwritable == 0)
-        return QCoreApplication::translate("windows::TfrmSettingsFile",
+        return QCoreApplication::translate("vms::windows::TfrmSettingsFile",
                                            "Uređaj ne odgovara fajlu (razlika: %1).")
             .arg(differences);
     return QCoreApplication::translate(
-               "windows::TfrmSettingsFile",
+               "vms::windows::TfrmSettingsFile",
                "Uređaj ne odgovara fajlu (razlika: %1; prazni SMS tekstovi koji se "
                "ne mogu upisati: %2).")
         .arg(differences)
@@ -293,7 +293,7 @@ void TfrmSettingsFile::HandleDeviceChanged()
 {
     if (!Running())
         return;
-    hid::THidDevice* device = MainForm != nullptr ? MainForm->DeviceInUse() : nullptr;
+    vms::hid::THidDevice* device = MainForm != nullptr ? MainForm->DeviceInUse() : nullptr;
     if (device != nullptr && device->PnPInfo().DevicePath() == m_devicePath &&
         device->SerialNumber() == m_deviceSerial) {
         // The same unit, opened anew (a mouse came or went): the action goes
@@ -321,7 +321,7 @@ bool TfrmSettingsFile::deviceReady()
 
 bool TfrmSettingsFile::begin(Action action)
 {
-    hid::THidDevice* device = MainForm->CurrentDevice();
+    vms::hid::THidDevice* device = MainForm->CurrentDevice();
     m_action = action;
     m_device = device;
     m_devicePath = device->PnPInfo().DevicePath();
@@ -419,9 +419,8 @@ void TfrmSettingsFile::readEnded(const Session& session)
         std::size_t read = 0;
         for (const auto& result : session.results())
             read += result.state == Session::ItemState::Read ? 1 : 0;
-        addLine(tr("Pročitano iz uređaja: %1 od %2 stavki.")
-                    .arg(read)
-                    .arg(session.results().size()));
+        addLine(
+            tr("Pročitano iz uređaja: %1 od %2 stavki.").arg(read).arg(session.results().size()));
         switch (m_action) {
         case Action::Save:
             addVerdict(tr("Fajl nije sačuvan."));
@@ -757,4 +756,4 @@ void TfrmSettingsFile::setRunning(bool running)
     }
 }
 
-} // namespace windows
+} // namespace vms::windows

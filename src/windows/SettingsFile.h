@@ -25,12 +25,12 @@ class QCheckBox;
 class QListWidget;
 class QPushButton;
 
-namespace hid
+namespace vms::hid
 {
 class THidDevice;
 }
 
-namespace windows
+namespace vms::windows
 {
 
 class Gauge;
@@ -104,7 +104,7 @@ private:
     std::unique_ptr<vms::protocol::SettingsRestore> m_restore;
     bool m_readTold = false; // the restore's read has been dealt with
     bool m_endQueued = false;
-    hid::THidDevice* m_device = nullptr;
+    vms::hid::THidDevice* m_device = nullptr;
     // Which unit the action runs on: a change of the devices that leaves it
     // in place (same path, same serial) does not end the action.
     std::string m_devicePath;
@@ -121,4 +121,4 @@ private:
     QString m_directory;
 };
 
-} // namespace windows
+} // namespace vms::windows

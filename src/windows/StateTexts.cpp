@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-namespace windows
+namespace vms::windows
 {
 
 QString networkStateText(std::uint8_t state)
@@ -47,4 +47,4 @@ QString phonebookActiveText(const vms::link::PhonebookRecord& record)
     return phonebookActiveText(record.active);
 }
 
-} // namespace windows
+} // namespace vms::windows

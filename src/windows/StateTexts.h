@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-namespace windows
+namespace vms::windows
 {
 
 // "NOT_REGISTERED", "HOME_NETWORK", "ROAMING_NETWORK", "SEARCHING...",
@@ -22,4 +22,4 @@ QColor networkStateColour(std::uint8_t state);
 QString phonebookActiveText(const vms::link::PhonebookRecord& record);
 QString phonebookActiveText(bool active);
 
-} // namespace windows
+} // namespace vms::windows

@@ -29,7 +29,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace windows
+namespace vms::windows
 {
 namespace trend
 {
@@ -180,10 +180,10 @@ struct TimeScale {
 };
 
 // The step chart's lanes, from the bottom.
-const char* const kLaneNames[] = {QT_TRANSLATE_NOOP("windows::TfrmTrend", "Relej"),
-                                  QT_TRANSLATE_NOOP("windows::TfrmTrend", "Ulaz 3"),
-                                  QT_TRANSLATE_NOOP("windows::TfrmTrend", "Ulaz 2"),
-                                  QT_TRANSLATE_NOOP("windows::TfrmTrend", "Ulaz 1")};
+const char* const kLaneNames[] = {QT_TRANSLATE_NOOP("vms::windows::TfrmTrend", "Relej"),
+                                  QT_TRANSLATE_NOOP("vms::windows::TfrmTrend", "Ulaz 3"),
+                                  QT_TRANSLATE_NOOP("vms::windows::TfrmTrend", "Ulaz 2"),
+                                  QT_TRANSLATE_NOOP("vms::windows::TfrmTrend", "Ulaz 1")};
 
 TimeScale timeScale(int minutes)
 {
@@ -682,4 +682,4 @@ void TfrmTrend::showCsvState()
     }
 }
 
-} // namespace windows
+} // namespace vms::windows

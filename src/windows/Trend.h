@@ -24,7 +24,7 @@ class QLabel;
 class QPushButton;
 class QTimer;
 
-namespace windows
+namespace vms::windows
 {
 
 namespace trend
@@ -103,4 +103,4 @@ private:
     int m_redraws = 0;
 };
 
-} // namespace windows
+} // namespace vms::windows

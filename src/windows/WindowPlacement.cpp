@@ -23,7 +23,7 @@
 #include <algorithm>
 #include <initializer_list>
 
-namespace windows
+namespace vms::windows
 {
 namespace
 {
@@ -266,4 +266,4 @@ void showSettingsWindow(QWidget* window)
     window->activateWindow();
 }
 
-} // namespace windows
+} // namespace vms::windows

@@ -10,7 +10,7 @@
 
 class QWidget;
 
-namespace windows
+namespace vms::windows
 {
 
 // Room kept for a window manager's frame while a window's own frame is not
@@ -77,4 +77,4 @@ void showSettingsWindow(QWidget* window);
 // no control inside it takes the key itself.
 void closeOnEscape(QWidget* window);
 
-} // namespace windows
+} // namespace vms::windows

@@ -5,7 +5,7 @@
 
 #include <QTest>
 
-using app::Language;
+using vms::app::Language;
 
 Q_DECLARE_METATYPE(Language)
 
@@ -51,7 +51,7 @@ void LanguageTest::languageFor()
 {
     QFETCH(QStringList, uiLanguages);
     QFETCH(Language, expected);
-    QCOMPARE(app::languageFor(uiLanguages), expected);
+    QCOMPARE(vms::app::languageFor(uiLanguages), expected);
 }
 
 void LanguageTest::parseLanguage_data()
@@ -73,12 +73,12 @@ void LanguageTest::parseLanguage()
     QFETCH(QString, name);
     QFETCH(bool, valid);
     QFETCH(Language, expected);
-    const auto parsed = app::parseLanguage(name);
+    const auto parsed = vms::app::parseLanguage(name);
     QCOMPARE(parsed.has_value(), valid);
     if (valid) {
         QCOMPARE(*parsed, expected);
         // The name it is kept under reads back as the same language.
-        QCOMPARE(app::parseLanguage(app::languageName(*parsed)), parsed);
+        QCOMPARE(vms::app::parseLanguage(vms::app::languageName(*parsed)), parsed);
     }
 }
 
@@ -107,12 +107,12 @@ void LanguageTest::switchInstallsTheToolsAndQtsTexts()
     QFETCH(QString, cancel);
     QFETCH(QString, caption);
 
-    app::LanguageSwitch languages;
+    vms::app::LanguageSwitch languages;
     // From another language, so that nothing of it stays behind.
     languages.apply(language == Language::Serbian ? Language::English : Language::Serbian);
     languages.apply(language);
     QCOMPARE(languages.current(), language);
-    QCOMPARE(QCoreApplication::translate("windows::TfrmMemory", "Format Memory"), button);
+    QCOMPARE(QCoreApplication::translate("vms::windows::TfrmMemory", "Format Memory"), button);
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);
     QCOMPARE(QCoreApplication::applicationName(), caption);
 }

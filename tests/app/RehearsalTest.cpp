@@ -33,19 +33,19 @@ const QString kNoAnswer = QStringLiteral("Nema odgovora iz uredjaja!");
 // The program as main() builds it with --simulate.
 struct Program {
     ScriptedDialogs dialogs;
-    app::Simulation sim;
-    hid::MainThreadHandoff handoff;
-    std::unique_ptr<windows::HandoffPump> pump;
-    std::unique_ptr<windows::Forms> forms;
-    app::RehearsalMenu* menu = nullptr;
+    vms::app::Simulation sim;
+    vms::hid::MainThreadHandoff handoff;
+    std::unique_ptr<vms::windows::HandoffPump> pump;
+    std::unique_ptr<vms::windows::Forms> forms;
+    vms::app::RehearsalMenu* menu = nullptr;
 
-    explicit Program(int units = 1) : sim(app::makeSimulation(units))
+    explicit Program(int units = 1) : sim(vms::app::makeSimulation(units))
     {
-        pump = std::make_unique<windows::HandoffPump>(handoff, *sim.bus);
-        forms = std::make_unique<windows::Forms>(*sim.bus, handoff);
-        menu = new app::RehearsalMenu(*windows::MainForm, sim,
-                                      [] { return windows::MainForm->SerialInUse(); });
-        windows::MainForm->show();
+        pump = std::make_unique<vms::windows::HandoffPump>(handoff, *sim.bus);
+        forms = std::make_unique<vms::windows::Forms>(*sim.bus, handoff);
+        menu = new vms::app::RehearsalMenu(*vms::windows::MainForm, sim,
+                                           [] { return vms::windows::MainForm->SerialInUse(); });
+        vms::windows::MainForm->show();
     }
     ~Program()
     {
@@ -55,13 +55,13 @@ struct Program {
 
     bool present() const
     {
-        return QTest::qWaitFor([] { return windows::MainForm->VeltranoPresent(); }, 5000);
+        return QTest::qWaitFor([] { return vms::windows::MainForm->VeltranoPresent(); }, 5000);
     }
 
     // Writes phonebook record 1 and says how long the write took.
     qint64 writeRecord()
     {
-        windows::TfrmCallPhonebook* w = windows::frmCallPhonebook;
+        vms::windows::TfrmCallPhonebook* w = vms::windows::frmCallPhonebook;
         w->Grid1ColRowChanged(0, 0);
         w->edGSMCallNumber->setText(QStringLiteral("0641112223"));
         QElapsedTimer clock;
@@ -89,8 +89,8 @@ void RehearsalTest::menuOnlyOffersWhatCanBeDone()
 {
     Program program;
     QVERIFY(program.present());
-    app::RehearsalMenu* m = program.menu;
-    QCOMPARE(windows::MainForm->menuBar()->findChild<QMenu*>(QStringLiteral("mnuSimulacija")),
+    vms::app::RehearsalMenu* m = program.menu;
+    QCOMPARE(vms::windows::MainForm->menuBar()->findChild<QMenu*>(QStringLiteral("mnuSimulacija")),
              m->menu);
     QVERIFY(m->actSound->isChecked());
     emit m->menu->aboutToShow();
@@ -102,18 +102,18 @@ void RehearsalTest::unplugAndPlugInAgain()
 {
     Program program;
     QVERIFY(program.present());
-    app::RehearsalMenu* m = program.menu;
+    vms::app::RehearsalMenu* m = program.menu;
 
     m->actUnplug->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(!windows::MainForm->VeltranoPresent(), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(windows::MainForm->StatusBar1->panelText(1),
+    QTRY_VERIFY_WITH_TIMEOUT(!vms::windows::MainForm->VeltranoPresent(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(vms::windows::MainForm->StatusBar1->panelText(1),
                               QStringLiteral("Uredjaj NIJE prisutan"), 2000);
     QVERIFY(!m->actUnplug->isEnabled());
     QVERIFY(m->actPlugIn->isEnabled());
 
     m->actPlugIn->trigger();
     QVERIFY(program.present());
-    QTRY_COMPARE_WITH_TIMEOUT(windows::MainForm->StatusBar1->panelText(1),
+    QTRY_COMPARE_WITH_TIMEOUT(vms::windows::MainForm->StatusBar1->panelText(1),
                               QStringLiteral("Uredjaj prisutan"), 2000);
     QVERIFY(m->actUnplug->isEnabled());
     QVERIFY(!m->actPlugIn->isEnabled());
@@ -126,7 +126,7 @@ void RehearsalTest::silentUnitLeavesTheWriteUnanswered()
 {
     Program program;
     QVERIFY(program.present());
-    windows::MainForm->cbGetStatusAuto->setChecked(false);
+    vms::windows::MainForm->cbGetStatusAuto->setChecked(false);
 
     program.menu->actSilent->trigger();
     program.writeRecord();
@@ -141,13 +141,14 @@ void RehearsalTest::slowUnitAnswersLateButInTime()
 {
     Program program;
     QVERIFY(program.present());
-    windows::MainForm->cbGetStatusAuto->setChecked(false);
+    vms::windows::MainForm->cbGetStatusAuto->setChecked(false);
 
     program.menu->actSlow->trigger();
     const qint64 elapsed = program.writeRecord();
-    QVERIFY2(elapsed >= app::Simulation::SlowLatency.count(), qPrintable(QString::number(elapsed)));
+    QVERIFY2(elapsed >= vms::app::Simulation::SlowLatency.count(),
+             qPrintable(QString::number(elapsed)));
     QVERIFY(program.dialogs.messages.empty());
-    QVERIFY(!windows::frmCallPhonebook->WaitForOk);
+    QVERIFY(!vms::windows::frmCallPhonebook->WaitForOk);
 }
 
 void RehearsalTest::severalUnitsTheMenuActsOnTheOneInUse()
@@ -155,17 +156,17 @@ void RehearsalTest::severalUnitsTheMenuActsOnTheOneInUse()
     Program program(3);
     QVERIFY(program.present());
     QCOMPARE(program.sim.bus->present().size(), std::size_t{4});
-    windows::TMainForm* form = windows::MainForm;
+    vms::windows::TMainForm* form = vms::windows::MainForm;
     QCOMPARE(form->cbUnits->count(), 3);
     for (int i = 0; i < 3; ++i)
         QVERIFY(form->cbUnits->itemText(i).startsWith(QStringLiteral("VM8-SIM-000%1 ").arg(i + 1)));
 
     form->cbUnitsActivated(1);
     QTRY_VERIFY_WITH_TIMEOUT(form->SerialInUse() == u"VM8-SIM-0002" && form->CurrentDevice(), 5000);
-    app::RehearsalMenu* m = program.menu;
+    vms::app::RehearsalMenu* m = program.menu;
     m->actSilent->trigger();
-    QVERIFY(program.sim.units[1].behaviour == app::Simulation::Unit::Silent);
-    QVERIFY(program.sim.units[0].behaviour == app::Simulation::Unit::Sound);
+    QVERIFY(program.sim.units[1].behaviour == vms::app::Simulation::Unit::Silent);
+    QVERIFY(program.sim.units[0].behaviour == vms::app::Simulation::Unit::Sound);
     m->actSound->trigger();
 
     m->actUnplug->trigger();

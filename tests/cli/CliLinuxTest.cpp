@@ -43,7 +43,7 @@ vms::test::FakeNodeProfile veltrano(int number, const std::string& serial, bool 
     return p;
 }
 
-void answerWith(device::ImitationDevice& imitation, vms::test::FakeHidraw& node)
+void answerWith(vms::device::ImitationDevice& imitation, vms::test::FakeHidraw& node)
 {
     node.onWrite([&imitation](vms::test::FakeHidraw& n, const Bytes& report) {
         const auto response = imitation.handle(report);
@@ -63,7 +63,7 @@ TEST(CliOnLinux, ListShowsADeniedUnitAndCommandsThatNeedItEndWithExit3)
     mouse.descriptor = VendorDescriptor;
     bed.add(mouse);
 
-    device::ImitationDevice imitation;
+    vms::device::ImitationDevice imitation;
     answerWith(imitation, open);
 
     // Root opens any node; without the file-permission capabilities it
@@ -131,7 +131,7 @@ TEST(CliOnLinux, ProvisionTakesEachUnitPluggedInAfterItStartedThroughTheUdevMoni
     }
 
     vms::test::FakeBed bed;
-    device::ImitationDevice present;
+    vms::device::ImitationDevice present;
     answerWith(present, bed.add(veltrano(0, "VM8-A", true)));
 
     vms::test::SpawnOptions terminal;
@@ -142,12 +142,12 @@ TEST(CliOnLinux, ProvisionTakesEachUnitPluggedInAfterItStartedThroughTheUdevMoni
 
     // One unit that takes writes and keeps its old values, one that works:
     // the failure is told and does not stop the other.
-    device::ImitationDevice stubborn;
-    device::Faults keeps;
+    vms::device::ImitationDevice stubborn;
+    vms::device::Faults keeps;
     keeps.keepOldValues = true;
     stubborn.setFaults(keeps);
     answerWith(stubborn, bed.add(veltrano(1, "VM8-B", true), /*announce=*/true));
-    device::ImitationDevice plugged;
+    vms::device::ImitationDevice plugged;
     answerWith(plugged, bed.add(veltrano(2, "VM8-C", true), /*announce=*/true));
     ASSERT_TRUE(provision.waitForOutput("/dev/hidraw1") && provision.waitForOutput("/dev/hidraw2"))
         << provision.out() << provision.err();
@@ -173,7 +173,7 @@ TEST(CliOnLinux, ProvisionTakesEachUnitPluggedInAfterItStartedThroughTheUdevMoni
     EXPECT_EQ(summary, (Json{{"units", 2}, {"checked", 1}, {"failed", 1}}));
 
     // Only the units plugged in got the write.
-    const auto written = [](const device::ImitationDevice& d) {
+    const auto written = [](const vms::device::ImitationDevice& d) {
         std::size_t n = 0;
         for (const auto& report : d.receivedReports())
             n += report.size() > 2 && report[1] == 'S';

@@ -122,7 +122,7 @@ bool Child::readSome(std::chrono::milliseconds timeout)
         char buffer[4096];
         const ssize_t got = ::read(fds[i].fd, buffer, sizeof buffer);
         if (got > 0) {
-            (i == 0 ? FOut : FErr).append(buffer, static_cast<std::size_t>(got));
+            (i == 0 ? m_out : FErr).append(buffer, static_cast<std::size_t>(got));
             any = true;
         } else {
             // End of the stream (EIO on a pty whose other side has closed).
@@ -136,11 +136,11 @@ bool Child::readSome(std::chrono::milliseconds timeout)
 bool Child::waitForOutput(const std::string& text, std::chrono::milliseconds timeout)
 {
     const auto end = std::chrono::steady_clock::now() + timeout;
-    while (FOut.find(text) == std::string::npos) {
+    while (m_out.find(text) == std::string::npos) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             end - std::chrono::steady_clock::now());
         if (left.count() <= 0 || (FOutFd < 0 && FErrFd < 0) || !readSome(left))
-            return FOut.find(text) != std::string::npos;
+            return m_out.find(text) != std::string::npos;
     }
     return true;
 }

@@ -39,7 +39,7 @@ public:
     // or 128 + the signal that ended it.
     int finish();
 
-    const std::string& out() const { return FOut; }
+    const std::string& out() const { return m_out; }
     const std::string& err() const { return FErr; }
 
 private:
@@ -48,7 +48,7 @@ private:
     int FPid = -1;
     int FOutFd = -1;
     int FErrFd = -1;
-    std::string FOut;
+    std::string m_out;
     std::string FErr;
     int FExit = -1;
 };

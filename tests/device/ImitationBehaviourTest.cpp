@@ -15,14 +15,14 @@ namespace
 
 using Bytes = std::vector<std::uint8_t>;
 
-template <typename Set> device::Faults faults(Set set)
+template <typename Set> vms::device::Faults faults(Set set)
 {
-    device::Faults f;
+    vms::device::Faults f;
     set(f);
     return f;
 }
 
-class FakeBus : public hid::platform::virt::BusContext
+class FakeBus : public vms::hid::platform::virt::BusContext
 {
 public:
     struct Reply {
@@ -52,9 +52,9 @@ class ImitationBehaviourTest : public ::testing::Test
 {
 protected:
     std::chrono::milliseconds now{0};
-    std::shared_ptr<device::ImitationDevice> model =
-        std::make_shared<device::ImitationDevice>([this] { return now; });
-    device::ImitationBehaviour behaviour{model};
+    std::shared_ptr<vms::device::ImitationDevice> model =
+        std::make_shared<vms::device::ImitationDevice>([this] { return now; });
+    vms::device::ImitationBehaviour behaviour{model};
     FakeBus bus;
 };
 
@@ -93,7 +93,7 @@ TEST_F(ImitationBehaviourTest, RestartsAskTheBusToDropTheConnection)
 
 TEST_F(ImitationBehaviourTest, SilentDeviceSendsNothing)
 {
-    model->setFaults(faults([](device::Faults& f) { f.silent = true; }));
+    model->setFaults(faults([](vms::device::Faults& f) { f.silent = true; }));
     behaviour.onOutputReport(request("GF"), bus);
     behaviour.onOutputReport(Bytes{}, bus);
     EXPECT_TRUE(bus.replies.empty());
@@ -103,7 +103,7 @@ TEST_F(ImitationBehaviourTest, SilentDeviceSendsNothing)
 
 TEST(ImitationIdentity, PlugsInAsTheToolsDevice)
 {
-    const auto id = device::imitationIdentity();
+    const auto id = vms::device::imitationIdentity();
     EXPECT_EQ(id.product, u"Veltrano 8");
     EXPECT_FALSE(id.manufacturer.empty());
     EXPECT_EQ(id.attributes.VendorID, 0x1209);

@@ -20,9 +20,9 @@ namespace
 
 using Bytes = std::vector<std::uint8_t>;
 
-template <typename Set> device::Faults faults(Set set)
+template <typename Set> vms::device::Faults faults(Set set)
 {
-    device::Faults f;
+    vms::device::Faults f;
     set(f);
     return f;
 }
@@ -30,7 +30,7 @@ template <typename Set> device::Faults faults(Set set)
 // A full output report: report ID 0, the code, then `params` from byte 3 on.
 Bytes request(std::string_view code, std::initializer_list<int> params = {})
 {
-    Bytes report(device::ReportLength, 0);
+    Bytes report(vms::device::ReportLength, 0);
     report[1] = static_cast<std::uint8_t>(code[0]);
     report[2] = static_cast<std::uint8_t>(code[1]);
     std::size_t i = 3;
@@ -71,7 +71,7 @@ class ImitationDeviceTest : public ::testing::Test
 {
 protected:
     std::chrono::milliseconds now{100000};
-    device::ImitationDevice dev{[this] { return now; }};
+    vms::device::ImitationDevice dev{[this] { return now; }};
 
     // Most tests look at a device that has been up long enough to register.
     void SetUp() override { now += 10s; }
@@ -85,8 +85,8 @@ protected:
         const auto reply = send(report);
         EXPECT_TRUE(reply.has_value());
         if (!reply)
-            return Bytes(device::ReportLength - 1, 0);
-        EXPECT_EQ(reply->size(), device::ReportLength);
+            return Bytes(vms::device::ReportLength - 1, 0);
+        EXPECT_EQ(reply->size(), vms::device::ReportLength);
         EXPECT_EQ((*reply)[0], 0);
         return Bytes(reply->begin() + 1, reply->end());
     }
@@ -146,7 +146,7 @@ TEST_F(ImitationDeviceTest, EveryCodeAnswersAsDocumented)
         ASSERT_EQ(reply.has_value(), c.replyCode.has_value());
         if (!reply)
             continue;
-        ASSERT_EQ(reply->size(), device::ReportLength);
+        ASSERT_EQ(reply->size(), vms::device::ReportLength);
         EXPECT_EQ((*reply)[0], 0);
         EXPECT_EQ(std::string({static_cast<char>((*reply)[1]), static_cast<char>((*reply)[2])}),
                   *c.replyCode);
@@ -346,11 +346,11 @@ TEST_F(ImitationDeviceTest, MemoryPagesShowTheSettings)
     send(sn);
 
     const auto image = dev.memory();
-    for (std::uint16_t page = 0; page < device::PageCount; ++page) {
+    for (std::uint16_t page = 0; page < vms::device::PageCount; ++page) {
         const auto d = data(request("GM", {page >> 8, page & 0xFF}));
         ASSERT_EQ(be16(d, 2), page);
-        for (std::size_t i = 0; i < device::PageSize; ++i)
-            ASSERT_EQ(d[4 + i], image[page * device::PageSize + i]) << "page " << page;
+        for (std::size_t i = 0; i < vms::device::PageSize; ++i)
+            ASSERT_EQ(d[4 + i], image[page * vms::device::PageSize + i]) << "page " << page;
     }
     // Reply bytes after the page carry nothing.
     const auto last = data(request("GM", {0, 127}));
@@ -396,7 +396,7 @@ TEST_F(ImitationDeviceTest, SettingsLandAtTheAddressesOfTheMemoryMap)
 
 TEST_F(ImitationDeviceTest, AMemoryImageGivenWholeIsWhatTheUnitKeepsAndAnswers)
 {
-    device::Memory image{};
+    vms::device::Memory image{};
     image[0x000] = 42; // relay period
     const std::string number = "0601234567";
     std::copy(number.begin(), number.end(), image.begin() + 0x080 + 3 * 16);
@@ -420,7 +420,7 @@ TEST_F(ImitationDeviceTest, FormatErasesTheMemoryAndDropsTheConnection)
     ASSERT_TRUE(response.dropConnection.has_value());
     EXPECT_EQ(*response.dropConnection, 1500ms);
 
-    for (std::uint16_t page = 0; page < device::PageCount; ++page) {
+    for (std::uint16_t page = 0; page < vms::device::PageCount; ++page) {
         const auto d = data(request("GM", {page >> 8, page & 0xFF}));
         for (std::size_t i = 4; i < 36; ++i)
             ASSERT_EQ(d[i], 0) << "page " << page;
@@ -454,7 +454,7 @@ TEST_F(ImitationDeviceTest, BootloaderRestartDropsTheConnectionAndKeepsTheMemory
 
 TEST_F(ImitationDeviceTest, StatusStartsSearchingThenRegisters)
 {
-    device::ImitationDevice fresh([this] { return now; });
+    vms::device::ImitationDevice fresh([this] { return now; });
     auto freshStatus = [&fresh] {
         const auto reply = fresh.handle(request("GS")).reply;
         return reply ? Bytes(reply->begin() + 1, reply->end()) : Bytes(64, 0xEE);
@@ -586,13 +586,13 @@ TEST_F(ImitationDeviceTest, LatencyKnobIsCarriedInTheResponse)
 
 TEST_F(ImitationDeviceTest, SilenceCanBeLimitedToOneCode)
 {
-    dev.setFaults(faults([](device::Faults& f) { f.silent = true; }));
+    dev.setFaults(faults([](vms::device::Faults& f) { f.silent = true; }));
     EXPECT_FALSE(send(request("GS")).has_value());
     EXPECT_FALSE(send(request("SN", {0})).has_value());
 
-    dev.setFaults(faults([](device::Faults& f) {
+    dev.setFaults(faults([](vms::device::Faults& f) {
         f.silent = true;
-        f.onlyFor = device::Code{'S', 'N'};
+        f.onlyFor = vms::device::Code{'S', 'N'};
     }));
     EXPECT_TRUE(send(request("GS")).has_value());
     EXPECT_FALSE(send(request("SN", {0})).has_value());
@@ -614,11 +614,11 @@ TEST_F(ImitationDeviceTest, KeepOldValuesKnobAnswersWritesButStoresNothing)
     auto sn = request("SN", {1});
     put(sn, 4, "+381999");
 
-    dev.setFaults(faults([](device::Faults& f) {
+    dev.setFaults(faults([](vms::device::Faults& f) {
         f.keepOldValues = true;
-        f.onlyFor = device::Code{'S', 'C'};
+        f.onlyFor = vms::device::Code{'S', 'C'};
     }));
-    const device::Memory before = dev.memory();
+    const vms::device::Memory before = dev.memory();
     const auto ack = send(sc);
     ASSERT_TRUE(ack.has_value());
     EXPECT_EQ((*ack)[1], 'S');
@@ -630,7 +630,7 @@ TEST_F(ImitationDeviceTest, KeepOldValuesKnobAnswersWritesButStoresNothing)
     send(sn);
     EXPECT_EQ(textAt(data(request("GN", {1})), 4, 16), "+381999");
 
-    dev.setFaults(faults([](device::Faults& f) { f.keepOldValues = true; }));
+    dev.setFaults(faults([](vms::device::Faults& f) { f.keepOldValues = true; }));
     ASSERT_TRUE(send(request("SO", {'P', 77})).has_value());
     ASSERT_TRUE(send(request("SD", {'E', 0})).has_value());
     EXPECT_EQ(data(request("GO"))[3], 5);
@@ -643,7 +643,9 @@ TEST_F(ImitationDeviceTest, KeepOldValuesKnobAnswersWritesButStoresNothing)
 
 TEST_F(ImitationDeviceTest, WrongCodeAndShortReplyKnobs)
 {
-    dev.setFaults(faults([](device::Faults& f) { f.wrongCode = device::Code{'G', 'O'}; }));
+    dev.setFaults(faults([](vms::device::Faults& f) {
+        f.wrongCode = vms::device::Code{'G', 'O'};
+    }));
     auto reply = send(request("GS"));
     ASSERT_TRUE(reply.has_value());
     EXPECT_EQ((*reply)[1], 'G');
@@ -652,10 +654,10 @@ TEST_F(ImitationDeviceTest, WrongCodeAndShortReplyKnobs)
     const std::size_t lengths[] = {0, 1, 2, 3, 20, 65, 100};
     for (std::size_t length : lengths) {
         SCOPED_TRACE(length);
-        dev.setFaults(faults([length](device::Faults& f) { f.replyLength = length; }));
+        dev.setFaults(faults([length](vms::device::Faults& f) { f.replyLength = length; }));
         reply = send(request("GN", {0}));
         ASSERT_TRUE(reply.has_value());
-        EXPECT_EQ(reply->size(), std::min<std::size_t>(length, device::ReportLength));
+        EXPECT_EQ(reply->size(), std::min<std::size_t>(length, vms::device::ReportLength));
         if (length >= 3) {
             EXPECT_EQ((*reply)[1], 'G');
         }
@@ -664,7 +666,7 @@ TEST_F(ImitationDeviceTest, WrongCodeAndShortReplyKnobs)
 
 TEST_F(ImitationDeviceTest, WrongIndexKnobShiftsTheIndexOfListReplies)
 {
-    dev.setFaults(faults([](device::Faults& f) { f.indexShift = 1; }));
+    dev.setFaults(faults([](vms::device::Faults& f) { f.indexShift = 1; }));
     EXPECT_EQ(data(request("GN", {2}))[2], 3);
     EXPECT_EQ(data(request("GP", {8}))[3], 9);
     EXPECT_EQ(be16(data(request("GC", {0, 99})), 2), 100);
@@ -673,7 +675,7 @@ TEST_F(ImitationDeviceTest, WrongIndexKnobShiftsTheIndexOfListReplies)
     // The content is still the requested item's.
     dev.setFaults({});
     const auto right = data(request("GN", {0}));
-    dev.setFaults(faults([](device::Faults& f) { f.indexShift = -1; }));
+    dev.setFaults(faults([](vms::device::Faults& f) { f.indexShift = -1; }));
     const auto shifted = data(request("GN", {0}));
     EXPECT_EQ(shifted[2], 0xFF);
     EXPECT_EQ(Bytes(shifted.begin() + 4, shifted.end()), Bytes(right.begin() + 4, right.end()));

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-namespace hid::test
+namespace vms::hid::test
 {
 namespace
 {
@@ -256,4 +256,4 @@ TEST_F(HidDeviceControllerTest, DestroyingTheControllerLeavesHeldDevicesUnplugge
 }
 
 } // namespace
-} // namespace hid::test
+} // namespace vms::hid::test

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-namespace hid::test
+namespace vms::hid::test
 {
 namespace
 {
@@ -348,4 +348,4 @@ TEST_F(HidDeviceTest, AHandlerMayStopOrHandBackItsOwnDevice)
 }
 
 } // namespace
-} // namespace hid::test
+} // namespace vms::hid::test

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace hid::test
+namespace vms::hid::test
 {
 
 using namespace std::chrono_literals;
@@ -154,4 +154,4 @@ protected:
     std::unique_ptr<THidDeviceController> ctl;
 };
 
-} // namespace hid::test
+} // namespace vms::hid::test

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-namespace hid
+namespace vms::hid
 {
 namespace
 {
@@ -91,4 +91,4 @@ TEST(MainThreadHandoff, AThrowingCallStillReleasesItsCaller)
 }
 
 } // namespace
-} // namespace hid
+} // namespace vms::hid

@@ -33,30 +33,30 @@ TEST(LinuxController, ImitationDeviceAnswersGFAndItsUnplugReachesTheController)
     profile.descriptor = VendorDescriptor;
     auto& node = bed.add(profile);
 
-    device::ImitationDevice imitation;
+    vms::device::ImitationDevice imitation;
     node.onWrite([&imitation](vms::test::FakeHidraw& n, const Bytes& report) {
         const auto response = imitation.handle(report);
         if (response.reply && response.reply->size() > 1) // unnumbered: no ID byte on the wire
             n.sendInput(Bytes(response.reply->begin() + 1, response.reply->end()));
     });
 
-    hid::platform::ErrorCode err = 0;
-    auto platform = hid::platform::linux_backend::makeLinuxPlatform(err);
+    vms::hid::platform::ErrorCode err = 0;
+    auto platform = vms::hid::platform::linux_backend::makeLinuxPlatform(err);
     ASSERT_NE(platform, nullptr);
-    hid::MainThreadHandoff handoff;
+    vms::hid::MainThreadHandoff handoff;
     std::vector<std::string> events;
     std::vector<Bytes> data;
     std::vector<std::uint32_t> readErrors;
     {
-        hid::THidDeviceController controller(*platform, handoff);
+        vms::hid::THidDeviceController controller(*platform, handoff);
         std::u16string product;
-        controller.SetOnArrival([&](hid::THidDevice* d) {
+        controller.SetOnArrival([&](vms::hid::THidDevice* d) {
             events.push_back("arrival");
             product = d->ProductName(); // open to queries while offered
         });
-        controller.SetOnRemoval([&](hid::THidDevice*) { events.push_back("removal"); });
+        controller.SetOnRemoval([&](vms::hid::THidDevice*) { events.push_back("removal"); });
         controller.SetOnDeviceDataError(
-            [&](hid::THidDevice*, std::uint32_t e) { readErrors.push_back(e); });
+            [&](vms::hid::THidDevice*, std::uint32_t e) { readErrors.push_back(e); });
         controller.SetOnDeviceChange([&] { events.push_back("change"); });
         ASSERT_EQ(events, (std::vector<std::string>{"arrival", "change"}));
         ASSERT_EQ(controller.Count(), 1);
@@ -64,12 +64,12 @@ TEST(LinuxController, ImitationDeviceAnswersGFAndItsUnplugReachesTheController)
 
         auto device = controller.CheckOutByIndex(0);
         ASSERT_NE(device, nullptr);
-        device->SetOnData(
-            [&](hid::THidDevice*, std::uint8_t id, const std::uint8_t* bytes, std::uint16_t size) {
-                Bytes r{id};
-                r.insert(r.end(), bytes, bytes + size);
-                data.push_back(r);
-            });
+        device->SetOnData([&](vms::hid::THidDevice*, std::uint8_t id, const std::uint8_t* bytes,
+                              std::uint16_t size) {
+            Bytes r{id};
+            r.insert(r.end(), bytes, bytes + size);
+            data.push_back(r);
+        });
         Bytes request(65, 0);
         request[1] = 'G';
         request[2] = 'F';
@@ -115,14 +115,14 @@ TEST(LinuxController, ANodeTheUserMayNotOpenIsListedButNeverWrittenOrRead)
     auto& node = bed.add(profile);
     vms::test::NoDacOverride asUser;
 
-    hid::platform::ErrorCode err = 0;
-    auto platform = hid::platform::linux_backend::makeLinuxPlatform(err);
+    vms::hid::platform::ErrorCode err = 0;
+    auto platform = vms::hid::platform::linux_backend::makeLinuxPlatform(err);
     ASSERT_NE(platform, nullptr);
-    hid::MainThreadHandoff handoff;
+    vms::hid::MainThreadHandoff handoff;
     std::vector<std::uint32_t> readErrors;
-    hid::THidDeviceController controller(*platform, handoff);
+    vms::hid::THidDeviceController controller(*platform, handoff);
     controller.SetOnDeviceDataError(
-        [&](hid::THidDevice*, std::uint32_t e) { readErrors.push_back(e); });
+        [&](vms::hid::THidDevice*, std::uint32_t e) { readErrors.push_back(e); });
     controller.SetOnDeviceChange([] {});
     ASSERT_EQ(controller.Count(), 1);
 
@@ -131,16 +131,17 @@ TEST(LinuxController, ANodeTheUserMayNotOpenIsListedButNeverWrittenOrRead)
     EXPECT_FALSE(device->HasReadWriteAccess());
     EXPECT_EQ(device->AccessError(), static_cast<std::uint32_t>(EACCES));
     EXPECT_EQ(device->ProductName(), u"Veltrano 8") << "still open to queries";
-    device->SetOnData([](hid::THidDevice*, std::uint8_t, const std::uint8_t*, std::uint16_t) {});
+    device->SetOnData(
+        [](vms::hid::THidDevice*, std::uint8_t, const std::uint8_t*, std::uint16_t) {});
     EXPECT_FALSE(device->IsReading());
 
     Bytes request(65, 0);
     request[1] = 'G';
     request[2] = 'S';
     std::uint32_t written = 0;
-    hid::SetLastError(0);
+    vms::hid::SetLastError(0);
     EXPECT_FALSE(device->WriteFile(request, written));
-    EXPECT_EQ(hid::GetLastError(), static_cast<std::uint32_t>(EACCES)) << "never EBADF";
+    EXPECT_EQ(vms::hid::GetLastError(), static_cast<std::uint32_t>(EACCES)) << "never EBADF";
     EXPECT_TRUE(node.written(1, 100ms).empty());
     handoff.drain();
     EXPECT_TRUE(readErrors.empty());
@@ -148,16 +149,17 @@ TEST(LinuxController, ANodeTheUserMayNotOpenIsListedButNeverWrittenOrRead)
 
 // A Veltrano node checked out with a data handler, its read errors recorded.
 struct ReadingController {
-    explicit ReadingController(hid::platform::Platform& platform) : controller(platform, handoff)
+    explicit ReadingController(vms::hid::platform::Platform& platform)
+        : controller(platform, handoff)
     {
         controller.SetOnDeviceDataError(
-            [this](hid::THidDevice*, std::uint32_t e) { readErrors.push_back(e); });
-        controller.SetOnRemoval([this](hid::THidDevice*) { ++removals; });
+            [this](vms::hid::THidDevice*, std::uint32_t e) { readErrors.push_back(e); });
+        controller.SetOnRemoval([this](vms::hid::THidDevice*) { ++removals; });
         controller.SetOnDeviceChange([] {});
         device = controller.CheckOutByIndex(0);
         if (device)
             device->SetOnData(
-                [](hid::THidDevice*, std::uint8_t, const std::uint8_t*, std::uint16_t) {});
+                [](vms::hid::THidDevice*, std::uint8_t, const std::uint8_t*, std::uint16_t) {});
     }
 
     // Drains the hand-off for `span`, however much or little comes.
@@ -169,9 +171,9 @@ struct ReadingController {
             handoff.waitAndDrain(std::chrono::duration_cast<std::chrono::milliseconds>(end - now));
     }
 
-    hid::MainThreadHandoff handoff;
-    hid::THidDeviceController controller;
-    std::unique_ptr<hid::THidDevice> device;
+    vms::hid::MainThreadHandoff handoff;
+    vms::hid::THidDeviceController controller;
+    std::unique_ptr<vms::hid::THidDevice> device;
     std::vector<std::uint32_t> readErrors;
     int removals = 0;
 };
@@ -188,8 +190,8 @@ TEST(LinuxController, AHungUpNodeFailsAtMostOnceEverySleepTime)
 {
     vms::test::FakeBed bed;
     auto& node = bed.add(veltranoNode());
-    hid::platform::ErrorCode err = 0;
-    auto platform = hid::platform::linux_backend::makeLinuxPlatform(err);
+    vms::hid::platform::ErrorCode err = 0;
+    auto platform = vms::hid::platform::linux_backend::makeLinuxPlatform(err);
     ASSERT_NE(platform, nullptr);
     ReadingController reading(*platform);
     ASSERT_NE(reading.device, nullptr);
@@ -209,8 +211,8 @@ TEST(LinuxController, AHangUpIsTakenForTheUnitGoneEvenUnannounced)
 {
     vms::test::FakeBed bed;
     auto& node = bed.add(veltranoNode());
-    hid::platform::ErrorCode err = 0;
-    auto platform = hid::platform::linux_backend::makeLinuxPlatform(err);
+    vms::hid::platform::ErrorCode err = 0;
+    auto platform = vms::hid::platform::linux_backend::makeLinuxPlatform(err);
     ASSERT_NE(platform, nullptr);
     ReadingController reading(*platform);
     ASSERT_NE(reading.device, nullptr);

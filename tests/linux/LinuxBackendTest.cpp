@@ -13,7 +13,7 @@
 #include <future>
 #include <thread>
 
-using namespace hid::platform;
+using namespace vms::hid::platform;
 using namespace std::chrono_literals;
 using vms::test::FakeBed;
 using vms::test::FakeHidraw;
@@ -93,7 +93,7 @@ protected:
     void SetUp() override
     {
         ErrorCode err = NoError;
-        platform = hid::platform::linux_backend::makeLinuxPlatform(err);
+        platform = vms::hid::platform::linux_backend::makeLinuxPlatform(err);
         ASSERT_NE(platform, nullptr) << err;
     }
 

@@ -5,8 +5,8 @@
 #include <random>
 #include <vector>
 
-using hid::platform::linux_backend::MaxReportBytes;
-using hid::platform::linux_backend::parseReportDescriptor;
+using vms::hid::platform::linux_backend::MaxReportBytes;
+using vms::hid::platform::linux_backend::parseReportDescriptor;
 
 namespace
 {

@@ -36,7 +36,7 @@ std::string golden()
 
 // Sends every request at once and hands back the reply; a silent unit is
 // waited out with ticks.
-void run(SettingsSession& session, device::ImitationDevice& unit)
+void run(SettingsSession& session, vms::device::ImitationDevice& unit)
 {
     for (int guard = 0; guard < 10000 && !session.finished(); ++guard) {
         const auto request = session.takeRequest();
@@ -45,7 +45,7 @@ void run(SettingsSession& session, device::ImitationDevice& unit)
             continue;
         }
         const link::CommandReport report = link::frame(*request);
-        const device::Response response = unit.handle(report);
+        const vms::device::Response response = unit.handle(report);
         if (response.reply && !response.reply->empty())
             session.onReply(
                 link::decodeReply(std::span<const std::uint8_t>(*response.reply).subspan(1)));
@@ -53,7 +53,7 @@ void run(SettingsSession& session, device::ImitationDevice& unit)
     ASSERT_TRUE(session.finished());
 }
 
-SettingsSession readAll(device::ImitationDevice& unit)
+SettingsSession readAll(vms::device::ImitationDevice& unit)
 {
     SettingsSession session = SettingsSession::readAll();
     run(session, unit);
@@ -62,7 +62,7 @@ SettingsSession readAll(device::ImitationDevice& unit)
 }
 
 // What a "write from file" does: read the unit, write what differs, check.
-SettingsSession writeFile(device::ImitationDevice& unit, const DeviceSettings& file)
+SettingsSession writeFile(vms::device::ImitationDevice& unit, const DeviceSettings& file)
 {
     const SettingsSession before = readAll(unit);
     SettingsSession write =
@@ -81,7 +81,7 @@ SettingsFile parsedGolden()
 class SettingsEndToEnd : public ::testing::Test
 {
 protected:
-    device::ImitationDevice unit{[] { return std::chrono::milliseconds{100000}; }};
+    vms::device::ImitationDevice unit{[] { return std::chrono::milliseconds{100000}; }};
 };
 
 TEST_F(SettingsEndToEnd, FileToUnitToFileIsIdentical)
@@ -133,9 +133,9 @@ TEST_F(SettingsEndToEnd, AUnitThatKeepsItsOldValueIsNamedByTheReadBack)
     file.settings.phonebook[41].note = u"Mika";
     file.settings.relayPeriod = 17;
 
-    device::Faults keep;
+    vms::device::Faults keep;
     keep.keepOldValues = true;
-    keep.onlyFor = device::Code{'S', 'C'};
+    keep.onlyFor = vms::device::Code{'S', 'C'};
     unit.setFaults(keep);
     const SettingsSession write = writeFile(unit, file.settings);
     EXPECT_EQ(write.outcome(), Outcome::Done);
@@ -149,9 +149,9 @@ TEST_F(SettingsEndToEnd, AUnitThatKeepsItsOldValueIsNamedByTheReadBack)
 
 TEST_F(SettingsEndToEnd, ASilentUnitEndsTheSaveWithoutHanging)
 {
-    device::Faults silent;
+    vms::device::Faults silent;
     silent.silent = true;
-    silent.onlyFor = device::Code{'G', 'P'};
+    silent.onlyFor = vms::device::Code{'G', 'P'};
     unit.setFaults(silent);
     SettingsSession session = SettingsSession::readAll();
     run(session, unit);

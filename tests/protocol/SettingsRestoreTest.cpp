@@ -57,7 +57,7 @@ protected:
     {
         sent.push_back(describe(request));
         const link::CommandReport report = link::frame(request);
-        const device::Response response = unit.handle(report);
+        const vms::device::Response response = unit.handle(report);
         if (response.reply && !response.reply->empty())
             exchange.onReply(
                 link::decodeReply(std::span<const std::uint8_t>(*response.reply).subspan(1)));
@@ -88,7 +88,7 @@ protected:
         return wanted;
     }
 
-    device::ImitationDevice unit{[] { return std::chrono::milliseconds{100000}; }};
+    vms::device::ImitationDevice unit{[] { return std::chrono::milliseconds{100000}; }};
     DeviceSettings onUnit;
     std::size_t readLength = 0;
     std::vector<std::string> sent;
@@ -229,7 +229,7 @@ TEST_F(Restore, CtrlCStopsTheReadAtOnceAndTheWriteAfterItsItem)
 
 TEST_F(Restore, AReadWithoutAnswerEndsWithoutWriting)
 {
-    device::Faults silent;
+    vms::device::Faults silent;
     silent.silent = true;
     unit.setFaults(silent);
     SettingsRestore restore(twoNumbersOff(), {});

@@ -27,8 +27,8 @@ namespace
 {
 
 using namespace std::chrono_literals;
-using namespace hid;
-using namespace hid::platform;
+using namespace vms::hid;
+using namespace vms::hid::platform;
 using windows_backend::makeWindowsPlatform;
 
 bool underWine()

@@ -21,8 +21,8 @@ using harness::countCode;
 using harness::Report;
 using harness::reportsOf;
 using harness::Tool;
-using windows::TfrmADSettings;
-using windows::TMainForm;
+using vms::windows::TfrmADSettings;
+using vms::windows::TMainForm;
 
 namespace
 {
@@ -79,7 +79,7 @@ void ADSettingsTest::layoutShowsChannelOneOnly()
 {
     Tool tool(false);
     tool.start();
-    TfrmADSettings* w = windows::frmADSettings;
+    TfrmADSettings* w = vms::windows::frmADSettings;
     QCOMPARE(w->windowTitle(), QStringLiteral("AD Podešavanja"));
     QCOMPARE(w->btADCalcKN->text(), QStringLiteral("Izračunaj parametre"));
     QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("edKoefKCh1")), w->edKoefKCh1);
@@ -117,7 +117,7 @@ void ADSettingsTest::writeBytes()
     Tool tool;
     TMainForm* form = tool.startSettled();
     QVERIFY(form != nullptr);
-    TfrmADSettings* w = windows::frmADSettings;
+    TfrmADSettings* w = vms::windows::frmADSettings;
     setCoefficients(w, fields);
     w->cbUseVoltageOUTCH1->setChecked(voltage1);
     w->cbUseVoltageOUTCH2->setChecked(voltage2);
@@ -154,7 +154,7 @@ void ADSettingsTest::writeStopsAtFirstBadField()
     Tool tool;
     TMainForm* form = tool.startSettled();
     QVERIFY(form != nullptr);
-    TfrmADSettings* w = windows::frmADSettings;
+    TfrmADSettings* w = vms::windows::frmADSettings;
     setCoefficients(w, fields);
 
     const std::uint32_t sent = form->TxCnt;
@@ -190,9 +190,9 @@ void ADSettingsTest::writeRefusesValuesTheUnitCannotHold()
     Tool tool;
     TMainForm* form = tool.startSettled();
     QVERIFY(form != nullptr);
-    setCoefficients(windows::frmADSettings, fields);
+    setCoefficients(vms::windows::frmADSettings, fields);
     const std::uint32_t sent = form->TxCnt;
-    QTest::mouseClick(windows::frmADSettings->btSetKoef, Qt::LeftButton);
+    QTest::mouseClick(vms::windows::frmADSettings->btSetKoef, Qt::LeftButton);
     QCOMPARE(form->TxCnt, sent);
     QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
     QCOMPARE(tool.dialogs.messages.front().kind, QStringLiteral("warning"));
@@ -204,7 +204,7 @@ void ADSettingsTest::hiddenChannelTwoBlocksWriteUntilRead()
     Tool tool;
     TMainForm* form = tool.startSettled();
     QVERIFY(form != nullptr);
-    TfrmADSettings* w = windows::frmADSettings;
+    TfrmADSettings* w = vms::windows::frmADSettings;
     w->edKoefKCh1->setText(QStringLiteral("2"));
     w->edKoefNCh1->setText(QStringLiteral("0"));
     w->edADRawOffsetCh1->setText(QStringLiteral("0"));
@@ -248,7 +248,7 @@ void ADSettingsTest::readShowsCoefficientsInLocale()
     Tool tool;
     TMainForm* form = tool.startSettled();
     QVERIFY(form != nullptr);
-    TfrmADSettings* w = windows::frmADSettings;
+    TfrmADSettings* w = vms::windows::frmADSettings;
     // K as the calibration computes it; the device keeps four decimals.
     setCoefficients(
         w, {comma ? "0,0244200244200244" : "0.0244200244200244", "-2", "1", "0", "-100", "7"});
@@ -278,14 +278,14 @@ void ADSettingsTest::captureTakesLatestRawReading()
         // No status has come: the reading is still 0.
         Tool tool(false);
         tool.start();
-        QTest::mouseClick(windows::frmADSettings->btADZerro, Qt::LeftButton);
-        QCOMPARE(windows::frmADSettings->edADZerro->text(), QStringLiteral("0"));
+        QTest::mouseClick(vms::windows::frmADSettings->btADZerro, Qt::LeftButton);
+        QCOMPARE(vms::windows::frmADSettings->edADZerro->text(), QStringLiteral("0"));
     }
     Tool tool;
     TMainForm* form = tool.startSettled();
     QVERIFY(form != nullptr);
     QTRY_VERIFY_WITH_TIMEOUT(form->ADRawCH1 != 0, 5000);
-    TfrmADSettings* w = windows::frmADSettings;
+    TfrmADSettings* w = vms::windows::frmADSettings;
     w->edADZerro->setText(QStringLiteral("typed"));
     QTest::mouseClick(w->btADZerro, Qt::LeftButton);
     QCOMPARE(w->edADZerro->text(), QString::number(form->ADRawCH1));
@@ -370,7 +370,7 @@ void ADSettingsTest::calculate()
 
     Tool tool(false);
     tool.start();
-    TfrmADSettings* w = windows::frmADSettings;
+    TfrmADSettings* w = vms::windows::frmADSettings;
     w->edADZerro->setText(zero);
     w->edADFullScale->setText(fullScale);
     w->edVrednostPriFS->setText(value);
@@ -397,8 +397,8 @@ void ADSettingsTest::readTextSixOnly()
     Tool tool;
     TMainForm* form = tool.startSettled();
     QVERIFY(form != nullptr);
-    TfrmADSettings* w = windows::frmADSettings;
-    windows::TfrmAlarmi* alarmi = windows::frmAlarmi;
+    TfrmADSettings* w = vms::windows::frmADSettings;
+    vms::windows::TfrmAlarmi* alarmi = vms::windows::frmAlarmi;
 
     // Still at 0 from start-up: the read must not run on into texts 1..8.
     QTest::mouseClick(w->sBitBtn1, Qt::LeftButton);
@@ -422,13 +422,13 @@ void ADSettingsTest::readTextSixOnlyAfterAStalledChain()
     Tool tool;
     TMainForm* form = tool.startSettled();
     QVERIFY(form != nullptr);
-    TfrmADSettings* w = windows::frmADSettings;
-    windows::TfrmAlarmi* alarmi = windows::frmAlarmi;
+    TfrmADSettings* w = vms::windows::frmADSettings;
+    vms::windows::TfrmAlarmi* alarmi = vms::windows::frmAlarmi;
 
     // A chain whose first reply never comes.
-    device::Faults silent;
+    vms::device::Faults silent;
     silent.silent = true;
-    silent.onlyFor = device::Code{'G', 'P'};
+    silent.onlyFor = vms::device::Code{'G', 'P'};
     tool.device->setFaults(silent);
     QTest::mouseClick(alarmi->GetSMSs, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(reportsOf(*tool.device, 'G', 'P').size(), std::size_t{1}, 5000);
@@ -451,21 +451,21 @@ void ADSettingsTest::writeTextSixWaitsOnAlarmWindowFlag()
     Tool tool;
     TMainForm* form = tool.startSettled();
     QVERIFY(form != nullptr);
-    TfrmADSettings* w = windows::frmADSettings;
+    TfrmADSettings* w = vms::windows::frmADSettings;
     w->edSMSAnalog1->setText(QStringLiteral("Nivo"));
 
     QTest::mouseClick(w->sBitBtn2, Qt::LeftButton);
 
     QVERIFY(tool.dialogs.messages.empty());
-    QVERIFY(!windows::frmAlarmi->WaitForOk);
+    QVERIFY(!vms::windows::frmAlarmi->WaitForOk);
     auto writes = reportsOf(*tool.device, 'S', 'P');
     QCOMPARE(writes.size(), std::size_t{1});
     QCOMPARE(bytes(writes[0], 3, 8), QByteArray::fromHex("064E69766F00"));
 
     // Silent device: one message; an empty text is not sent at all.
-    device::Faults silent;
+    vms::device::Faults silent;
     silent.silent = true;
-    silent.onlyFor = device::Code{'S', 'P'};
+    silent.onlyFor = vms::device::Code{'S', 'P'};
     tool.device->setFaults(silent);
     QTest::mouseClick(w->sBitBtn2, Qt::LeftButton);
     QCOMPARE(tool.dialogs.count(QStringLiteral("information"),
@@ -482,14 +482,14 @@ void ADSettingsTest::noDeviceSendsNothingButCalibrates()
 {
     Tool tool(false);
     TMainForm* form = tool.start();
-    TfrmADSettings* w = windows::frmADSettings;
+    TfrmADSettings* w = vms::windows::frmADSettings;
     w->edSMSAnalog1->setText(QStringLiteral("tekst"));
 
     // Empty fields would fail conversion: with no device nothing gets that far.
     for (QPushButton* button : {w->btGetKoef, w->btSetKoef, w->sBitBtn1, w->sBitBtn2})
         QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(tool.dialogs.messages.empty());
-    QVERIFY(!windows::frmAlarmi->WaitForOk);
+    QVERIFY(!vms::windows::frmAlarmi->WaitForOk);
     QCOMPARE(form->TxCnt, std::uint32_t{0});
 
     w->edADZerro->setText(QStringLiteral("100"));

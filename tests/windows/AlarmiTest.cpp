@@ -24,8 +24,8 @@ using harness::countCode;
 using harness::Report;
 using harness::reportsOf;
 using harness::Tool;
-using windows::TfrmAlarmi;
-using windows::TMainForm;
+using vms::windows::TfrmAlarmi;
+using vms::windows::TMainForm;
 
 namespace
 {
@@ -112,7 +112,7 @@ void AlarmiTest::layoutKeepsCaptionsAndHiddenColumn()
 {
     Tool tool(false);
     tool.start();
-    TfrmAlarmi* w = windows::frmAlarmi;
+    TfrmAlarmi* w = vms::windows::frmAlarmi;
     QCOMPARE(w->windowTitle(), QStringLiteral("Podešavanje alarmnih parametara"));
     QCOMPARE(w->btnGetDINTrigers->text(), QStringLiteral("Pročitaj "));
     QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("edANAlarmMaxVal")), w->edANAlarmMaxVal);
@@ -167,7 +167,7 @@ void AlarmiTest::analogAlarmWriteBytes()
     Tool tool;
     TMainForm* form = tool.startSettled();
     QVERIFY(form != nullptr);
-    TfrmAlarmi* w = windows::frmAlarmi;
+    TfrmAlarmi* w = vms::windows::frmAlarmi;
     w->edANAlarmMaxVal->setText(maximum);
     w->edANAlarmMinVal->setText(minimum);
     w->edANVremePonavljanja->setText(repeat);
@@ -265,7 +265,7 @@ void AlarmiTest::analogAlarmWriteRefused()
     Tool tool;
     TMainForm* form = tool.startSettled();
     QVERIFY(form != nullptr);
-    TfrmAlarmi* w = windows::frmAlarmi;
+    TfrmAlarmi* w = vms::windows::frmAlarmi;
     w->edANAlarmMaxVal->setText(maximum);
     w->edANAlarmMinVal->setText(minimum);
     w->edANVremePonavljanja->setText(repeat);
@@ -314,7 +314,7 @@ void AlarmiTest::analogAlarmReadBackInLocale()
     Tool tool;
     TMainForm* form = tool.startSettled();
     QVERIFY(form != nullptr);
-    TfrmAlarmi* w = windows::frmAlarmi;
+    TfrmAlarmi* w = vms::windows::frmAlarmi;
     w->edANAlarmMaxVal->setText(maximum);
     w->edANAlarmMinVal->setText(minimum);
     w->edANVremePonavljanja->setText(QStringLiteral("300"));
@@ -368,7 +368,7 @@ void AlarmiTest::analogAlarmReplyCustomTextsByte()
     Tool tool;
     TMainForm* form = tool.startSettled();
     QVERIFY(form != nullptr);
-    TfrmAlarmi* w = windows::frmAlarmi;
+    TfrmAlarmi* w = vms::windows::frmAlarmi;
     w->cbCustomANAlarmSMSs->setChecked(before);
 
     Reply reply{};
@@ -395,7 +395,7 @@ void AlarmiTest::digitalTriggersWriteAndReadBack()
     Tool tool;
     TMainForm* form = tool.startSettled();
     QVERIFY(form != nullptr);
-    TfrmAlarmi* w = windows::frmAlarmi;
+    TfrmAlarmi* w = vms::windows::frmAlarmi;
     w->cbDINTr1->setChecked(false);
     w->cbDINTr2->setChecked(true);
     w->cbDINTr3->setChecked(true);
@@ -436,7 +436,7 @@ void AlarmiTest::digitalTriggersWriteRefusesBadDelay()
     Tool tool;
     TMainForm* form = tool.startSettled();
     QVERIFY(form != nullptr);
-    TfrmAlarmi* w = windows::frmAlarmi;
+    TfrmAlarmi* w = vms::windows::frmAlarmi;
     w->edDebounceDelayDIN1->setText(QStringLiteral("1"));
     w->edDebounceDelayDIN2->setText(QStringLiteral("2"));
     w->edDebounceDelayDIN3->setText(QStringLiteral("x"));
@@ -471,7 +471,7 @@ void AlarmiTest::digitalTriggersReplyFlags()
     Tool tool;
     TMainForm* form = tool.startSettled();
     QVERIFY(form != nullptr);
-    TfrmAlarmi* w = windows::frmAlarmi;
+    TfrmAlarmi* w = vms::windows::frmAlarmi;
     // Every box starts the other way round.
     w->cbDINTr1->setChecked(!din1);
     w->cbDINTr2->setChecked(!din2);
@@ -511,7 +511,7 @@ void AlarmiTest::readAllTextsFillsBothWindows()
     QVERIFY(form != nullptr);
     if (analogWindowShown)
         QTest::mouseClick(form->sBitBtn2, Qt::LeftButton);
-    TfrmAlarmi* w = windows::frmAlarmi;
+    TfrmAlarmi* w = vms::windows::frmAlarmi;
     w->show();
 
     QTest::mouseClick(w->GetSMSs, Qt::LeftButton);
@@ -527,7 +527,7 @@ void AlarmiTest::readAllTextsFillsBothWindows()
                                 w->edSMSDIN1_DN,
                                 w->edSMSDIN2_DN,
                                 w->edSMSDIN3_DN,
-                                windows::frmADSettings->edSMSAnalog1,
+                                vms::windows::frmADSettings->edSMSAnalog1,
                                 w->edSMSAlarmMax,
                                 w->edSMSAlarmMin};
     const char* expected[] = {
@@ -536,7 +536,7 @@ void AlarmiTest::readAllTextsFillsBothWindows()
         "Analogni ulaz",      "Alarm: iznad maksimuma", "Alarm: ispod minimuma"};
     for (std::size_t i = 0; i < std::size(edits); ++i)
         QCOMPARE(edits[i]->text(), QString::fromLatin1(expected[i]));
-    QVERIFY(windows::frmADSettings->edSMSAnalog2->text().isEmpty());
+    QVERIFY(vms::windows::frmADSettings->edSMSAnalog2->text().isEmpty());
 
     // One request per text, in order, and not one more.
     const auto requests = reportsOf(*tool.device, 'G', 'P');
@@ -551,7 +551,7 @@ void AlarmiTest::readAlarmTextsOnly()
     Tool tool;
     TMainForm* form = tool.startSettled();
     QVERIFY(form != nullptr);
-    TfrmAlarmi* w = windows::frmAlarmi;
+    TfrmAlarmi* w = vms::windows::frmAlarmi;
 
     QTest::mouseClick(w->btSMSProcitaj, Qt::LeftButton);
     QVERIFY(!w->gaSMSGauge2->isHidden());
@@ -561,7 +561,7 @@ void AlarmiTest::readAlarmTextsOnly()
     QCOMPARE(w->edSMSAlarmMax->text(), QStringLiteral("Alarm: iznad maksimuma"));
     QCOMPARE(w->edSMSAlarmMin->text(), QStringLiteral("Alarm: ispod minimuma"));
     QVERIFY(w->edSMSDIN1_UP->text().isEmpty());
-    QVERIFY(windows::frmADSettings->edSMSAnalog1->text().isEmpty());
+    QVERIFY(vms::windows::frmADSettings->edSMSAnalog1->text().isEmpty());
     const auto requests = reportsOf(*tool.device, 'G', 'P');
     QCOMPARE(requests.size(), std::size_t{2});
     QCOMPARE(requests[0][3], std::uint8_t{7});
@@ -573,11 +573,11 @@ void AlarmiTest::chainWithWrongIndicesChangesNothingButEnds()
     Tool tool;
     TMainForm* form = tool.startSettled();
     QVERIFY(form != nullptr);
-    device::Faults shifted;
+    vms::device::Faults shifted;
     shifted.indexShift = 100;
-    shifted.onlyFor = device::Code{'G', 'P'};
+    shifted.onlyFor = vms::device::Code{'G', 'P'};
     tool.device->setFaults(shifted);
-    TfrmAlarmi* w = windows::frmAlarmi;
+    TfrmAlarmi* w = vms::windows::frmAlarmi;
     w->edSMSDIN1_UP->setText(QStringLiteral("keep"));
     w->edSMSAlarmMin->setText(QStringLiteral("keep"));
 
@@ -597,7 +597,7 @@ void AlarmiTest::replyOutsideAChainOnlyFillsItsText()
     Tool tool;
     TMainForm* form = tool.startSettled();
     QVERIFY(form != nullptr);
-    TfrmAlarmi* w = windows::frmAlarmi;
+    TfrmAlarmi* w = vms::windows::frmAlarmi;
 
     Reply reply{};
     reply[0] = 'G';
@@ -618,7 +618,7 @@ void AlarmiTest::writeBlockOfThreeLetters()
     Tool tool;
     TMainForm* form = tool.startSettled();
     QVERIFY(form != nullptr);
-    TfrmAlarmi* w = windows::frmAlarmi;
+    TfrmAlarmi* w = vms::windows::frmAlarmi;
     w->edSMSDIN1_DN->setText(QStringLiteral("abc"));
 
     QTest::mouseClick(w->SetSMSs, Qt::LeftButton);
@@ -653,7 +653,7 @@ void AlarmiTest::writeTakesAtMostThirtyCharacters()
     Tool tool;
     TMainForm* form = tool.startSettled();
     QVERIFY(form != nullptr);
-    TfrmAlarmi* w = windows::frmAlarmi;
+    TfrmAlarmi* w = vms::windows::frmAlarmi;
     QString text;
     for (int i = 0; i < length; ++i)
         text.append(QChar(u'A' + i % 26));
@@ -687,7 +687,7 @@ void AlarmiTest::writeWithAllTextsEmptySendsNothing()
     Tool tool;
     TMainForm* form = tool.startSettled();
     QVERIFY(form != nullptr);
-    TfrmAlarmi* w = windows::frmAlarmi;
+    TfrmAlarmi* w = vms::windows::frmAlarmi;
 
     const std::uint32_t sent = form->TxCnt;
     QTest::mouseClick(w->SetSMSs, Qt::LeftButton);
@@ -704,12 +704,12 @@ void AlarmiTest::silentReadsEndWithOneMessage()
     TMainForm* form = tool.startSettled();
     QVERIFY(form != nullptr);
     form->cbGetStatusAuto->setChecked(false);
-    TfrmAlarmi* w = windows::frmAlarmi;
+    TfrmAlarmi* w = vms::windows::frmAlarmi;
     w->edANAlarmMaxVal->setText(QStringLiteral("12"));
     for (QLineEdit* edit : {w->edSMSDIN1_UP, w->edSMSDIN2_UP, w->edSMSDIN3_UP, w->edSMSDIN1_DN,
                             w->edSMSDIN2_DN, w->edSMSDIN3_DN, w->edSMSAlarmMax, w->edSMSAlarmMin})
         edit->setText(QStringLiteral("stari"));
-    device::Faults silent;
+    vms::device::Faults silent;
     silent.silent = true;
 
     // A single read: the button rests while it waits, and the fields keep
@@ -746,7 +746,7 @@ void AlarmiTest::silentReadsEndWithOneMessage()
                                      w->edSMSDIN1_DN,
                                      w->edSMSDIN2_DN,
                                      w->edSMSDIN3_DN,
-                                     windows::frmADSettings->edSMSAnalog1,
+                                     vms::windows::frmADSettings->edSMSAnalog1,
                                      w->edSMSAlarmMax,
                                      w->edSMSAlarmMin};
     for (int i = 0; i < order.size(); ++i) {
@@ -763,15 +763,15 @@ void AlarmiTest::writesStopWhenTheUnitGoesAway()
     Tool tool;
     TMainForm* form = tool.startSettled();
     QVERIFY(form != nullptr);
-    TfrmAlarmi* w = windows::frmAlarmi;
+    TfrmAlarmi* w = vms::windows::frmAlarmi;
     for (QLineEdit* edit : {w->edSMSDIN1_UP, w->edSMSDIN2_UP, w->edSMSDIN3_UP, w->edSMSDIN1_DN,
                             w->edSMSDIN2_DN, w->edSMSDIN3_DN})
         edit->setText(QStringLiteral("tekst"));
     w->edSMSAlarmMax->setText(QStringLiteral("gore"));
     w->edSMSAlarmMin->setText(QStringLiteral("dole"));
-    device::Faults silent;
+    vms::device::Faults silent;
     silent.silent = true;
-    silent.onlyFor = device::Code{'S', 'P'};
+    silent.onlyFor = vms::device::Code{'S', 'P'};
     tool.device->setFaults(silent);
 
     // Unplugged while the first text waits: one message for it, nothing more.
@@ -803,11 +803,11 @@ void AlarmiTest::aSecondClickDuringAnSmsWriteIsIgnored()
     Tool tool;
     TMainForm* form = tool.startSettled();
     QVERIFY(form != nullptr);
-    TfrmAlarmi* w = windows::frmAlarmi;
+    TfrmAlarmi* w = vms::windows::frmAlarmi;
     w->edSMSDIN1_UP->setText(QStringLiteral("prvi"));
     w->edSMSDIN2_UP->setText(QStringLiteral("drugi"));
     w->edSMSAlarmMax->setText(QStringLiteral("gore"));
-    windows::frmADSettings->edSMSAnalog1->setText(QStringLiteral("analog"));
+    vms::windows::frmADSettings->edSMSAnalog1->setText(QStringLiteral("analog"));
     tool.device->setLatency(std::chrono::milliseconds(300));
     tool.device->clearLog();
 
@@ -815,7 +815,7 @@ void AlarmiTest::aSecondClickDuringAnSmsWriteIsIgnored()
     QTimer::singleShot(100, [w] {
         QTest::mouseClick(w->SetSMSs, Qt::LeftButton);
         QTest::mouseClick(w->btSMSUpisi, Qt::LeftButton);
-        QTest::mouseClick(windows::frmADSettings->sBitBtn2, Qt::LeftButton);
+        QTest::mouseClick(vms::windows::frmADSettings->sBitBtn2, Qt::LeftButton);
     });
     QTest::mouseClick(w->SetSMSs, Qt::LeftButton);
     const auto written = reportsOf(*tool.device, 'S', 'P');
@@ -834,11 +834,11 @@ void AlarmiTest::silentDeviceStopsTheTextsWithOneMessage()
     Tool tool;
     TMainForm* form = tool.startSettled();
     QVERIFY(form != nullptr);
-    device::Faults silent;
+    vms::device::Faults silent;
     silent.silent = true;
-    silent.onlyFor = device::Code{'S', 'P'};
+    silent.onlyFor = vms::device::Code{'S', 'P'};
     tool.device->setFaults(silent);
-    TfrmAlarmi* w = windows::frmAlarmi;
+    TfrmAlarmi* w = vms::windows::frmAlarmi;
     w->edSMSAlarmMax->setText(QStringLiteral("gore"));
     w->edSMSAlarmMin->setText(QStringLiteral("dole"));
 
@@ -859,7 +859,7 @@ void AlarmiTest::textsOutsideTheDeviceCharacterSetAreRefused()
     Tool tool;
     TMainForm* form = tool.startSettled();
     QVERIFY(form != nullptr);
-    TfrmAlarmi* w = windows::frmAlarmi;
+    TfrmAlarmi* w = vms::windows::frmAlarmi;
     w->edSMSDIN1_UP->setText(QStringLiteral("Otvorena vrata"));
     // € would travel as its low byte 0xAC, and it has no usual replacement.
     w->edSMSDIN3_DN->setText(QStringLiteral("Ulaz 2 €"));
@@ -887,7 +887,8 @@ void AlarmiTest::lettersTheUnitCannotKeepAreMarkedWhileTyped()
 {
     Tool tool(false);
     tool.start();
-    for (QLineEdit* field : {windows::frmAlarmi->edSMSDIN2_DN, windows::frmAlarmi->edSMSAlarmMin}) {
+    for (QLineEdit* field :
+         {vms::windows::frmAlarmi->edSMSDIN2_DN, vms::windows::frmAlarmi->edSMSAlarmMin}) {
         const QColor plain = textColour(field);
         field->insert(QStringLiteral("Pumpa uključ")); // as typed: keyClicks knows only ASCII
         QCOMPARE(textColour(field), QColor(255, 0, 0));
@@ -907,7 +908,7 @@ void AlarmiTest::lettersWithReplacementsAreWrittenOnlyWhenAccepted()
     Tool tool;
     TMainForm* form = tool.startSettled();
     QVERIFY(form != nullptr);
-    TfrmAlarmi* w = windows::frmAlarmi;
+    TfrmAlarmi* w = vms::windows::frmAlarmi;
     w->edSMSAlarmMax->setText(QStringLiteral("Visok nivo"));
     w->edSMSAlarmMin->setText(QStringLiteral("Nizak nivo, uključi pumpu Đ"));
 
@@ -951,9 +952,9 @@ void AlarmiTest::lengthColouring()
 
     Tool tool(false);
     tool.start();
-    auto* field = windows::frmAlarmi->findChild<QLineEdit*>(edit);
+    auto* field = vms::windows::frmAlarmi->findChild<QLineEdit*>(edit);
     QVERIFY(field != nullptr);
-    windows::frmAlarmi->show();
+    vms::windows::frmAlarmi->show();
     const QColor initial = textColour(field);
 
     QTest::keyClicks(field, QString(30, QLatin1Char('x')));
@@ -969,7 +970,7 @@ void AlarmiTest::noDeviceDoesNothing()
 {
     Tool tool(false);
     TMainForm* form = tool.start();
-    TfrmAlarmi* w = windows::frmAlarmi;
+    TfrmAlarmi* w = vms::windows::frmAlarmi;
     // Fields that would fail conversion: with no device nothing gets that far.
     w->edANAlarmMaxVal->setText(QStringLiteral("x"));
     w->edDebounceDelayDIN1->setText(QStringLiteral("x"));

@@ -23,7 +23,7 @@
 
 using harness::countCode;
 using harness::Tool;
-using windows::TfrmCallPhonebook;
+using vms::windows::TfrmCallPhonebook;
 
 namespace
 {
@@ -53,7 +53,7 @@ Reply gcReply(std::uint8_t indexHigh, std::uint8_t indexLow, const QByteArray& n
 
 TfrmCallPhonebook* phonebook()
 {
-    return windows::frmCallPhonebook;
+    return vms::windows::frmCallPhonebook;
 }
 
 QString cell(int row, int column)
@@ -80,12 +80,12 @@ bool started(Tool& tool)
     tool.start();
     if (!QTest::qWaitFor(
             [&] {
-                return windows::MainForm->CurrentDevice() != nullptr &&
+                return vms::windows::MainForm->CurrentDevice() != nullptr &&
                        countCode(*tool.device, 'G', 'F') >= 2;
             },
             5000))
         return false;
-    windows::MainForm->sBitBtn3Click();
+    vms::windows::MainForm->sBitBtn3Click();
     return QTest::qWaitForWindowExposed(phonebook(), 5000);
 }
 
@@ -94,7 +94,7 @@ bool started(Tool& tool)
 bool delivered(Tool& tool)
 {
     const int before = countCode(*tool.device, 'G', 'F');
-    windows::MainForm->btFirmwareInfoClick();
+    vms::windows::MainForm->btFirmwareInfoClick();
     return QTest::qWaitFor([&] { return countCode(*tool.device, 'G', 'F') > before; }, 5000);
 }
 
@@ -132,7 +132,7 @@ void clickGutter(int row)
 
 void showReply(const Reply& reply)
 {
-    windows::MainForm->ShowRead(windows::MainForm->CurrentDevice(), 0, reply.data(), 64);
+    vms::windows::MainForm->ShowRead(vms::windows::MainForm->CurrentDevice(), 0, reply.data(), 64);
 }
 
 } // namespace
@@ -219,7 +219,7 @@ void CallPhonebookTest::windowAndControls()
     QCOMPARE(w->edGSMCallNumber->maxLength(), QLineEdit().maxLength());
     QCOMPARE(w->edCallNapomena->maxLength(), QLineEdit().maxLength());
 
-    QCOMPARE(w->findChild<windows::Gauge*>(QStringLiteral("sGauge1")), w->sGauge1);
+    QCOMPARE(w->findChild<vms::windows::Gauge*>(QStringLiteral("sGauge1")), w->sGauge1);
     QVERIFY(w->sGauge1->isHidden());
     QCOMPARE(w->sGauge1->progress(), 0);
     QCOMPARE(w->findChild<QFrame*>(QStringLiteral("panCallNumbers")), w->panCallNumbers);
@@ -526,9 +526,9 @@ void CallPhonebookTest::silentDeviceTimesOutOnceWithoutReadBack()
     Tool tool;
     QVERIFY(started(tool));
     TfrmCallPhonebook* w = phonebook();
-    device::Faults faults;
+    vms::device::Faults faults;
     faults.silent = true;
-    faults.onlyFor = device::Code{'S', 'C'};
+    faults.onlyFor = vms::device::Code{'S', 'C'};
     tool.device->setFaults(faults);
     setRow(4, {QStringLiteral("0641112223"), QStringLiteral("Ana"), QStringLiteral("AKTIVAN")});
     clickCell(4, 0);
@@ -618,10 +618,10 @@ void CallPhonebookTest::withoutDeviceButtonsSendNothing()
 {
     Tool tool(false); // nothing plugged in
     tool.start();
-    windows::MainForm->sBitBtn3Click();
+    vms::windows::MainForm->sBitBtn3Click();
     QVERIFY(QTest::qWaitForWindowExposed(phonebook(), 5000));
     TfrmCallPhonebook* w = phonebook();
-    QVERIFY(windows::MainForm->CurrentDevice() == nullptr);
+    QVERIFY(vms::windows::MainForm->CurrentDevice() == nullptr);
     clickCell(0, 0);
     w->edGSMCallNumber->setText(QStringLiteral("0641112223"));
 
@@ -629,7 +629,7 @@ void CallPhonebookTest::withoutDeviceButtonsSendNothing()
                                 w->btnPhonebookRead, w->btnSetOnePhonebookRecord})
         QTest::mouseClick(button, Qt::LeftButton);
 
-    QCOMPARE(windows::MainForm->TxCnt, std::uint32_t{0});
+    QCOMPARE(vms::windows::MainForm->TxCnt, std::uint32_t{0});
     QVERIFY(tool.dialogs.messages.empty());
     QVERIFY(!w->WaitForOk);
     QVERIFY(w->sGauge1->isHidden());
@@ -682,13 +682,13 @@ void CallPhonebookTest::silentOrStoppedReadShowsRowsNotRead()
     QFETCH(bool, stopped);
     Tool tool;
     QVERIFY(started(tool));
-    windows::MainForm->cbGetStatusAuto->setChecked(false);
+    vms::windows::MainForm->cbGetStatusAuto->setChecked(false);
     TfrmCallPhonebook* w = phonebook();
     for (int row = 0; row < 100; ++row)
         setRow(row, {QStringLiteral("stari"), QStringLiteral("x"), QStringLiteral("AKTIVAN")});
     tool.device->setLatency(std::chrono::milliseconds{5});
     int records = 0;
-    QObject::connect(windows::MainForm, &windows::TMainForm::replyDecoded, w,
+    QObject::connect(vms::windows::MainForm, &vms::windows::TMainForm::replyDecoded, w,
                      [&](const vms::link::Reply& reply) {
                          if (!std::holds_alternative<vms::link::PhonebookReply>(reply) ||
                              ++records != 30)
@@ -697,7 +697,7 @@ void CallPhonebookTest::silentOrStoppedReadShowsRowsNotRead()
                              QVERIFY(w->btnPhonebookCancel->isVisible());
                              w->btnPhonebookCancel->click();
                          } else {
-                             device::Faults silent;
+                             vms::device::Faults silent;
                              silent.silent = true;
                              tool.device->setFaults(silent);
                          }

@@ -50,15 +50,15 @@ private slots:
 
 void DebugTest::looksAsDesigned()
 {
-    windows::TfrmDebug form;
+    vms::windows::TfrmDebug form;
     QCOMPARE(form.windowTitle(), QStringLiteral("Debug"));
     QVERIFY(form.windowFlags() & Qt::Window);
     QCOMPARE(form.btSendSMS->text(), QStringLiteral("Send Test SMS to ALL"));
     // The hint tells why the button rests while no unit is in use.
-    windows::showDeviceInUse(false);
+    vms::windows::showDeviceInUse(false);
     QVERIFY(!form.btSendSMS->isEnabled());
     QCOMPARE(form.btSendSMS->toolTip(), QStringLiteral("Uređaj nije prisutan"));
-    windows::showDeviceInUse(true);
+    vms::windows::showDeviceInUse(true);
     QVERIFY(form.btSendSMS->isEnabled());
     QCOMPARE(form.btSendSMS->toolTip(),
              QStringLiteral("Na sve upisane brojeve telefona salje TEST SMS poruku"));
@@ -118,7 +118,7 @@ void DebugTest::stateNames()
     QFETCH(bool, byKeys);
     QFETCH(QString, name);
 
-    windows::TfrmDebug form;
+    vms::windows::TfrmDebug form;
     form.show();
     form.sEdit8->setText(QStringLiteral("earlier"));
     if (byKeys)
@@ -136,10 +136,10 @@ void DebugTest::statusReportsFillTheEditsAndKeepTheLastName()
     Tool tool(false);
     const std::string id =
         tool.bus.plug(harness::silentProfile(u"Veltrano 8", 0x1234, 0x5678, u"DBG-1"));
-    windows::TMainForm* form = tool.start();
+    vms::windows::TMainForm* form = tool.start();
     QTRY_VERIFY_WITH_TIMEOUT(form->CurrentDevice() != nullptr, 5000);
     QVERIFY(tool.bus.waitForReaders(id, 1, std::chrono::seconds(5)));
-    windows::TfrmDebug* debug = windows::frmDebug;
+    vms::windows::TfrmDebug* debug = vms::windows::frmDebug;
     QVERIFY(!debug->isVisible()); // filled whether shown or not
 
     std::vector<std::uint8_t> report = statusReport(5);
@@ -184,27 +184,27 @@ void DebugTest::testSms()
     } else {
         tool.bus.plug(harness::mouseProfile());
         tool.start();
-        QVERIFY(windows::MainForm->CurrentDevice() == nullptr);
+        QVERIFY(vms::windows::MainForm->CurrentDevice() == nullptr);
     }
     tool.dialogs.confirmAnswers.push_back(answer);
-    const std::uint32_t before = windows::MainForm->TxCnt;
+    const std::uint32_t before = vms::windows::MainForm->TxCnt;
 
     // Without a unit the button rests; a click that lands all the same (the
     // unit going as it is clicked) asks and sends nothing.
-    QCOMPARE(windows::frmDebug->btSendSMS->isEnabled(), device);
+    QCOMPARE(vms::windows::frmDebug->btSendSMS->isEnabled(), device);
     if (device)
-        QTest::mouseClick(windows::frmDebug->btSendSMS, Qt::LeftButton);
+        QTest::mouseClick(vms::windows::frmDebug->btSendSMS, Qt::LeftButton);
     else
-        windows::frmDebug->btSendSMSClick();
+        vms::windows::frmDebug->btSendSMSClick();
 
     QCOMPARE(tool.dialogs.messages.size(), std::size_t{1});
     QCOMPARE(tool.dialogs.messages[0].kind, QStringLiteral("confirm"));
     QCOMPARE(tool.dialogs.messages[0].text, kConfirmText);
     QCOMPARE(tool.dialogs.messages[0].title, QStringLiteral("Confirm"));
     // Enter must not send an SMS to every number.
-    QCOMPARE(tool.dialogs.messages[0].defaultButton, windows::Dialogs::Button::No);
+    QCOMPARE(tool.dialogs.messages[0].defaultButton, vms::windows::Dialogs::Button::No);
     // Writes are synchronous: whatever was sent is counted by now.
-    QCOMPARE(windows::MainForm->TxCnt - before, static_cast<std::uint32_t>(sent));
+    QCOMPARE(vms::windows::MainForm->TxCnt - before, static_cast<std::uint32_t>(sent));
     if (sent == 0)
         return;
 

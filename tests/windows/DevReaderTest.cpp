@@ -43,7 +43,7 @@
 using harness::countCode;
 using harness::lines;
 using harness::Tool;
-using windows::TMainForm;
+using vms::windows::TMainForm;
 
 namespace
 {
@@ -173,14 +173,14 @@ void DevReaderTest::windowsAreCreatedHiddenAndShownModelessly()
         const char* title;
     };
     const Case cases[] = {
-        {form->sBitBtn3, windows::frmCallPhonebook, "Call Numbers Phonebook"},
-        {form->btOuts, windows::frmIzlazi, "Podešavanje izlaza"},
-        {form->btShowMemory, windows::frmMemory, "Memory workbench"},
-        {form->sBitBtn1, windows::frmGSMNumbers, "GSM Numbers"},
-        {form->sBitBtn2, windows::frmADSettings, "AD Podešavanja"},
-        {form->btAlarmi, windows::frmAlarmi, "Podešavanje alarmnih parametara"},
-        {form->btDebug, windows::frmDebug, "Debug"},
-        {form->btSettingsFile, windows::frmSettingsFile, "Podešavanja u fajl"},
+        {form->sBitBtn3, vms::windows::frmCallPhonebook, "Call Numbers Phonebook"},
+        {form->btOuts, vms::windows::frmIzlazi, "Podešavanje izlaza"},
+        {form->btShowMemory, vms::windows::frmMemory, "Memory workbench"},
+        {form->sBitBtn1, vms::windows::frmGSMNumbers, "GSM Numbers"},
+        {form->sBitBtn2, vms::windows::frmADSettings, "AD Podešavanja"},
+        {form->btAlarmi, vms::windows::frmAlarmi, "Podešavanje alarmnih parametara"},
+        {form->btDebug, vms::windows::frmDebug, "Debug"},
+        {form->btSettingsFile, vms::windows::frmSettingsFile, "Podešavanja u fajl"},
     };
     // The title names the unit in use by its serial.
     QCOMPARE(form->windowTitle(), QStringLiteral("Veltrano Mini Setup — VM8-SIM-0001"));
@@ -193,7 +193,7 @@ void DevReaderTest::windowsAreCreatedHiddenAndShownModelessly()
         QVERIFY(!c.window->isModal());
         c.window->close();
         QVERIFY(!c.window->isVisible());
-        QVERIFY(c.window == windows::frmCallPhonebook || c.window != nullptr); // still alive
+        QVERIFY(c.window == vms::windows::frmCallPhonebook || c.window != nullptr); // still alive
     }
     // The hidden controls stay hidden.
     for (QWidget* hidden :
@@ -253,14 +253,14 @@ namespace
 // Units "A", "B", "C" beside the mouse, each an imitation of its own.
 struct Hub {
     Tool tool{false};
-    std::vector<std::shared_ptr<device::ImitationDevice>> units;
+    std::vector<std::shared_ptr<vms::device::ImitationDevice>> units;
     std::vector<std::string> ids;
 
     explicit Hub(std::vector<std::u16string> serials = {u"A", u"B", u"C"})
     {
         tool.mouseId = tool.bus.plug(harness::mouseProfile());
         for (const std::u16string& serial : serials) {
-            units.push_back(std::make_shared<device::ImitationDevice>());
+            units.push_back(std::make_shared<vms::device::ImitationDevice>());
             ids.push_back(tool.bus.plug(harness::veltranoProfile(units.back(), serial)));
         }
     }
@@ -269,16 +269,17 @@ struct Hub {
     {
         return QTest::qWaitFor(
             [&] {
-                return windows::MainForm->CurrentDevice() != nullptr &&
-                       windows::MainForm->SerialInUse() == serial.toStdU16String();
+                return vms::windows::MainForm->CurrentDevice() != nullptr &&
+                       vms::windows::MainForm->SerialInUse() == serial.toStdU16String();
             },
             5000);
     }
 
     int entryOf(const QString& serial) const
     {
-        for (int i = 0; i < windows::MainForm->cbUnits->count(); ++i)
-            if (windows::MainForm->cbUnits->itemText(i).startsWith(serial + QStringLiteral(" ")))
+        for (int i = 0; i < vms::windows::MainForm->cbUnits->count(); ++i)
+            if (vms::windows::MainForm->cbUnits->itemText(i).startsWith(serial +
+                                                                        QStringLiteral(" ")))
                 return i;
         return -1;
     }
@@ -347,12 +348,12 @@ void DevReaderTest::chosenUnitPulledOutAndBackIsChosenAgain()
 void DevReaderTest::unitsTheUserMayNotOpenOrWithOneSerialAreListed()
 {
     Tool tool(false);
-    auto locked = std::make_shared<device::ImitationDevice>();
+    auto locked = std::make_shared<vms::device::ImitationDevice>();
     auto profile = harness::veltranoProfile(locked, u"L");
     profile.readWriteOpenError = EACCES;
     tool.bus.plug(profile);
-    auto twinA = std::make_shared<device::ImitationDevice>();
-    auto twinB = std::make_shared<device::ImitationDevice>();
+    auto twinA = std::make_shared<vms::device::ImitationDevice>();
+    auto twinB = std::make_shared<vms::device::ImitationDevice>();
     tool.bus.plug(harness::veltranoProfile(twinA, u"T"));
     tool.bus.plug(harness::veltranoProfile(twinB, u"T"));
     TMainForm* form = tool.start();
@@ -529,16 +530,16 @@ void DevReaderTest::acknowledgedWaitTimesOutOnceWhenSilent()
     Tool tool;
     TMainForm* form = tool.start();
     QVERIFY(tool.settle());
-    device::Faults silentOnSN;
+    vms::device::Faults silentOnSN;
     silentOnSN.silent = true;
-    silentOnSN.onlyFor = device::Code{'S', 'N'};
+    silentOnSN.onlyFor = vms::device::Code{'S', 'N'};
     tool.device->setFaults(silentOnSN);
 
-    windows::frmGSMNumbers->WaitForOk = true;
+    vms::windows::frmGSMNumbers->WaitForOk = true;
     QElapsedTimer clock;
     clock.start();
     form->HIDSendCmd(u'S', u'N', {0, '1', '2'});
-    const bool acknowledged = form->WaitForAcknowledge(windows::frmGSMNumbers->WaitForOk);
+    const bool acknowledged = form->WaitForAcknowledge(vms::windows::frmGSMNumbers->WaitForOk);
     const qint64 elapsed = clock.elapsed();
 
     QVERIFY(!acknowledged);
@@ -560,28 +561,28 @@ void DevReaderTest::acknowledgedWaitReturnsOnAnswer()
     TMainForm* form = tool.start();
     QVERIFY(tool.settle());
 
-    windows::frmGSMNumbers->WaitForOk = true;
+    vms::windows::frmGSMNumbers->WaitForOk = true;
     QElapsedTimer clock;
     clock.start();
     form->HIDSendCmd(u'S', u'N', {0, '1', '2'});
-    QVERIFY(form->WaitForAcknowledge(windows::frmGSMNumbers->WaitForOk));
+    QVERIFY(form->WaitForAcknowledge(vms::windows::frmGSMNumbers->WaitForOk));
     QVERIFY2(clock.elapsed() < 500, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(tool.dialogs.messages.empty());
 
     // Each acknowledgement code clears its own window's flag only.
-    windows::frmAlarmi->WaitForOk = true;
-    windows::frmCallPhonebook->WaitForOk = true;
+    vms::windows::frmAlarmi->WaitForOk = true;
+    vms::windows::frmCallPhonebook->WaitForOk = true;
     Reply sp{};
     sp[0] = 'S';
     sp[1] = 'P';
     showRead(form, sp);
-    QVERIFY(!windows::frmAlarmi->WaitForOk);
-    QVERIFY(windows::frmCallPhonebook->WaitForOk);
+    QVERIFY(!vms::windows::frmAlarmi->WaitForOk);
+    QVERIFY(vms::windows::frmCallPhonebook->WaitForOk);
     Reply sc{};
     sc[0] = 'S';
     sc[1] = 'C';
     showRead(form, sc);
-    QVERIFY(!windows::frmCallPhonebook->WaitForOk);
+    QVERIFY(!vms::windows::frmCallPhonebook->WaitForOk);
 }
 
 void DevReaderTest::goBootloaderUnticksAutomaticBeforeWriting()
@@ -609,7 +610,7 @@ void DevReaderTest::goBootloaderUnticksAutomaticBeforeWriting()
              QStringLiteral("Da li zaista zelite da pokrenete BOOT mod na uredjaju? Ovaj mod je "
                             "potreban samo pri nadogradnji firmware-a uredjaja!"));
     // Enter must not restart the unit.
-    QCOMPARE(tool.dialogs.messages.back().defaultButton, windows::Dialogs::Button::No);
+    QCOMPARE(tool.dialogs.messages.back().defaultButton, vms::windows::Dialogs::Button::No);
     QTRY_VERIFY_WITH_TIMEOUT(countCode(*tool.device, 'S', 'R') == 1, 5000);
     const auto reports = tool.device->receivedReports();
     for (const auto& report : reports)
@@ -691,16 +692,16 @@ void DevReaderTest::dashboardAppliesStatusReport()
     QCOMPARE(form->lbCallFuncEnabled->text(), QStringLiteral("Ukljucena"));
 
     // The other windows are written while hidden.
-    QVERIFY(!windows::frmDebug->isVisible());
-    const QLineEdit* debug[] = {windows::frmDebug->sEdit1, windows::frmDebug->sEdit2,
-                                windows::frmDebug->sEdit3, windows::frmDebug->sEdit4,
-                                windows::frmDebug->sEdit5, windows::frmDebug->sEdit6,
-                                windows::frmDebug->sEdit7};
+    QVERIFY(!vms::windows::frmDebug->isVisible());
+    const QLineEdit* debug[] = {vms::windows::frmDebug->sEdit1, vms::windows::frmDebug->sEdit2,
+                                vms::windows::frmDebug->sEdit3, vms::windows::frmDebug->sEdit4,
+                                vms::windows::frmDebug->sEdit5, vms::windows::frmDebug->sEdit6,
+                                vms::windows::frmDebug->sEdit7};
     for (int i = 0; i < 7; ++i)
         QCOMPARE(debug[i]->text(), QString::number(10 + i));
-    QCOMPARE(windows::frmDebug->sEdit9->text(), QStringLiteral("255"));
-    QVERIFY(!windows::frmCallPhonebook->panCallNumbers->isHidden());
-    QVERIFY(windows::frmCallPhonebook->panCallNumbers->isEnabled());
+    QCOMPARE(vms::windows::frmDebug->sEdit9->text(), QStringLiteral("255"));
+    QVERIFY(!vms::windows::frmCallPhonebook->panCallNumbers->isHidden());
+    QVERIFY(vms::windows::frmCallPhonebook->panCallNumbers->isEnabled());
 
     // Relay and inputs go back to white, the call function off hides the panel.
     Reply off = statusReply();
@@ -708,8 +709,8 @@ void DevReaderTest::dashboardAppliesStatusReport()
     QCOMPARE(form->shapeDIN1->brushColor(), QColor(255, 255, 255));
     QCOMPARE(form->shapeLEDRele->brushColor(), QColor(255, 255, 255));
     QCOMPARE(form->lbCallFuncEnabled->text(), QStringLiteral("Iskljucena"));
-    QVERIFY(windows::frmCallPhonebook->panCallNumbers->isHidden());
-    QVERIFY(!windows::frmCallPhonebook->panCallNumbers->isEnabled());
+    QVERIFY(vms::windows::frmCallPhonebook->panCallNumbers->isHidden());
+    QVERIFY(!vms::windows::frmCallPhonebook->panCallNumbers->isEnabled());
     QCOMPARE(form->lbNetworkState->text(), QStringLiteral("NOT_REGISTERED"));
     QCOMPARE(textColour(form->lbNetworkState), QColor(255, 0, 0));
 }
@@ -786,7 +787,7 @@ void DevReaderTest::unchangedTextsAreNotSetAgain()
 {
     Tool tool(false);
     TMainForm* form = tool.start();
-    QSignalSpy edit1(windows::frmDebug->sEdit1, &QLineEdit::textChanged);
+    QSignalSpy edit1(vms::windows::frmDebug->sEdit1, &QLineEdit::textChanged);
     QSignalSpy panel(form->gaGSMSignal, &QProgressBar::valueChanged);
     Reply r = statusReply();
     r[2] = 2;
@@ -813,7 +814,7 @@ void DevReaderTest::statusBarDoubleClickResetsCountersOnYes()
              QStringLiteral("Da li zelite da obrisete brojace?"));
     QCOMPARE(tool.dialogs.messages.back().title, QStringLiteral("Confirm"));
     // Enter must not clear the counters.
-    QCOMPARE(tool.dialogs.messages.back().defaultButton, windows::Dialogs::Button::No);
+    QCOMPARE(tool.dialogs.messages.back().defaultButton, vms::windows::Dialogs::Button::No);
     QCOMPARE(form->TxCnt, 12u);
     QCOMPARE(form->RxCnt, 7u);
 
@@ -839,9 +840,9 @@ void DevReaderTest::timerCountsDownAndWatchesMemoryRead()
     form->Timer1Timer();
     QCOMPARE(form->TimeOut, std::uint16_t{1});
 
-    windows::frmMemory->btReadMemory->setEnabled(false);
-    windows::frmMemory->btSaveBin->setEnabled(false);
-    windows::frmMemory->sGauge1->show();
+    vms::windows::frmMemory->btReadMemory->setEnabled(false);
+    vms::windows::frmMemory->btSaveBin->setEnabled(false);
+    vms::windows::frmMemory->sGauge1->show();
     form->ReceiveMemoryPacketTimeOut = 2;
     form->Timer1Timer();
     QVERIFY(tool.dialogs.messages.empty());
@@ -852,10 +853,11 @@ void DevReaderTest::timerCountsDownAndWatchesMemoryRead()
     QTRY_COMPARE_WITH_TIMEOUT(tool.dialogs.count(QStringLiteral("information"), text), 1, 1000);
     QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
     // With no unit in use the read button rests; saving needs no unit.
-    QVERIFY(!windows::frmMemory->btReadMemory->isEnabled());
-    QCOMPARE(windows::frmMemory->btReadMemory->toolTip(), QStringLiteral("Uređaj nije prisutan"));
-    QVERIFY(windows::frmMemory->btSaveBin->isEnabled());
-    QVERIFY(windows::frmMemory->sGauge1->isHidden());
+    QVERIFY(!vms::windows::frmMemory->btReadMemory->isEnabled());
+    QCOMPARE(vms::windows::frmMemory->btReadMemory->toolTip(),
+             QStringLiteral("Uređaj nije prisutan"));
+    QVERIFY(vms::windows::frmMemory->btSaveBin->isEnabled());
+    QVERIFY(vms::windows::frmMemory->sGauge1->isHidden());
 
     // No device: red, disabled, and "Automatic" sends nothing.
     QVERIFY(form->cbGetStatusAuto->isChecked());
@@ -955,7 +957,7 @@ void DevReaderTest::saveHistoryFailureKeepsOldFile()
 
 void DevReaderTest::gaugeClampsToItsRange()
 {
-    windows::Gauge gauge;
+    vms::windows::Gauge gauge;
     gauge.setRange(0, 5);
     const std::pair<int, int> cases[] = {{3, 3}, {9, 5}, {0, 0}, {-2, 0}, {5, 5}};
     for (const auto& [in, shown] : cases) {
@@ -1028,7 +1030,7 @@ void DevReaderTest::silentUnitIsShownAsNotAnsweringUntilItAnswers()
     QTRY_COMPARE_WITH_TIMEOUT(form->StatusBar1->panelText(1), QStringLiteral("Uredjaj prisutan"),
                               5000);
 
-    device::Faults silent;
+    vms::device::Faults silent;
     silent.silent = true;
     tool.device->setFaults(silent);
     QElapsedTimer since;
@@ -1090,7 +1092,7 @@ void DevReaderTest::staleDashboardLooksStaleAndStaysReadable()
     QTRY_VERIFY_WITH_TIMEOUT(form->lbSMSTx->text() != QStringLiteral("__________"), 5000);
     QCOMPARE(enabledCount(values), static_cast<int>(values.size()));
 
-    device::Faults silent;
+    vms::device::Faults silent;
     silent.silent = true;
     tool.device->setFaults(silent);
     QTRY_COMPARE_WITH_TIMEOUT(form->StatusBar1->panelText(1), QStringLiteral("Uredjaj ne odgovara"),
@@ -1138,29 +1140,29 @@ void DevReaderTest::deviceButtonsRestWhileNoUnitIsInUse()
     const QList<QPushButton*> buttons = {
         form->btGetStatus,
         form->btResetToBoot,
-        windows::frmGSMNumbers->btGSMNRead,
-        windows::frmGSMNumbers->btGSMNWrite,
-        windows::frmCallPhonebook->btnPhonebookRead,
-        windows::frmCallPhonebook->btnSetOnePhonebookRecord,
-        windows::frmCallPhonebook->btnEnableCallFunction,
-        windows::frmCallPhonebook->btnDissableCallFunction,
-        windows::frmIzlazi->btReadRelayDelay,
-        windows::frmIzlazi->btSetRelayDelay,
-        windows::frmMemory->btReadMemory,
-        windows::frmMemory->btFormatMemory,
-        windows::frmAlarmi->btGetAnalogAlarmSettings,
-        windows::frmAlarmi->btSetAnalogAlarmSettings,
-        windows::frmAlarmi->btnGetDINTrigers,
-        windows::frmAlarmi->btnSetDINTrigers,
-        windows::frmAlarmi->GetSMSs,
-        windows::frmAlarmi->SetSMSs,
-        windows::frmAlarmi->btSMSProcitaj,
-        windows::frmAlarmi->btSMSUpisi,
-        windows::frmADSettings->btGetKoef,
-        windows::frmADSettings->btSetKoef,
-        windows::frmADSettings->sBitBtn1,
-        windows::frmADSettings->sBitBtn2,
-        windows::frmDebug->btSendSMS,
+        vms::windows::frmGSMNumbers->btGSMNRead,
+        vms::windows::frmGSMNumbers->btGSMNWrite,
+        vms::windows::frmCallPhonebook->btnPhonebookRead,
+        vms::windows::frmCallPhonebook->btnSetOnePhonebookRecord,
+        vms::windows::frmCallPhonebook->btnEnableCallFunction,
+        vms::windows::frmCallPhonebook->btnDissableCallFunction,
+        vms::windows::frmIzlazi->btReadRelayDelay,
+        vms::windows::frmIzlazi->btSetRelayDelay,
+        vms::windows::frmMemory->btReadMemory,
+        vms::windows::frmMemory->btFormatMemory,
+        vms::windows::frmAlarmi->btGetAnalogAlarmSettings,
+        vms::windows::frmAlarmi->btSetAnalogAlarmSettings,
+        vms::windows::frmAlarmi->btnGetDINTrigers,
+        vms::windows::frmAlarmi->btnSetDINTrigers,
+        vms::windows::frmAlarmi->GetSMSs,
+        vms::windows::frmAlarmi->SetSMSs,
+        vms::windows::frmAlarmi->btSMSProcitaj,
+        vms::windows::frmAlarmi->btSMSUpisi,
+        vms::windows::frmADSettings->btGetKoef,
+        vms::windows::frmADSettings->btSetKoef,
+        vms::windows::frmADSettings->sBitBtn1,
+        vms::windows::frmADSettings->sBitBtn2,
+        vms::windows::frmDebug->btSendSMS,
     };
     for (QPushButton* b : buttons)
         QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
@@ -1173,20 +1175,20 @@ void DevReaderTest::deviceButtonsRestWhileNoUnitIsInUse()
         QCOMPARE(b->toolTip(), QStringLiteral("Uređaj nije prisutan"));
     }
     // Buttons that need no unit stay as they were.
-    QVERIFY(windows::frmMemory->btSaveBin->isEnabled());
-    QVERIFY(windows::frmADSettings->btADCalcKN->isEnabled());
+    QVERIFY(vms::windows::frmMemory->btSaveBin->isEnabled());
+    QVERIFY(vms::windows::frmADSettings->btADCalcKN->isEnabled());
 
     // A click that lands as the unit goes does nothing and says nothing.
     const std::uint32_t tx = form->TxCnt;
-    windows::frmGSMNumbers->btGSMNReadClick();
-    windows::frmGSMNumbers->btGSMNWriteClick();
-    windows::frmCallPhonebook->btnPhonebookReadClick();
-    windows::frmMemory->btReadMemoryClick();
-    windows::frmAlarmi->GetSMSsClick();
-    windows::frmIzlazi->btReadRelayDelayClick();
+    vms::windows::frmGSMNumbers->btGSMNReadClick();
+    vms::windows::frmGSMNumbers->btGSMNWriteClick();
+    vms::windows::frmCallPhonebook->btnPhonebookReadClick();
+    vms::windows::frmMemory->btReadMemoryClick();
+    vms::windows::frmAlarmi->GetSMSsClick();
+    vms::windows::frmIzlazi->btReadRelayDelayClick();
     QCOMPARE(form->TxCnt, tx);
     QVERIFY(tool.dialogs.messages.empty());
-    QVERIFY(windows::frmGSMNumbers->sGauge1->isHidden());
+    QVERIFY(vms::windows::frmGSMNumbers->sGauge1->isHidden());
 
     // Back again: enabled, with their own hints.
     tool.deviceId = tool.bus.plug(harness::veltranoProfile(tool.device));
@@ -1194,7 +1196,7 @@ void DevReaderTest::deviceButtonsRestWhileNoUnitIsInUse()
     QTRY_VERIFY_WITH_TIMEOUT(form->btGetStatus->isEnabled(), 1000);
     for (QPushButton* b : buttons)
         QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
-    QCOMPARE(windows::frmDebug->btSendSMS->toolTip(),
+    QCOMPARE(vms::windows::frmDebug->btSendSMS->toolTip(),
              QStringLiteral("Na sve upisane brojeve telefona salje TEST SMS poruku"));
 }
 
@@ -1259,7 +1261,7 @@ void DevReaderTest::messageBoxesShowPlainText()
         text = box->text();
         box->accept();
     });
-    windows::dialogs().warning(nullptr, QStringLiteral("<b>Veltrano 8</b> <img src=\"x\">"));
+    vms::windows::dialogs().warning(nullptr, QStringLiteral("<b>Veltrano 8</b> <img src=\"x\">"));
     QCOMPARE(seen, Qt::PlainText);
     QCOMPARE(text, QStringLiteral("<b>Veltrano 8</b> <img src=\"x\">"));
 }

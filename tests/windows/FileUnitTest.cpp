@@ -29,7 +29,7 @@
 
 using harness::countCode;
 using harness::Tool;
-using windows::TMainForm;
+using vms::windows::TMainForm;
 
 namespace
 {
@@ -129,9 +129,9 @@ void FileUnitTest::fileBecomesTheUnitInUseAndTheRealUnitRests()
     QCOMPARE(desk.tool.device->receivedCount(), before);
 
     // What the windows read is the file's settings.
-    windows::frmGSMNumbers->btGSMNReadClick();
-    QTRY_VERIFY_WITH_TIMEOUT(windows::frmGSMNumbers->sGauge1->isHidden(), 5000);
-    QCOMPARE(windows::frmGSMNumbers->edGSMN1->text(), QStringLiteral("+381641234567"));
+    vms::windows::frmGSMNumbers->btGSMNReadClick();
+    QTRY_VERIFY_WITH_TIMEOUT(vms::windows::frmGSMNumbers->sGauge1->isHidden(), 5000);
+    QCOMPARE(vms::windows::frmGSMNumbers->edGSMN1->text(), QStringLiteral("+381641234567"));
     QCOMPARE(desk.tool.device->receivedCount(), before);
 }
 
@@ -141,13 +141,13 @@ void FileUnitTest::editedInTheWindowsTheFileDiffersInExactlyThoseValues()
     QVERIFY(desk.open(desk.name));
     const QByteArray original = contents(desk.name);
 
-    windows::TfrmGSMNumbers* numbers = windows::frmGSMNumbers;
+    vms::windows::TfrmGSMNumbers* numbers = vms::windows::frmGSMNumbers;
     numbers->btGSMNReadClick();
     QTRY_VERIFY_WITH_TIMEOUT(numbers->sGauge1->isHidden(), 5000);
     numbers->edGSMN3->setText(QStringLiteral("0659998887"));
     numbers->btGSMNWriteClick();
 
-    windows::TfrmCallPhonebook* phonebook = windows::frmCallPhonebook;
+    vms::windows::TfrmCallPhonebook* phonebook = vms::windows::frmCallPhonebook;
     phonebook->btnPhonebookReadClick();
     QTRY_VERIFY_WITH_TIMEOUT(phonebook->sGauge1->isHidden(), 10000);
     phonebook->Grid1ColRowChanged(0, 41);
@@ -184,8 +184,8 @@ void FileUnitTest::unchangedFileRoundTrips()
     const QByteArray original = contents(desk.name);
     QVERIFY(desk.open(desk.name));
     // Reading every window changes nothing.
-    windows::frmCallPhonebook->btnPhonebookReadClick();
-    QTRY_VERIFY_WITH_TIMEOUT(windows::frmCallPhonebook->sGauge1->isHidden(), 10000);
+    vms::windows::frmCallPhonebook->btnPhonebookReadClick();
+    QTRY_VERIFY_WITH_TIMEOUT(vms::windows::frmCallPhonebook->sGauge1->isHidden(), 10000);
     QVERIFY(!desk.form->OpenedFile()->modified());
 
     const QString copy = desk.dir.filePath(QStringLiteral("kopija.vmset.json"));
@@ -237,10 +237,10 @@ void FileUnitTest::failedSaveKeepsTheFileAndTheChangesUnsaved()
     Desk desk;
     QVERIFY(desk.open(desk.name));
     const QByteArray original = contents(desk.name);
-    windows::frmGSMNumbers->btGSMNReadClick();
-    QTRY_VERIFY_WITH_TIMEOUT(windows::frmGSMNumbers->sGauge1->isHidden(), 5000);
-    windows::frmGSMNumbers->edGSMN1->setText(QStringLiteral("0601"));
-    windows::frmGSMNumbers->btGSMNWriteClick();
+    vms::windows::frmGSMNumbers->btGSMNReadClick();
+    QTRY_VERIFY_WITH_TIMEOUT(vms::windows::frmGSMNumbers->sGauge1->isHidden(), 5000);
+    vms::windows::frmGSMNumbers->edGSMN1->setText(QStringLiteral("0601"));
+    vms::windows::frmGSMNumbers->btGSMNWriteClick();
     QTRY_VERIFY_WITH_TIMEOUT(desk.form->OpenedFile()->modified(), 2000);
 
     // A directory where the file was: the save cannot replace it.
@@ -260,10 +260,10 @@ void FileUnitTest::closingAsksAndReturnsToTheUnit()
 {
     Desk desk;
     QVERIFY(desk.open(desk.name));
-    windows::frmGSMNumbers->btGSMNReadClick();
-    QTRY_VERIFY_WITH_TIMEOUT(windows::frmGSMNumbers->sGauge1->isHidden(), 5000);
-    windows::frmGSMNumbers->edGSMN2->setText(QStringLiteral("0602"));
-    windows::frmGSMNumbers->btGSMNWriteClick();
+    vms::windows::frmGSMNumbers->btGSMNReadClick();
+    QTRY_VERIFY_WITH_TIMEOUT(vms::windows::frmGSMNumbers->sGauge1->isHidden(), 5000);
+    vms::windows::frmGSMNumbers->edGSMN2->setText(QStringLiteral("0602"));
+    vms::windows::frmGSMNumbers->btGSMNWriteClick();
     QTRY_VERIFY_WITH_TIMEOUT(desk.form->OpenedFile()->modified(), 2000);
     const QByteArray original = contents(desk.name);
 
@@ -275,7 +275,7 @@ void FileUnitTest::closingAsksAndReturnsToTheUnit()
     QVERIFY(desk.form->FileInUse());
 
     // Odbaci: closed, nothing written, back to the unit plugged in.
-    desk.tool.dialogs.unsavedAnswers = {windows::Dialogs::Unsaved::Discard};
+    desk.tool.dialogs.unsavedAnswers = {vms::windows::Dialogs::Unsaved::Discard};
     desk.form->actCloseFileClick();
     QVERIFY(desk.form->OpenedFile() == nullptr);
     QTRY_COMPARE_WITH_TIMEOUT(desk.form->SerialInUse(), std::u16string(u"VM8-SIM-0001"), 5000);

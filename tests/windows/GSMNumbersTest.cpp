@@ -25,7 +25,7 @@
 using harness::countCode;
 using harness::reportsOf;
 using harness::Tool;
-using windows::TfrmGSMNumbers;
+using vms::windows::TfrmGSMNumbers;
 
 namespace
 {
@@ -34,7 +34,7 @@ const QString kNoAnswer = QStringLiteral("Nema odgovora iz uredjaja!");
 
 TfrmGSMNumbers* shownWindow()
 {
-    TfrmGSMNumbers* form = windows::frmGSMNumbers;
+    TfrmGSMNumbers* form = vms::windows::frmGSMNumbers;
     form->show();
     return form;
 }
@@ -50,13 +50,13 @@ std::array<QLineEdit*, 6> edits(const TfrmGSMNumbers* form)
 }
 
 // The number the device keeps under `index`, up to its first zero byte.
-QString storedNumber(const device::ImitationDevice& dev, std::size_t index)
+QString storedNumber(const vms::device::ImitationDevice& dev, std::size_t index)
 {
-    const device::Memory memory = dev.memory();
+    const vms::device::Memory memory = dev.memory();
     QString text;
     const std::size_t at =
-        device::memory_map::GsmNumbers + index * device::memory_map::GsmNumberSize;
-    for (std::size_t i = 0; i < device::memory_map::GsmNumberSize && memory[at + i] != 0; ++i)
+        vms::device::memory_map::GsmNumbers + index * vms::device::memory_map::GsmNumberSize;
+    for (std::size_t i = 0; i < vms::device::memory_map::GsmNumberSize && memory[at + i] != 0; ++i)
         text += QChar(static_cast<char16_t>(memory[at + i]));
     return text;
 }
@@ -96,7 +96,7 @@ void GSMNumbersTest::windowLooksAsGiven()
 {
     Tool tool(false);
     tool.start();
-    TfrmGSMNumbers* form = windows::frmGSMNumbers;
+    TfrmGSMNumbers* form = vms::windows::frmGSMNumbers;
 
     QCOMPARE(form->windowTitle(), QStringLiteral("GSM Numbers"));
     QVERIFY(form->windowFlags().testFlag(Qt::Window));
@@ -115,7 +115,7 @@ void GSMNumbersTest::windowLooksAsGiven()
              QStringLiteral("Pročitaj"));
     QCOMPARE(form->findChild<QPushButton*>(QStringLiteral("btGSMNWrite"))->text(),
              QStringLiteral("Upiši"));
-    auto* gauge = form->findChild<windows::Gauge*>(QStringLiteral("sGauge1"));
+    auto* gauge = form->findChild<vms::windows::Gauge*>(QStringLiteral("sGauge1"));
     QVERIFY(gauge != nullptr);
     QVERIFY(gauge->isHidden());
     QCOMPARE(gauge->maximum(), 100);
@@ -124,7 +124,7 @@ void GSMNumbersTest::windowLooksAsGiven()
 void GSMNumbersTest::readFillsTheSixEditsFromTheDevice()
 {
     Tool tool;
-    windows::TMainForm* main = tool.start();
+    vms::windows::TMainForm* main = tool.start();
     QVERIFY(tool.settle());
     // The sample device holds two numbers; give it all six.
     const QString numbers[] = {
@@ -179,8 +179,8 @@ void GSMNumbersTest::replyIndexIsCheckedBeforeUse()
     QFETCH(int, edit);
 
     Tool tool(false);
-    windows::TMainForm* main = tool.start();
-    TfrmGSMNumbers* form = windows::frmGSMNumbers;
+    vms::windows::TMainForm* main = tool.start();
+    TfrmGSMNumbers* form = vms::windows::frmGSMNumbers;
     for (QLineEdit* e : edits(form))
         e->setText(QStringLiteral("keep"));
     form->GSMNumbReadPointer = 2;
@@ -207,9 +207,9 @@ void GSMNumbersTest::repliesWithWrongIndicesStillEndTheRead()
     Tool tool;
     tool.start();
     QVERIFY(tool.settle());
-    device::Faults shifted;
+    vms::device::Faults shifted;
     shifted.indexShift = 2;
-    shifted.onlyFor = device::Code{'G', 'N'};
+    shifted.onlyFor = vms::device::Code{'G', 'N'};
     tool.device->setFaults(shifted);
     tool.device->clearLog();
 
@@ -299,10 +299,10 @@ void GSMNumbersTest::silentReadEndsWithOneMessageAndRowsNotRead()
     TfrmGSMNumbers* form = shownWindow();
     for (QLineEdit* edit : edits(form))
         edit->setText(QStringLiteral("+3810000"));
-    device::Faults silent;
+    vms::device::Faults silent;
     silent.silent = true;
     int numbers = 0;
-    QObject::connect(windows::MainForm, &windows::TMainForm::replyDecoded, form,
+    QObject::connect(vms::windows::MainForm, &vms::windows::TMainForm::replyDecoded, form,
                      [&](const vms::link::Reply& reply) {
                          if (std::holds_alternative<vms::link::GsmNumber>(reply) && ++numbers == 2)
                              tool.device->setFaults(silent);
@@ -355,7 +355,7 @@ void GSMNumbersTest::anotherDeviceComingDoesNotStopTheBatchOrTheRead()
     int numbers = 0;
     std::string mouse;
     // A mouse comes in the middle of the batch, and goes in the middle of the read.
-    QObject::connect(windows::MainForm, &windows::TMainForm::replyDecoded, form,
+    QObject::connect(vms::windows::MainForm, &vms::windows::TMainForm::replyDecoded, form,
                      [&](const vms::link::Reply& reply) {
                          if (std::holds_alternative<vms::link::Acknowledgement>(reply) &&
                              ++acknowledged == 2)
@@ -366,7 +366,7 @@ void GSMNumbersTest::anotherDeviceComingDoesNotStopTheBatchOrTheRead()
     tool.device->clearLog();
     form->btGSMNWriteClick();
     // The change was handled while the batch ran.
-    QVERIFY(harness::lines(windows::MainForm->HistoryListBox)
+    QVERIFY(harness::lines(vms::windows::MainForm->HistoryListBox)
                 .contains(QStringLiteral("Arrival of USB Optical Mouse")));
     QCOMPARE(countCode(*tool.device, 'S', 'N'), 6);
     QVERIFY2(tool.dialogs.messages.empty(),
@@ -414,9 +414,9 @@ void GSMNumbersTest::writeBatchStopsAtTheFirstMissingAnswer()
     QFETCH(QString, message);
     Tool tool;
     QVERIFY(tool.startQuiet());
-    device::Faults silentOnSN;
+    vms::device::Faults silentOnSN;
     silentOnSN.silent = true;
-    silentOnSN.onlyFor = device::Code{'S', 'N'};
+    silentOnSN.onlyFor = vms::device::Code{'S', 'N'};
     int acknowledged = 0;
     auto fallSilent = [&] {
         if (unplug)
@@ -426,8 +426,8 @@ void GSMNumbersTest::writeBatchStopsAtTheFirstMissingAnswer()
     };
     if (answered == 0)
         tool.device->setFaults(silentOnSN);
-    QObject::connect(windows::MainForm, &windows::TMainForm::replyDecoded, windows::MainForm,
-                     [&](const vms::link::Reply& reply) {
+    QObject::connect(vms::windows::MainForm, &vms::windows::TMainForm::replyDecoded,
+                     vms::windows::MainForm, [&](const vms::link::Reply& reply) {
                          if (std::holds_alternative<vms::link::Acknowledgement>(reply) &&
                              ++acknowledged == answered)
                              fallSilent();
@@ -457,7 +457,7 @@ void GSMNumbersTest::writeBatchStopsAtTheFirstMissingAnswer()
 void GSMNumbersTest::noDeviceSendsNothing()
 {
     Tool tool(false);
-    windows::TMainForm* main = tool.start();
+    vms::windows::TMainForm* main = tool.start();
     TfrmGSMNumbers* form = shownWindow();
     edits(form)[0]->setText(QStringLiteral("+381641234567"));
 
@@ -475,7 +475,7 @@ void GSMNumbersTest::noDeviceSendsNothing()
 void GSMNumbersTest::numberTheDeviceCannotKeepIsRefused()
 {
     Tool tool;
-    windows::TMainForm* main = tool.startSettled();
+    vms::windows::TMainForm* main = tool.startSettled();
     QVERIFY(main != nullptr);
     main->cbGetStatusAuto->setChecked(false);
     TfrmGSMNumbers* form = shownWindow();
@@ -519,13 +519,13 @@ void GSMNumbersTest::focusStaysOffTheNumbersDuringAWrite()
     Tool tool;
     QVERIFY(tool.startQuiet());
     if (!answered) {
-        device::Faults silentOnSN;
+        vms::device::Faults silentOnSN;
         silentOnSN.silent = true;
-        silentOnSN.onlyFor = device::Code{'S', 'N'};
+        silentOnSN.onlyFor = vms::device::Code{'S', 'N'};
         tool.device->setFaults(silentOnSN);
     }
-    TfrmGSMNumbers* form = windows::frmGSMNumbers;
-    windows::MainForm->sBitBtn1Click();
+    TfrmGSMNumbers* form = vms::windows::frmGSMNumbers;
+    vms::windows::MainForm->sBitBtn1Click();
     QVERIFY(QTest::qWaitForWindowActive(form));
     edits(form)[0]->setText(QStringLiteral("+381641234567"));
     form->btGSMNWrite->setFocus(Qt::TabFocusReason);

@@ -27,9 +27,9 @@
 namespace harness
 {
 
-inline hid::platform::virt::InterfaceProfile mouseProfile()
+inline vms::hid::platform::virt::InterfaceProfile mouseProfile()
 {
-    hid::platform::virt::InterfaceProfile profile;
+    vms::hid::platform::virt::InterfaceProfile profile;
     profile.attributes = {0x046D, 0xC077, 0x7200};
     profile.lengths = {0x0002, 0x0001, 5, 0, 0};
     profile.product = u"USB Optical Mouse";
@@ -38,10 +38,10 @@ inline hid::platform::virt::InterfaceProfile mouseProfile()
 }
 
 // An interface that identifies itself as given and never answers.
-inline hid::platform::virt::InterfaceProfile
+inline vms::hid::platform::virt::InterfaceProfile
 silentProfile(std::u16string product, std::uint16_t vid, std::uint16_t pid, std::u16string serial)
 {
-    hid::platform::virt::InterfaceProfile profile;
+    vms::hid::platform::virt::InterfaceProfile profile;
     profile.attributes = {vid, pid, 0x0100};
     profile.lengths = {0x0001, 0xFF00, 65, 65, 0};
     profile.product = std::move(product);
@@ -52,11 +52,12 @@ silentProfile(std::u16string product, std::uint16_t vid, std::uint16_t pid, std:
     return profile;
 }
 
-inline hid::platform::virt::InterfaceProfile
-veltranoProfile(std::shared_ptr<device::ImitationDevice> dev,
+inline vms::hid::platform::virt::InterfaceProfile
+veltranoProfile(std::shared_ptr<vms::device::ImitationDevice> dev,
                 std::u16string serial = u"VM8-SIM-0001")
 {
-    hid::platform::virt::InterfaceProfile profile = device::imitationProfile(std::move(dev));
+    vms::hid::platform::virt::InterfaceProfile profile =
+        vms::device::imitationProfile(std::move(dev));
     profile.indexedStrings[3] = serial;
     profile.serial = std::move(serial);
     return profile;
@@ -65,7 +66,7 @@ veltranoProfile(std::shared_ptr<device::ImitationDevice> dev,
 using Report = std::vector<std::uint8_t>;
 
 // The reports with this command code in the device's log, in order.
-inline std::vector<Report> reportsOf(const device::ImitationDevice& dev, char a, char b)
+inline std::vector<Report> reportsOf(const vms::device::ImitationDevice& dev, char a, char b)
 {
     std::vector<Report> out;
     for (const Report& report : dev.receivedReports())
@@ -75,7 +76,7 @@ inline std::vector<Report> reportsOf(const device::ImitationDevice& dev, char a,
 }
 
 // Count of reports with this command code in the device's log.
-inline int countCode(const device::ImitationDevice& dev, char a, char b)
+inline int countCode(const vms::device::ImitationDevice& dev, char a, char b)
 {
     return static_cast<int>(reportsOf(dev, a, b).size());
 }
@@ -99,14 +100,15 @@ inline QStringList lines(const QListWidget* list)
 
 // Build order matters: the bus and hand-off outlive the windows.
 struct Tool {
-    hid::platform::virt::VirtualBus bus;
-    std::shared_ptr<device::ImitationDevice> device = std::make_shared<device::ImitationDevice>();
+    vms::hid::platform::virt::VirtualBus bus;
+    std::shared_ptr<vms::device::ImitationDevice> device =
+        std::make_shared<vms::device::ImitationDevice>();
     std::string mouseId;
     std::string deviceId;
-    hid::MainThreadHandoff handoff;
-    std::unique_ptr<windows::HandoffPump> pump;
+    vms::hid::MainThreadHandoff handoff;
+    std::unique_ptr<vms::windows::HandoffPump> pump;
     ScriptedDialogs dialogs;
-    std::unique_ptr<windows::Forms> forms;
+    std::unique_ptr<vms::windows::Forms> forms;
 
     // plugStandard: the mouse, then the imitation device.
     explicit Tool(bool plugStandard = true)
@@ -124,16 +126,16 @@ struct Tool {
     }
 
     // Creates the windows and shows the main one, which starts the device scan.
-    windows::TMainForm* start()
+    vms::windows::TMainForm* start()
     {
-        pump = std::make_unique<windows::HandoffPump>(handoff, bus);
-        forms = std::make_unique<windows::Forms>(bus, handoff);
-        windows::MainForm->show();
+        pump = std::make_unique<vms::windows::HandoffPump>(handoff, bus);
+        forms = std::make_unique<vms::windows::Forms>(bus, handoff);
+        vms::windows::MainForm->show();
         // The controller's first notification rebuilds the device list once
         // more; run it now so that a test starts with the device object (and
         // read side) it keeps, and no report it sends is lost in the swap.
         handoff.drain();
-        return windows::MainForm;
+        return vms::windows::MainForm;
     }
 
     // Start-up is over once the device is in use and both start-up firmware
@@ -142,24 +144,24 @@ struct Tool {
     {
         return QTest::qWaitFor(
             [&] {
-                return windows::MainForm->CurrentDevice() != nullptr &&
+                return vms::windows::MainForm->CurrentDevice() != nullptr &&
                        countCode(*device, 'G', 'F') >= 2;
             },
             5000);
     }
 
     // The main window once start-up is over, or nullptr.
-    windows::TMainForm* startSettled()
+    vms::windows::TMainForm* startSettled()
     {
         start();
-        return settle() ? windows::MainForm : nullptr;
+        return settle() ? vms::windows::MainForm : nullptr;
     }
 
     // Settled, with polling off, so that only the test sends from here on.
     bool startQuiet()
     {
         const bool ready = startSettled() != nullptr;
-        windows::MainForm->cbGetStatusAuto->setChecked(false);
+        vms::windows::MainForm->cbGetStatusAuto->setChecked(false);
         return ready;
     }
 };

@@ -10,7 +10,7 @@
 
 using harness::lines;
 using harness::Tool;
-using hid::platform::virt::InterfaceProfile;
+using vms::hid::platform::virt::InterfaceProfile;
 
 Q_DECLARE_METATYPE(InterfaceProfile)
 
@@ -45,7 +45,7 @@ private slots:
 
 void InfoTest::looksAsDesignedBeforeShowing()
 {
-    windows::TInfoForm form(nullptr);
+    vms::windows::TInfoForm form(nullptr);
     QCOMPARE(form.windowTitle(), QStringLiteral("HID Device Info"));
     const Qt::WindowFlags flags = form.windowFlags();
     QVERIFY(flags & Qt::WindowSystemMenuHint);
@@ -143,10 +143,10 @@ void InfoTest::showsTheDevice()
 
     Tool tool(false);
     tool.bus.plug(profile);
-    windows::TMainForm* mainForm = tool.start();
+    vms::windows::TMainForm* mainForm = tool.start();
     QTRY_VERIFY_WITH_TIMEOUT(mainForm->CurrentDevice() != nullptr, 5000);
 
-    windows::TInfoForm form(mainForm);
+    vms::windows::TInfoForm form(mainForm);
     form.Dev = mainForm->CurrentDevice();
     form.show();
 
@@ -168,10 +168,10 @@ void InfoTest::showingAgainListsOnce()
     profile.indexedStrings = {{1, u"a"}, {2, u"b"}};
     Tool tool(false);
     tool.bus.plug(profile);
-    windows::TMainForm* mainForm = tool.start();
+    vms::windows::TMainForm* mainForm = tool.start();
     QTRY_VERIFY_WITH_TIMEOUT(mainForm->CurrentDevice() != nullptr, 5000);
 
-    windows::TInfoForm form(mainForm);
+    vms::windows::TInfoForm form(mainForm);
     form.Dev = mainForm->CurrentDevice();
     form.show();
     form.hide();

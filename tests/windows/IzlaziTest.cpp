@@ -21,7 +21,7 @@ namespace
 const QString kRangeWarning = QStringLiteral("Period mora biti u granicama od 1 do 250!");
 
 // The last report with this code in the device's log, or an empty one.
-std::vector<std::uint8_t> lastReport(const device::ImitationDevice& dev, char a, char b)
+std::vector<std::uint8_t> lastReport(const vms::device::ImitationDevice& dev, char a, char b)
 {
     std::vector<std::uint8_t> found;
     for (const auto& report : dev.receivedReports())
@@ -48,7 +48,7 @@ private slots:
 
 void IzlaziTest::looksAsDesigned()
 {
-    windows::TfrmIzlazi form;
+    vms::windows::TfrmIzlazi form;
     QCOMPARE(form.windowTitle(), QStringLiteral("Podešavanje izlaza"));
     QVERIFY(form.windowFlags() & Qt::Window);
     QCOMPARE(form.sLabel1->text(), QStringLiteral("Podešavanje držanja releja u puls modu:"));
@@ -62,7 +62,7 @@ void IzlaziTest::looksAsDesigned()
 
 void IzlaziTest::editTakesTypedDigitsOnly()
 {
-    windows::TfrmIzlazi form;
+    vms::windows::TfrmIzlazi form;
     form.show();
     QTest::keyClicks(form.edRelayDelay, QStringLiteral("1a -2,+5.x"));
     QCOMPARE(form.edRelayDelay->text(), QStringLiteral("125"));
@@ -113,11 +113,11 @@ void IzlaziTest::write()
     } else {
         tool.bus.plug(harness::mouseProfile());
         tool.start();
-        QVERIFY(windows::MainForm->CurrentDevice() == nullptr);
+        QVERIFY(vms::windows::MainForm->CurrentDevice() == nullptr);
     }
-    windows::TfrmIzlazi* form = windows::frmIzlazi;
+    vms::windows::TfrmIzlazi* form = vms::windows::frmIzlazi;
     form->edRelayDelay->setText(text);
-    const std::uint32_t before = windows::MainForm->TxCnt;
+    const std::uint32_t before = vms::windows::MainForm->TxCnt;
 
     // Without a unit the button rests; a click that lands all the same still
     // checks the entry.
@@ -136,7 +136,7 @@ void IzlaziTest::write()
     }
     QCOMPARE(form->edRelayDelay->text(), text); // the user's value stays to be corrected
     // Writes are synchronous: whatever was sent is counted by now.
-    QCOMPARE(windows::MainForm->TxCnt - before, sentPeriod < 0 ? 0u : 1u);
+    QCOMPARE(vms::windows::MainForm->TxCnt - before, sentPeriod < 0 ? 0u : 1u);
     if (sentPeriod < 0)
         return;
 
@@ -153,7 +153,7 @@ void IzlaziTest::readShowsWhatTheDeviceHolds()
 {
     Tool tool;
     QVERIFY(tool.startQuiet());
-    windows::TfrmIzlazi* form = windows::frmIzlazi;
+    vms::windows::TfrmIzlazi* form = vms::windows::frmIzlazi;
 
     form->edRelayDelay->setText(QStringLiteral("42"));
     QTest::mouseClick(form->btSetRelayDelay, Qt::LeftButton);
@@ -187,7 +187,7 @@ void IzlaziTest::replyShownInDecimal()
     Tool tool;
     QVERIFY(tool.startQuiet());
     QVERIFY(tool.bus.waitForReaders(tool.deviceId, 1, std::chrono::seconds(5)));
-    windows::frmIzlazi->edRelayDelay->setText(QStringLiteral("99"));
+    vms::windows::frmIzlazi->edRelayDelay->setText(QStringLiteral("99"));
 
     std::vector<std::uint8_t> report(65, 0);
     report[1] = 'G';
@@ -195,7 +195,7 @@ void IzlaziTest::replyShownInDecimal()
     report[1 + 2] = 0xEE; // not read
     report[1 + 3] = static_cast<std::uint8_t>(period);
     tool.bus.input(tool.deviceId, report);
-    QTRY_COMPARE_WITH_TIMEOUT(windows::frmIzlazi->edRelayDelay->text(), shown, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(vms::windows::frmIzlazi->edRelayDelay->text(), shown, 5000);
 }
 
 QTEST_MAIN(IzlaziTest)

@@ -102,7 +102,7 @@ QStringList textsOf(QWidget* window)
 
 QWidget* windowNamed(const QString& name)
 {
-    using namespace windows;
+    using namespace vms::windows;
     const std::pair<const char*, QWidget*> all[] = {
         {"MainForm", MainForm},
         {"frmMemory", frmMemory},
@@ -182,10 +182,10 @@ void LanguageTest::windowsBuiltAloneShowTheSourceTexts()
     // The windows' library loads no translation by itself, whatever the
     // machine's language.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    windows::TfrmIzlazi izlazi;
+    vms::windows::TfrmIzlazi izlazi;
     QCOMPARE(izlazi.windowTitle(), QStringLiteral("Podešavanje izlaza"));
     QLocale::setDefault(QLocale(QLocale::Serbian, QLocale::LatinScript, QLocale::Serbia));
-    windows::TfrmMemory memory;
+    vms::windows::TfrmMemory memory;
     QCOMPARE(memory.btFormatMemory->text(), QStringLiteral("Format Memory"));
     QLocale::setDefault(QLocale::c());
 }
@@ -264,8 +264,9 @@ void LanguageTest::switchChangesTextsOnly()
     Tool tool;
     QVERIFY(tool.startQuiet());
     // Past the first tick, which fills in the status bar.
-    QVERIFY(QTest::qWaitFor(
-        [] { return windows::MainForm->StatusBar1->panelText(2) != QStringLiteral("Tx/Rx:"); }));
+    QVERIFY(QTest::qWaitFor([] {
+        return vms::windows::MainForm->StatusBar1->panelText(2) != QStringLiteral("Tx/Rx:");
+    }));
     QWidget* form = windowNamed(window);
     QVERIFY(form != nullptr);
     form->show();
@@ -305,8 +306,8 @@ void LanguageTest::infoWindowFollows()
 {
     Tool tool;
     QVERIFY(tool.startQuiet());
-    windows::TInfoForm form(windows::MainForm);
-    form.Dev = windows::MainForm->CurrentDevice();
+    vms::windows::TInfoForm form(vms::windows::MainForm);
+    form.Dev = vms::windows::MainForm->CurrentDevice();
     form.show();
     QCoreApplication::processEvents();
     const QString product = form.ProductName->text();
@@ -322,7 +323,7 @@ void LanguageTest::textsThatShowAStateKeepShowingIt()
 {
     Tool tool;
     QVERIFY(tool.startSettled());
-    auto* main = windows::MainForm;
+    auto* main = vms::windows::MainForm;
     QVERIFY(QTest::qWaitFor([&] { return main->lbCallFuncEnabled->text() != "__________"; }));
     main->cbGetStatusAuto->setChecked(false);
     QCoreApplication::processEvents();
@@ -334,15 +335,15 @@ void LanguageTest::textsThatShowAStateKeepShowingIt()
     const QString presence = main->StatusBar1->panelText(1);
 
     // The phonebook's active column, from a read of the device's records.
-    auto* book = windows::frmCallPhonebook;
+    auto* book = vms::windows::frmCallPhonebook;
     book->btnPhonebookRead->click();
     QVERIFY(QTest::qWaitFor([&] { return book->sGauge1->isHidden(); }, 10000));
     QCOMPARE(book->Grid1->item(0, 2)->text(), QStringLiteral("AKTIVAN"));
     QCOMPARE(book->Grid1->item(2, 2)->text(), QStringLiteral("NEAKTIVAN"));
 
 #ifdef VMS_WITH_TREND
-    windows::frmTrend->btTrendPause->click();
-    QCOMPARE(windows::frmTrend->btTrendPause->text(), QStringLiteral("Nastavi"));
+    vms::windows::frmTrend->btTrendPause->click();
+    QCOMPARE(vms::windows::frmTrend->btTrendPause->text(), QStringLiteral("Nastavi"));
 #endif
     {
         const Translation en("en");
@@ -360,8 +361,8 @@ void LanguageTest::textsThatShowAStateKeepShowingIt()
         book->Grid1->setCurrentCell(0, 0);
         QVERIFY(book->cbCallNmbrAktivan->isChecked());
 #ifdef VMS_WITH_TREND
-        QCOMPARE(windows::frmTrend->btTrendPause->text(), QStringLiteral("Resume"));
-        QVERIFY(windows::frmTrend->btTrendPause->isChecked());
+        QCOMPARE(vms::windows::frmTrend->btTrendPause->text(), QStringLiteral("Resume"));
+        QVERIFY(vms::windows::frmTrend->btTrendPause->isChecked());
 #endif
     }
     QCOMPARE(main->lbCallFuncEnabled->text(), call);
@@ -372,8 +373,8 @@ void LanguageTest::textsThatShowAStateKeepShowingIt()
 
 void LanguageTest::deviceButtonsKeepTheirReason()
 {
-    windows::showDeviceInUse(false);
-    windows::TfrmDebug form;
+    vms::windows::showDeviceInUse(false);
+    vms::windows::TfrmDebug form;
     QPushButton* send = form.btSendSMS;
     QCOMPARE(send->toolTip(), QStringLiteral("Uređaj nije prisutan"));
     {
@@ -382,14 +383,14 @@ void LanguageTest::deviceButtonsKeepTheirReason()
         QVERIFY(!send->isEnabled());
         QCOMPARE(send->toolTip(), QStringLiteral("Device not present"));
         // The unit comes: the button's own tip, in the language in force.
-        windows::showDeviceInUse(true);
+        vms::windows::showDeviceInUse(true);
         QVERIFY(send->isEnabled());
         QCOMPARE(send->toolTip(),
                  QStringLiteral("Sends a test SMS to every phone number written in the device"));
     }
     QCOMPARE(send->toolTip(),
              QStringLiteral("Na sve upisane brojeve telefona salje TEST SMS poruku"));
-    windows::showDeviceInUse(false);
+    vms::windows::showDeviceInUse(false);
 }
 
 void LanguageTest::stateWordsAndColours()
@@ -406,8 +407,8 @@ void LanguageTest::stateWordsAndColours()
         {255, "UNDEFINED!?", {255, 0, 0}},
     };
     for (const Case& c : cases) {
-        QCOMPARE(windows::networkStateText(c.state), QString::fromLatin1(c.text));
-        QCOMPARE(windows::networkStateColour(c.state), c.colour);
+        QCOMPARE(vms::windows::networkStateText(c.state), QString::fromLatin1(c.text));
+        QCOMPARE(vms::windows::networkStateColour(c.state), c.colour);
     }
 
     struct Record {
@@ -426,7 +427,7 @@ void LanguageTest::stateWordsAndColours()
         vms::link::PhonebookRecord record;
         record.number = r.number;
         record.active = r.active;
-        QCOMPARE(windows::phonebookActiveText(record), QString::fromLatin1(r.text));
+        QCOMPARE(vms::windows::phonebookActiveText(record), QString::fromLatin1(r.text));
     }
 }
 

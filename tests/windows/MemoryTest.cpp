@@ -28,8 +28,8 @@
 using harness::countCode;
 using harness::lines;
 using harness::Tool;
-using windows::TfrmMemory;
-using windows::TMainForm;
+using vms::windows::TfrmMemory;
+using vms::windows::TMainForm;
 
 namespace
 {
@@ -54,8 +54,8 @@ bool earlierWritesLogged(Tool& tool)
 
 TfrmMemory* shownWindow()
 {
-    windows::frmMemory->show();
-    return windows::frmMemory;
+    vms::windows::frmMemory->show();
+    return vms::windows::frmMemory;
 }
 
 QString cell(const TfrmMemory* form, int row, int column)
@@ -142,7 +142,7 @@ void MemoryTest::windowLooksAsGiven()
 {
     Tool tool(false);
     tool.start();
-    TfrmMemory* form = windows::frmMemory;
+    TfrmMemory* form = vms::windows::frmMemory;
 
     QCOMPARE(form->windowTitle(), QStringLiteral("Memory workbench"));
     QVERIFY(!form->isVisible());
@@ -201,7 +201,7 @@ void MemoryTest::fullReadCopiesDeviceMemoryAndDump()
     std::iota(steps.begin(), steps.end(), 0);
     QCOMPARE(values(progress), steps);
 
-    const device::Memory memory = tool.device->memory();
+    const vms::device::Memory memory = tool.device->memory();
     QCOMPARE(image(main),
              QByteArray(reinterpret_cast<const char*>(memory.data()), qsizetype{4096}));
     // Every row of the dump, rows 0-3 holding page 0 and 508-511 page 127.
@@ -284,7 +284,7 @@ void MemoryTest::dumpShowsHexAndText()
 
     Tool tool(false);
     TMainForm* main = tool.start();
-    TfrmMemory* form = windows::frmMemory;
+    TfrmMemory* form = vms::windows::frmMemory;
 
     // Page 3, byte 13: row 13, column 5.
     auto reply = pageReply(3, 0x30);
@@ -320,7 +320,7 @@ void MemoryTest::pageOutsideTheImageIsDropped()
     Tool tool;
     TMainForm* main = tool.start();
     QVERIFY(tool.settle());
-    TfrmMemory* form = windows::frmMemory;
+    TfrmMemory* form = vms::windows::frmMemory;
     std::fill(main->MemSaveBuffer.begin(), main->MemSaveBuffer.end(), std::uint8_t{0x5A});
     const QByteArray before = image(main);
     form->MemReadPointer = 7;
@@ -351,9 +351,9 @@ void MemoryTest::stalledReadTripsWatchdogOnce()
     // The device falls silent once page 9 has come: before page 10 is asked.
     connect(form->sGauge1, &QProgressBar::valueChanged, form, [&tool](int value) {
         if (value == 10) {
-            device::Faults silent;
+            vms::device::Faults silent;
             silent.silent = true;
-            silent.onlyFor = device::Code{'G', 'M'};
+            silent.onlyFor = vms::device::Code{'G', 'M'};
             tool.device->setFaults(silent);
         }
     });
@@ -379,7 +379,7 @@ void MemoryTest::stalledReadTripsWatchdogOnce()
     QCOMPARE(cellText(127 * 4 + 3, 8), QString());
     QVERIFY(!cellText(9 * 4 + 3, 0).isEmpty());
 
-    const device::Memory memory = tool.device->memory();
+    const vms::device::Memory memory = tool.device->memory();
     const QByteArray got = image(main);
     QCOMPARE(got.left(320), QByteArray(reinterpret_cast<const char*>(memory.data()), 320));
     QCOMPARE(got.mid(320), QByteArray(4096 - 320, '\xEE'));
@@ -407,7 +407,7 @@ void MemoryTest::saveWritesTheWholeImage()
     QCOMPARE(QFile::permissions(path) & others, QFileDevice::Permissions());
 #endif
     QCOMPARE(tool.dialogs.saveRequests.size(), std::size_t{1});
-    const windows::Dialogs::SaveOptions& options = tool.dialogs.saveRequests.front();
+    const vms::windows::Dialogs::SaveOptions& options = tool.dialogs.saveRequests.front();
     QCOMPARE(options.title, QStringLiteral("Save BIN"));
     QCOMPARE(options.filter, QStringLiteral("BIN Files (*.bin);;All Files (*.*)"));
     QCOMPARE(options.defaultSuffix, QStringLiteral("bin"));
@@ -523,7 +523,7 @@ void MemoryTest::format()
     QVERIFY(!tool.dialogs.messages.empty());
     QCOMPARE(tool.dialogs.messages.front().kind, QStringLiteral("confirm warning"));
     QCOMPARE(tool.dialogs.messages.front().text, kFormatQuestion);
-    QCOMPARE(tool.dialogs.messages.front().defaultButton, windows::Dialogs::Button::No);
+    QCOMPARE(tool.dialogs.messages.front().defaultButton, vms::windows::Dialogs::Button::No);
     if (!answer) {
         QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
         QVERIFY(earlierWritesLogged(tool));
@@ -546,7 +546,7 @@ void MemoryTest::format()
     QVERIFY(!form->btSaveBin->isEnabled());
 
     // The device drops off, formats and comes back; the buttons stay as they are.
-    const device::Memory erased{};
+    const vms::device::Memory erased{};
     QCOMPARE(tool.device->memory(), erased);
     const QString arrival = QStringLiteral("Arrival of Veltrano 8 (Serial=VM8-SIM-0001)");
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -579,7 +579,7 @@ void MemoryTest::prekiniEndsTheReadWithoutAMessage()
 {
     Tool tool;
     QVERIFY(tool.startQuiet());
-    TMainForm* main = windows::MainForm;
+    TMainForm* main = vms::windows::MainForm;
     TfrmMemory* form = shownWindow();
     tool.device->setLatency(std::chrono::milliseconds{5});
     QVERIFY(form->btReadMemoryCancel->isHidden());

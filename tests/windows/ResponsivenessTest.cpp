@@ -59,7 +59,7 @@ struct PacedWindow {
     PacedWindow()
     {
         label->setFixedSize(120, 30);
-        new windows::PaintPacer(&window);
+        new vms::windows::PaintPacer(&window);
         window.show();
     }
 
@@ -90,7 +90,7 @@ private slots:
 void ResponsivenessTest::gaugePaintsLater()
 {
     QWidget window;
-    auto* gauge = new windows::Gauge(&window);
+    auto* gauge = new vms::windows::Gauge(&window);
     gauge->setRange(0, 100);
     (new QVBoxLayout(&window))->addWidget(gauge);
     window.show();
@@ -123,7 +123,7 @@ void ResponsivenessTest::gaugeShowsItsProgress()
     QFETCH(int, progress);
     QFETCH(QString, text);
 
-    windows::Gauge gauge;
+    vms::windows::Gauge gauge;
     gauge.setRange(minimum, maximum);
     gauge.resize(202, 24);
     gauge.setProgress(progress);
@@ -170,7 +170,7 @@ void ResponsivenessTest::pacedWindowPaintsOncePerFrameAndShowsTheLastChange()
     // spaced: a paint the window system asks for on its own may fall
     // between two of the pacer's.
     const auto span = log.at.back() - log.at.front();
-    const auto allowed = static_cast<std::size_t>(span / windows::PaintPacer::kFrameMs) + 2;
+    const auto allowed = static_cast<std::size_t>(span / vms::windows::PaintPacer::kFrameMs) + 2;
     QVERIFY2(log.at.size() <= allowed,
              qPrintable(QStringLiteral("%1 paints in %2 ms").arg(log.at.size()).arg(span)));
     QVERIFY(log.at.size() < 60);
@@ -186,43 +186,43 @@ void ResponsivenessTest::dueFrameIsPaintedRightAfterARequest()
     // A reply's handler: it sends the next request, then changes a control.
     QElapsedTimer clock;
     clock.start();
-    windows::PaintPacer::nextRequestSent();
+    vms::windows::PaintPacer::nextRequestSent();
     label->setText(QStringLiteral("1"));
     QCoreApplication::sendPostedEvents(); // the update request reaches the pacer
     QVERIFY(log.at.empty());
 
     // The next reply comes once the change has been gathered; its request
     // brings the paint, right after its handler, without waiting for a timer.
-    QTest::qWait(windows::PaintPacer::kGatherMs + 1);
+    QTest::qWait(vms::windows::PaintPacer::kGatherMs + 1);
     if (!log.at.empty()) {
         // Only a timer could have painted; on time that cannot happen.
         QVERIFY2(clock.elapsed() >=
-                     windows::PaintPacer::kGatherMs + windows::PaintPacer::kRequestWaitMs,
+                     vms::windows::PaintPacer::kGatherMs + vms::windows::PaintPacer::kRequestWaitMs,
                  qPrintable(QStringLiteral("painted after %1 ms").arg(clock.elapsed())));
         QSKIP("the machine was too slow to tell the request from the timer");
     }
-    windows::PaintPacer::nextRequestSent();
+    vms::windows::PaintPacer::nextRequestSent();
     label->setText(QStringLiteral("2"));
     QVERIFY(log.at.empty()); // not inside the handler
     QCoreApplication::sendPostedEvents();
     QCOMPARE(log.shown, QStringList{QStringLiteral("2")});
 
     // Nothing left to paint: the timer adds no second paint.
-    QTest::qWait(windows::PaintPacer::kFrameMs + windows::PaintPacer::kRequestWaitMs);
+    QTest::qWait(vms::windows::PaintPacer::kFrameMs + vms::windows::PaintPacer::kRequestWaitMs);
     QCOMPARE(log.shown, QStringList{QStringLiteral("2")});
 }
 
 void ResponsivenessTest::firstStatusGoesOutWhenTheUnitIsFound()
 {
     Tool tool;
-    tool.pump = std::make_unique<windows::HandoffPump>(tool.handoff, tool.bus);
-    tool.forms = std::make_unique<windows::Forms>(tool.bus, tool.handoff);
+    tool.pump = std::make_unique<vms::windows::HandoffPump>(tool.handoff, tool.bus);
+    tool.forms = std::make_unique<vms::windows::Forms>(tool.bus, tool.handoff);
     // Without the timer, only the scan that finds the unit can ask.
-    windows::MainForm->Timer1->stop();
-    windows::MainForm->show();
+    vms::windows::MainForm->Timer1->stop();
+    vms::windows::MainForm->show();
     tool.handoff.drain();
 
-    QTRY_VERIFY(windows::MainForm->CurrentDevice() != nullptr);
+    QTRY_VERIFY(vms::windows::MainForm->CurrentDevice() != nullptr);
     QTRY_VERIFY(countCode(*tool.device, 'G', 'S') >= 1);
     // It follows the firmware request of the same scan.
     const auto reports = tool.device->receivedReports();
@@ -234,7 +234,7 @@ void ResponsivenessTest::firstStatusGoesOutWhenTheUnitIsFound()
     QCOMPARE((*(firstStatus - 1))[2], std::uint8_t{'F'});
     // And its reply reaches the dashboard.
     QTRY_VERIFY(
-        windows::MainForm->lbGSMSignal->text().startsWith(QStringLiteral("GSM Signal [RSSI")));
+        vms::windows::MainForm->lbGSMSignal->text().startsWith(QStringLiteral("GSM Signal [RSSI")));
 }
 
 QTEST_MAIN(ResponsivenessTest)

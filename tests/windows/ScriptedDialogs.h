@@ -10,11 +10,11 @@
 #include <deque>
 #include <functional>
 
-class ScriptedDialogs final : public windows::Dialogs
+class ScriptedDialogs final : public vms::windows::Dialogs
 {
 public:
-    ScriptedDialogs() { windows::setDialogs(this); }
-    ~ScriptedDialogs() override { windows::setDialogs(nullptr); }
+    ScriptedDialogs() { vms::windows::setDialogs(this); }
+    ~ScriptedDialogs() override { vms::windows::setDialogs(nullptr); }
 
     ScriptedDialogs(const ScriptedDialogs&) = delete;
     ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;

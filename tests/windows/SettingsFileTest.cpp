@@ -35,7 +35,7 @@
 using harness::countCode;
 using harness::Tool;
 using vms::settings::SettingsFile;
-using windows::TfrmSettingsFile;
+using vms::windows::TfrmSettingsFile;
 
 namespace
 {
@@ -44,14 +44,14 @@ using namespace std::chrono_literals;
 
 TfrmSettingsFile* window()
 {
-    return windows::frmSettingsFile;
+    return vms::windows::frmSettingsFile;
 }
 
 bool started(Tool& tool)
 {
     if (tool.startSettled() == nullptr)
         return false;
-    QTest::mouseClick(windows::MainForm->btSettingsFile, Qt::LeftButton);
+    QTest::mouseClick(vms::windows::MainForm->btSettingsFile, Qt::LeftButton);
     return QTest::qWaitForWindowExposed(window(), 5000);
 }
 
@@ -161,7 +161,7 @@ void SettingsFileTest::windowAndControls()
     QCOMPARE(w->objectName(), QStringLiteral("frmSettingsFile"));
     QCOMPARE(w->windowTitle(), QStringLiteral("Podešavanja u fajl"));
     QVERIFY(!w->isModal());
-    QCOMPARE(windows::MainForm->btSettingsFile->text(), QStringLiteral("Podešavanja u fajl"));
+    QCOMPARE(vms::windows::MainForm->btSettingsFile->text(), QStringLiteral("Podešavanja u fajl"));
 
     const std::pair<const char*, const char*> buttons[] = {
         {"btSaveToFile", "Sačuvaj u fajl…"},
@@ -176,7 +176,7 @@ void SettingsFileTest::windowAndControls()
     }
     QCOMPARE(w->findChild<QCheckBox*>(QStringLiteral("cbWriteAll"))->text(),
              QStringLiteral("Upiši sve"));
-    QCOMPARE(w->findChild<windows::Gauge*>(QStringLiteral("gaProgress")), w->gaProgress);
+    QCOMPARE(w->findChild<vms::windows::Gauge*>(QStringLiteral("gaProgress")), w->gaProgress);
     QCOMPARE(w->findChild<QListWidget*>(QStringLiteral("lstResult")), w->lstResult);
     QVERIFY(!w->btCancel->isEnabled());
     QVERIFY(w->btSaveToFile->isEnabled());
@@ -307,7 +307,7 @@ void SettingsFileTest::writeSendsOnlyTheDifferenceAndChecksIt()
     QVERIFY(idle());
     QCOMPARE(tool.dialogs.messages.size(), std::size_t{1});
     QCOMPARE(tool.dialogs.messages[0].kind, QStringLiteral("confirm warning"));
-    QVERIFY(tool.dialogs.messages[0].defaultButton == windows::Dialogs::Button::No);
+    QVERIFY(tool.dialogs.messages[0].defaultButton == vms::windows::Dialogs::Button::No);
     QVERIFY2(tool.dialogs.messages[0].text.contains(QStringLiteral("stavki: 1")),
              qPrintable(tool.dialogs.messages[0].text));
     QVERIFY(results().contains(QStringLiteral("Imenik 42: napomena — uređaj \"\", fajl \"Pera\"")));
@@ -333,7 +333,8 @@ void SettingsFileTest::writeSendsOnlyTheDifferenceAndChecksIt()
     QCOMPARE(lastLine(), QStringLiteral("Uređaj sada odgovara fajlu."));
     QCOMPARE(window()->gaProgress->value(), window()->gaProgress->maximum());
     // The phonebook window saw the replies pass by.
-    QCOMPARE(windows::frmCallPhonebook->Grid1->item(41, 0)->text(), QStringLiteral("+38160111222"));
+    QCOMPARE(vms::windows::frmCallPhonebook->Grid1->item(41, 0)->text(),
+             QStringLiteral("+38160111222"));
 
     // A second comparison finds nothing left.
     tool.dialogs.openNames = {path};
@@ -524,7 +525,7 @@ void SettingsFileTest::cancelStopsAtOnce()
     const int reads = countCode(*tool.device, 'G', 'C');
     QVERIFY(pollsPass(tool, 3));
     QCOMPARE(countCode(*tool.device, 'G', 'C'), reads);
-    QVERIFY(!windows::MainForm->DeviceHeld());
+    QVERIFY(!vms::windows::MainForm->DeviceHeld());
 
     // While writing: what was checked is named, the rest is not written.
     tool.device->clearLog();
@@ -574,7 +575,7 @@ void SettingsFileTest::unplugStopsTheWriteWithAReport()
     QVERIFY(lines.contains(QStringLiteral("Imenik 100: nije upisano")));
     QVERIFY(lines.contains(QStringLiteral("Uređaj je isključen.")));
     QVERIFY(lastLine().startsWith(QStringLiteral("Uređaj ne odgovara fajlu (razlika: ")));
-    QVERIFY(!windows::MainForm->DeviceHeld());
+    QVERIFY(!vms::windows::MainForm->DeviceHeld());
     // Without a device the buttons rest; a click that lands all the same
     // says so and starts nothing.
     QVERIFY(!window()->btSaveToFile->isEnabled());
@@ -596,9 +597,9 @@ void SettingsFileTest::silentUnitEndsWithNoAnswer()
     QVERIFY(store(path, *file));
 
     // A unit that takes no phonebook write: the write is not taken for done.
-    device::Faults noAck;
+    vms::device::Faults noAck;
     noAck.silent = true;
-    noAck.onlyFor = device::Code{'S', 'C'};
+    noAck.onlyFor = vms::device::Code{'S', 'C'};
     tool.device->setFaults(noAck);
     tool.dialogs.openNames = {path};
     tool.dialogs.confirmAnswers = {true};
@@ -612,7 +613,7 @@ void SettingsFileTest::silentUnitEndsWithNoAnswer()
     QCOMPARE(lastLine(), QStringLiteral("Nije poznato da li uređaj odgovara fajlu."));
 
     // A unit that answers nothing at all.
-    device::Faults silent;
+    vms::device::Faults silent;
     silent.silent = true;
     tool.device->setFaults(silent);
     tool.dialogs.openNames = {path};
@@ -623,7 +624,7 @@ void SettingsFileTest::silentUnitEndsWithNoAnswer()
         return line.startsWith(QStringLiteral("Uređaj ne odgovara"));
     }));
     QCOMPARE(lastLine(), QStringLiteral("Nije poznato da li uređaj odgovara fajlu."));
-    QVERIFY(!windows::MainForm->DeviceHeld());
+    QVERIFY(!vms::windows::MainForm->DeviceHeld());
 }
 
 void SettingsFileTest::unitThatKeepsItsOldValueIsNamed()
@@ -638,9 +639,9 @@ void SettingsFileTest::unitThatKeepsItsOldValueIsNamed()
     const QString path = dir.filePath(QStringLiteral("changed.vmset.json"));
     QVERIFY(store(path, *file));
 
-    device::Faults keeps;
+    vms::device::Faults keeps;
     keeps.keepOldValues = true;
-    keeps.onlyFor = device::Code{'S', 'C'};
+    keeps.onlyFor = vms::device::Code{'S', 'C'};
     tool.device->setFaults(keeps);
     tool.dialogs.openNames = {path};
     tool.dialogs.confirmAnswers = {true};
@@ -666,8 +667,8 @@ void SettingsFileTest::whileRunningOtherWindowsAreInertAndPollingGoesOn()
     QVERIFY(saveUnit(tool, dir.filePath(QStringLiteral("unit.vmset.json"))).has_value());
     tool.device->setLatency(15ms);
     tool.device->clearLog();
-    windows::MainForm->btOutsClick();
-    windows::MainForm->btShowMemoryClick();
+    vms::windows::MainForm->btOutsClick();
+    vms::windows::MainForm->btShowMemoryClick();
 
     tool.dialogs.saveNames.push_back(dir.filePath(QStringLiteral("again.vmset.json")));
     QTest::mouseClick(window()->btSaveToFile, Qt::LeftButton);
@@ -677,13 +678,13 @@ void SettingsFileTest::whileRunningOtherWindowsAreInertAndPollingGoesOn()
     QVERIFY(!window()->btCompareWithFile->isEnabled());
     QVERIFY(!window()->cbWriteAll->isEnabled());
     QVERIFY(window()->btCancel->isEnabled());
-    QVERIFY(windows::MainForm->CurrentDevice() == nullptr);
+    QVERIFY(vms::windows::MainForm->CurrentDevice() == nullptr);
 
     // Another window's device buttons and the main window's relay do nothing.
-    QTest::mouseClick(windows::MainForm->btRele1Togle, Qt::LeftButton);
-    windows::frmIzlazi->edRelayDelay->setText(QStringLiteral("7"));
-    QTest::mouseClick(windows::frmIzlazi->btSetRelayDelay, Qt::LeftButton);
-    QTest::mouseClick(windows::frmMemory->btReadMemory, Qt::LeftButton);
+    QTest::mouseClick(vms::windows::MainForm->btRele1Togle, Qt::LeftButton);
+    vms::windows::frmIzlazi->edRelayDelay->setText(QStringLiteral("7"));
+    QTest::mouseClick(vms::windows::frmIzlazi->btSetRelayDelay, Qt::LeftButton);
+    QTest::mouseClick(vms::windows::frmMemory->btReadMemory, Qt::LeftButton);
     QVERIFY(pollsPass(tool, 3)); // polling goes on
     QVERIFY(window()->Running());
     QCOMPARE(countCode(*tool.device, 'S', 'O'), 0);
@@ -691,10 +692,10 @@ void SettingsFileTest::whileRunningOtherWindowsAreInertAndPollingGoesOn()
 
     QVERIFY(idle());
     QVERIFY(lastLine().startsWith(QStringLiteral("Sačuvano u fajl")));
-    QVERIFY(windows::MainForm->CurrentDevice() != nullptr);
+    QVERIFY(vms::windows::MainForm->CurrentDevice() != nullptr);
     QVERIFY(window()->btSaveToFile->isEnabled());
     QVERIFY(!window()->btCancel->isEnabled());
-    QTest::mouseClick(windows::MainForm->btRele1Togle, Qt::LeftButton);
+    QTest::mouseClick(vms::windows::MainForm->btRele1Togle, Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&] { return countCode(*tool.device, 'S', 'O') == 1; }, 5000));
 }
 
@@ -722,7 +723,7 @@ void SettingsFileTest::cutShortWriteClaimsOnlyWhatWasChecked()
             static_cast<std::uint16_t>(file->settings.analogAlarm.repeatMinutes + 7);
         // The unit takes the write and keeps its old value, as one pulled
         // out before it stored it.
-        device::Faults keep;
+        vms::device::Faults keep;
         keep.keepOldValues = true;
         tool.device->setFaults(keep);
     }
@@ -790,7 +791,7 @@ void SettingsFileTest::deviceChangeThatKeepsTheUnitLetsTheWriteFinish()
     const std::string mouse = tool.bus.plug(harness::mouseProfile());
     QVERIFY(QTest::qWaitFor(
         [&] {
-            return harness::lines(windows::MainForm->HistoryListBox)
+            return harness::lines(vms::windows::MainForm->HistoryListBox)
                 .contains(QStringLiteral("Arrival of USB Optical Mouse"));
         },
         5000));

@@ -27,11 +27,11 @@
 #include <sys/stat.h>
 
 using harness::Tool;
-using windows::TfrmTrend;
-using windows::trend::Channel;
-using windows::trend::CsvRecorder;
-using windows::trend::Ring;
-using windows::trend::Sample;
+using vms::windows::TfrmTrend;
+using vms::windows::trend::Channel;
+using vms::windows::trend::CsvRecorder;
+using vms::windows::trend::Ring;
+using vms::windows::trend::Sample;
 
 Q_DECLARE_METATYPE(vms::link::StatusReport)
 
@@ -186,12 +186,12 @@ void TrendTest::trace()
     Ring ring;
     for (qsizetype i = 0; i < times.size(); ++i)
         ring.push(sampleAt(times[i], static_cast<std::uint16_t>(values[i])));
-    windows::trend::Window window;
+    vms::windows::trend::Window window;
     window.from = 0;
     window.to = 10'000;
     window.column = 1;
     window.gap = 1000;
-    const auto trace = windows::trend::buildTrace(ring, Channel::Raw1, window, steps);
+    const auto trace = vms::windows::trend::buildTrace(ring, Channel::Raw1, window, steps);
 
     QList<int> sizes;
     for (const auto& segment : trace.segments)
@@ -221,10 +221,10 @@ void TrendTest::unknownRssiIsAGap()
         s.rssi = static_cast<std::uint8_t>(rssi[i]);
         ring.push(s);
     }
-    windows::trend::Window window;
+    vms::windows::trend::Window window;
     window.from = 0;
     window.to = 10'000;
-    const auto trace = windows::trend::buildTrace(ring, Channel::Rssi, window);
+    const auto trace = vms::windows::trend::buildTrace(ring, Channel::Rssi, window);
     QCOMPARE(trace.segments.size(), 2);
     for (const auto& segment : trace.segments)
         for (const QPointF& point : segment)
@@ -234,18 +234,18 @@ void TrendTest::unknownRssiIsAGap()
     QCOMPARE(trace.segments[1].front(), QPointF(500, 22));
     QCOMPARE(trace.high, 23.0);
     // Only the RSSI: the signal level 0 of a searching modem is a value.
-    QCOMPARE(windows::trend::buildTrace(ring, Channel::Signal, window).segments.size(), 1);
+    QCOMPARE(vms::windows::trend::buildTrace(ring, Channel::Signal, window).segments.size(), 1);
 }
 
 void TrendTest::traceOfFifteenMinutesHasAFewPointsPerColumn()
 {
     Ring ring;
     pushEvery100(ring, 0, 9000, 1000);
-    windows::trend::Window window;
+    vms::windows::trend::Window window;
     window.to = 900'000;
     window.from = 0;
     window.column = 900; // a plot 1000 pixels wide
-    const auto trace = windows::trend::buildTrace(ring, Channel::Raw1, window);
+    const auto trace = vms::windows::trend::buildTrace(ring, Channel::Raw1, window);
     QCOMPARE(trace.segments.size(), 1);
     QVERIFY2(trace.segments.front().size() <= 4 * 1001,
              qPrintable(QString::number(trace.segments.front().size())));
@@ -254,7 +254,7 @@ void TrendTest::traceOfFifteenMinutesHasAFewPointsPerColumn()
     QCOMPARE(trace.high, 9999.0);
     QCOMPARE(trace.segments.front().back(), QPointF(899'900, 9999));
 
-    const auto input = windows::trend::buildTrace(ring, Channel::Din1, window, true, 4.5);
+    const auto input = vms::windows::trend::buildTrace(ring, Channel::Din1, window, true, 4.5);
     QCOMPARE(input.low, 4.5);
     QCOMPARE(input.high, 5.5);
 }
@@ -320,8 +320,8 @@ void TrendTest::csvLine()
 void TrendTest::looksAsDesignedAndOpensFromTheMainWindow()
 {
     Tool tool;
-    windows::TMainForm* main = tool.start();
-    TfrmTrend* form = windows::frmTrend;
+    vms::windows::TMainForm* main = tool.start();
+    TfrmTrend* form = vms::windows::frmTrend;
     QVERIFY(form != nullptr);
     QCOMPARE(form->objectName(), QStringLiteral("frmTrend"));
     QCOMPARE(form->windowTitle(), QStringLiteral("Trend"));
@@ -355,21 +355,21 @@ void TrendTest::looksAsDesignedAndOpensFromTheMainWindow()
     QVERIFY(!form->isModal());
     form->close();
     QVERIFY(!form->isVisible());
-    QCOMPARE(windows::frmTrend, form); // closing only hides it
+    QCOMPARE(vms::windows::frmTrend, form); // closing only hides it
 }
 
 void TrendTest::reportsArriveInTheRingWithoutExtraRequests()
 {
     Tool tool;
-    windows::TMainForm* main = tool.startSettled();
+    vms::windows::TMainForm* main = tool.startSettled();
     QVERIFY(main != nullptr);
-    QSignalSpy applied(main, &windows::TMainForm::statusApplied);
-    const std::size_t before = windows::frmTrend->ring().size();
+    QSignalSpy applied(main, &vms::windows::TMainForm::statusApplied);
+    const std::size_t before = vms::windows::frmTrend->ring().size();
     QTRY_VERIFY_WITH_TIMEOUT(applied.count() >= 5, 5000);
     main->cbGetStatusAuto->setChecked(false);
     QTest::qWait(300); // replies already on their way still arrive
 
-    const Ring& ring = windows::frmTrend->ring();
+    const Ring& ring = vms::windows::frmTrend->ring();
     QCOMPARE(ring.size() - before, static_cast<std::size_t>(applied.count()));
     // The hook runs after the dashboard took the report.
     QCOMPARE(ring.newest().raw1, main->ADRawCH1);
@@ -390,7 +390,7 @@ void TrendTest::drawsOnlyWhileShownAndAtMostTenTimesASecond()
 {
     Tool tool;
     QVERIFY(tool.startSettled() != nullptr);
-    TfrmTrend* form = windows::frmTrend;
+    TfrmTrend* form = vms::windows::frmTrend;
     form->cbTrendSpan->setCurrentIndex(0); // 1 minute: the fastest redraws
     const std::size_t start = form->ring().size();
     QTRY_VERIFY_WITH_TIMEOUT(form->ring().size() >= start + 10, 5000);
@@ -421,7 +421,7 @@ void TrendTest::pauseFreezesThePictureAndClearEmptiesIt()
 {
     Tool tool;
     QVERIFY(tool.startSettled() != nullptr);
-    TfrmTrend* form = windows::frmTrend;
+    TfrmTrend* form = vms::windows::frmTrend;
     form->cbTrendSpan->setCurrentIndex(0);
     form->show();
     QTRY_VERIFY_WITH_TIMEOUT(form->shownSegments(Channel::Raw1).value(0).size() >= 2, 5000);
@@ -457,9 +457,9 @@ void TrendTest::pauseFreezesThePictureAndClearEmptiesIt()
 void TrendTest::unitThatGoesAwayLeavesAGap()
 {
     Tool tool;
-    windows::TMainForm* main = tool.startSettled();
+    vms::windows::TMainForm* main = tool.startSettled();
     QVERIFY(main != nullptr);
-    TfrmTrend* form = windows::frmTrend;
+    TfrmTrend* form = vms::windows::frmTrend;
     form->cbTrendSpan->setCurrentIndex(0);
     form->show();
     const std::size_t start = form->ring().size();
@@ -501,14 +501,14 @@ void TrendTest::csvRecordsEveryReportUntilPressedAgain()
     }
 
     Tool tool;
-    windows::TMainForm* main = tool.startSettled();
+    vms::windows::TMainForm* main = tool.startSettled();
     QVERIFY(main != nullptr);
-    TfrmTrend* form = windows::frmTrend;
+    TfrmTrend* form = vms::windows::frmTrend;
     main->cbGetStatusAuto->setChecked(false);
     QTest::qWait(300); // no report of the start-up is still on its way
 
     tool.dialogs.saveNames.push_back(path);
-    QSignalSpy applied(main, &windows::TMainForm::statusApplied);
+    QSignalSpy applied(main, &vms::windows::TMainForm::statusApplied);
     QTest::mouseClick(form->btTrendCsv, Qt::LeftButton);
     QVERIFY(form->csvRecording());
     QVERIFY(form->btTrendCsv->isChecked());
@@ -579,7 +579,7 @@ void TrendTest::csvRefusesATargetThatIsNoRegularFile()
 
     Tool tool;
     QVERIFY(tool.startSettled() != nullptr);
-    TfrmTrend* form = windows::frmTrend;
+    TfrmTrend* form = vms::windows::frmTrend;
     tool.dialogs.saveNames.push_back(path);
     QTest::mouseClick(form->btTrendCsv, Qt::LeftButton);
     QVERIFY(!form->csvRecording());
@@ -599,7 +599,7 @@ void TrendTest::csvStopsWithAMessageWhenTheDiskIsFull()
     const QString path = dir.filePath(QStringLiteral("full.csv"));
     Tool tool;
     QVERIFY(tool.startSettled() != nullptr);
-    TfrmTrend* form = windows::frmTrend;
+    TfrmTrend* form = vms::windows::frmTrend;
     tool.dialogs.saveNames.push_back(path);
     QTest::mouseClick(form->btTrendCsv, Qt::LeftButton);
     QVERIFY(form->csvRecording());
@@ -634,7 +634,7 @@ void TrendTest::csvStopsWithAMessageWhenTheFileIsGone()
     const QString path = dir.filePath(QStringLiteral("gone.csv"));
     Tool tool;
     QVERIFY(tool.startSettled() != nullptr);
-    TfrmTrend* form = windows::frmTrend;
+    TfrmTrend* form = vms::windows::frmTrend;
     tool.dialogs.saveNames.push_back(path);
     QTest::mouseClick(form->btTrendCsv, Qt::LeftButton);
     QVERIFY(form->csvRecording());

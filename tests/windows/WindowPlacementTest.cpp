@@ -45,7 +45,7 @@ struct Opener {
 
 std::vector<Opener> openers()
 {
-    using namespace windows;
+    using namespace vms::windows;
     return {
         {"Call Imenik", [] { MainForm->sBitBtn3Click(); }, [] { return frmCallPhonebook; }},
         {"Izlazi", [] { MainForm->btOutsClick(); }, [] { return frmIzlazi; }},
@@ -115,7 +115,7 @@ void WindowPlacementTest::besideTheMainWindow()
     QFETCH(QSize, window);
     QFETCH(int, cascade);
     QFETCH(QPoint, corner);
-    QCOMPARE(windows::besideMain(main, window, kLaptop, cascade), corner);
+    QCOMPARE(vms::windows::besideMain(main, window, kLaptop, cascade), corner);
 }
 
 void WindowPlacementTest::settingsFrameNarrowsToTheRoom_data()
@@ -157,7 +157,7 @@ void WindowPlacementTest::settingsFrameNarrowsToTheRoom()
     QFETCH(QSize, minimum);
     QFETCH(int, cascade);
     QFETCH(QRect, frame);
-    QCOMPARE(windows::settingsFrame(main, preferred, minimum, available, cascade), frame);
+    QCOMPARE(vms::windows::settingsFrame(main, preferred, minimum, available, cascade), frame);
 }
 
 void WindowPlacementTest::mainWindowMakesRoomAtStart_data()
@@ -178,7 +178,7 @@ void WindowPlacementTest::mainWindowMakesRoomAtStart()
     QFETCH(QRect, available);
     QFETCH(int, beside);
     QFETCH(QPoint, corner);
-    QCOMPARE(windows::mainCorner(QSize(500, 560), beside, available), corner);
+    QCOMPARE(vms::windows::mainCorner(QSize(500, 560), beside, available), corner);
 }
 
 // The tool's own windows at their own sizes, placed as the program places
@@ -203,24 +203,24 @@ void WindowPlacementTest::everyScreenKeepsTheDashboardInSight()
     QFETCH(bool, roomForBoth);
     Tool tool(false);
     tool.start();
-    const QMargins frame = windows::assumedFrame();
+    const QMargins frame = vms::windows::assumedFrame();
 
-    QWidget* main = windows::MainForm;
-    const QSize mainSize =
-        windows::fittedSize(windows::preferredSize(main), main->minimumSize(), available, frame)
-            .grownBy(frame);
-    const QRect mainFrame(windows::mainCorner(mainSize, windows::besideWidth(frame), available),
-                          mainSize);
+    QWidget* main = vms::windows::MainForm;
+    const QSize mainSize = vms::windows::fittedSize(vms::windows::preferredSize(main),
+                                                    main->minimumSize(), available, frame)
+                               .grownBy(frame);
+    const QRect mainFrame(
+        vms::windows::mainCorner(mainSize, vms::windows::besideWidth(frame), available), mainSize);
     QVERIFY2(available.contains(mainFrame), "main");
 
     int cascade = 0;
     for (const Opener& o : openers()) {
         QWidget* w = o.window();
-        const QSize minimum = windows::smallestSize(w);
+        const QSize minimum = vms::windows::smallestSize(w);
         const QSize preferred =
-            windows::fittedSize(windows::preferredSize(w), minimum, available, frame);
-        const QRect placed = windows::settingsFrame(mainFrame, preferred.grownBy(frame),
-                                                    minimum.grownBy(frame), available, cascade++);
+            vms::windows::fittedSize(vms::windows::preferredSize(w), minimum, available, frame);
+        const QRect placed = vms::windows::settingsFrame(
+            mainFrame, preferred.grownBy(frame), minimum.grownBy(frame), available, cascade++);
         const QString where = QStringLiteral("%1 at %2,%3 %4x%5, main %6,%7 %8x%9")
                                   .arg(QString::fromUtf8(o.name))
                                   .arg(placed.x())
@@ -242,19 +242,21 @@ void WindowPlacementTest::fittedSizeStaysOnScreen()
 {
     const QMargins frame(4, 30, 4, 8);
     // Preferred size where it fits; bounded by the screen; never below the minimum.
-    QCOMPARE(windows::fittedSize({500, 400}, {100, 100}, kLaptop, frame), QSize(500, 400));
-    QCOMPARE(windows::fittedSize({500, 700}, {100, 100}, kScaledFullHd, frame), QSize(500, 502));
-    QCOMPARE(windows::fittedSize({500, 700}, {100, 600}, kScaledFullHd, frame), QSize(500, 600));
-    QCOMPARE(windows::centred({400, 200}, kLaptop), QPoint(482, 283));
-    QCOMPARE(windows::centred({400, 900}, kLaptop), QPoint(482, 0));
+    QCOMPARE(vms::windows::fittedSize({500, 400}, {100, 100}, kLaptop, frame), QSize(500, 400));
+    QCOMPARE(vms::windows::fittedSize({500, 700}, {100, 100}, kScaledFullHd, frame),
+             QSize(500, 502));
+    QCOMPARE(vms::windows::fittedSize({500, 700}, {100, 600}, kScaledFullHd, frame),
+             QSize(500, 600));
+    QCOMPARE(vms::windows::centred({400, 200}, kLaptop), QPoint(482, 283));
+    QCOMPARE(vms::windows::centred({400, 900}, kLaptop), QPoint(482, 0));
 }
 
 void WindowPlacementTest::everyWindowFitsTheSmallestScreens()
 {
     Tool tool(false);
     tool.start();
-    const QSize room = kScaledFullHd.size().shrunkBy(windows::assumedFrame());
-    std::vector<std::pair<QString, QWidget*>> all{{QStringLiteral("main"), windows::MainForm}};
+    const QSize room = kScaledFullHd.size().shrunkBy(vms::windows::assumedFrame());
+    std::vector<std::pair<QString, QWidget*>> all{{QStringLiteral("main"), vms::windows::MainForm}};
     for (const Opener& o : openers())
         all.emplace_back(QString::fromLatin1(o.name), o.window());
     for (const auto& [name, window] : all) {
@@ -270,8 +272,8 @@ void WindowPlacementTest::settingsWindowsCascadeInsideTheScreenAndCloseOnEsc()
 {
     Tool tool(false);
     tool.start();
-    QVERIFY(QTest::qWaitForWindowExposed(windows::MainForm));
-    const QRect available = windows::MainForm->screen()->availableGeometry();
+    QVERIFY(QTest::qWaitForWindowExposed(vms::windows::MainForm));
+    const QRect available = vms::windows::MainForm->screen()->availableGeometry();
 
     std::vector<QPoint> corners;
     for (const Opener& o : openers()) {
@@ -292,22 +294,22 @@ void WindowPlacementTest::settingsWindowsCascadeInsideTheScreenAndCloseOnEsc()
         QTest::keyClick(w->focusWidget() != nullptr ? w->focusWidget() : w, Qt::Key_Escape);
         QVERIFY2(w->isHidden(), o.name);
     }
-    QVERIFY(windows::MainForm->isVisible()); // Esc never closes the main window
-    QTest::keyClick(windows::MainForm, Qt::Key_Escape);
-    QVERIFY(windows::MainForm->isVisible());
+    QVERIFY(vms::windows::MainForm->isVisible()); // Esc never closes the main window
+    QTest::keyClick(vms::windows::MainForm, Qt::Key_Escape);
+    QVERIFY(vms::windows::MainForm->isVisible());
 
     // Opened again, a window is where the user left it.
-    windows::MainForm->sBitBtn1Click();
-    QVERIFY(QTest::qWaitForWindowExposed(windows::frmGSMNumbers));
-    QCOMPARE(windows::frmGSMNumbers->frameGeometry().topLeft(), corners[3]);
+    vms::windows::MainForm->sBitBtn1Click();
+    QVERIFY(QTest::qWaitForWindowExposed(vms::windows::frmGSMNumbers));
+    QCOMPARE(vms::windows::frmGSMNumbers->frameGeometry().topLeft(), corners[3]);
 }
 
 void WindowPlacementTest::escapeInAnEditClosesButNotInACellEditor()
 {
     Tool tool(false);
     tool.start();
-    windows::MainForm->sBitBtn3Click();
-    windows::TfrmCallPhonebook* w = windows::frmCallPhonebook;
+    vms::windows::MainForm->sBitBtn3Click();
+    vms::windows::TfrmCallPhonebook* w = vms::windows::frmCallPhonebook;
     QVERIFY(QTest::qWaitForWindowActive(w));
 
     // A cell being typed in takes Esc itself: the typing is dropped, the
@@ -328,8 +330,8 @@ void WindowPlacementTest::showingAGaugeMovesNothing()
 {
     Tool tool(false);
     tool.start();
-    windows::MainForm->btAlarmiClick();
-    windows::TfrmAlarmi* w = windows::frmAlarmi;
+    vms::windows::MainForm->btAlarmiClick();
+    vms::windows::TfrmAlarmi* w = vms::windows::frmAlarmi;
     QVERIFY(QTest::qWaitForWindowExposed(w));
     const QSize hint = w->sizeHint();
     const QRect note = w->sLabel9->geometry();

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace hid::platform
+namespace vms::hid::platform
 {
 
 // System error code of the back end (errno on Linux); 0 means no error.
@@ -128,4 +128,4 @@ public:
     virtual void processChanges() {}
 };
 
-} // namespace hid::platform
+} // namespace vms::hid::platform

@@ -38,9 +38,9 @@ std::u16string DeviceName(std::u16string_view product, std::uint16_t vendorId,
     return name;
 }
 
-std::u16string DeviceName(hid::THidDevice& device)
+std::u16string DeviceName(vms::hid::THidDevice& device)
 {
-    const hid::THIDDAttributes& attributes = device.Attributes();
+    const vms::hid::THIDDAttributes& attributes = device.Attributes();
     return DeviceName(device.ProductName(), attributes.VendorID, attributes.ProductID,
                       device.SerialNumber());
 }
@@ -67,7 +67,7 @@ std::u16string ErrorLine(std::u16string_view prefix, std::string_view systemMess
            u")";
 }
 
-DeviceConnection::DeviceConnection(hid::THidDeviceController& controller, Hooks hooks)
+DeviceConnection::DeviceConnection(vms::hid::THidDeviceController& controller, Hooks hooks)
     : FController(controller), FHooks(std::move(hooks))
 {
 }
@@ -77,7 +77,7 @@ DeviceConnection::~DeviceConnection()
     HandBackAll();
 }
 
-bool DeviceConnection::Enumerate(hid::THidDevice* HidDev, int Idx)
+bool DeviceConnection::Enumerate(vms::hid::THidDevice* HidDev, int Idx)
 {
     if (FSurveying) {
         const std::u16string name = DeviceName(*HidDev);
@@ -102,7 +102,7 @@ bool DeviceConnection::Enumerate(hid::THidDevice* HidDev, int Idx)
         }
     }
     line.device = FController.CheckOutByIndex(Idx);
-    hid::THidDevice* device = line.device.get();
+    vms::hid::THidDevice* device = line.device.get();
     const bool match = IsToolDevice(line.name) && device != nullptr;
     if (FHooks.listAdd)
         FHooks.listAdd(line.name);
@@ -196,13 +196,13 @@ void DeviceConnection::HandBackAll()
     lines.clear();
 }
 
-void DeviceConnection::Arrival(hid::THidDevice* HidDev)
+void DeviceConnection::Arrival(vms::hid::THidDevice* HidDev)
 {
     if (FHooks.log)
         FHooks.log(u"Arrival of " + DeviceName(*HidDev));
 }
 
-void DeviceConnection::Removal(hid::THidDevice* HidDev)
+void DeviceConnection::Removal(vms::hid::THidDevice* HidDev)
 {
     // Plugged in again, it is told about again.
     FAccessReported.erase(HidDev->PnPInfo().DeviceID());
@@ -210,7 +210,7 @@ void DeviceConnection::Removal(hid::THidDevice* HidDev)
         FHooks.log(u"Removal of " + DeviceName(*HidDev));
 }
 
-void DeviceConnection::DataError(hid::THidDevice* HidDev, std::uint32_t Error)
+void DeviceConnection::DataError(vms::hid::THidDevice* HidDev, std::uint32_t Error)
 {
     if (FHooks.log)
         FHooks.log(ErrorLine(u"READ ERROR", HidDev->SysErrorMessage(Error), Error));

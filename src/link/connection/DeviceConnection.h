@@ -27,7 +27,7 @@ inline constexpr std::u16string_view kDeviceMatch = u"Veltrano 8";
 // " (Serial=%s)" when the device reports a serial number.
 std::u16string DeviceName(std::u16string_view product, std::uint16_t vendorId,
                           std::uint16_t productId, std::u16string_view serial);
-std::u16string DeviceName(hid::THidDevice& device);
+std::u16string DeviceName(vms::hid::THidDevice& device);
 
 // Contains kDeviceMatch, case-sensitive.
 bool IsToolDevice(std::u16string_view deviceName);
@@ -49,20 +49,20 @@ public:
         std::function<void()> listClear;
         std::function<void(bool)> setAutomatic;
         std::function<void()> requestFirmware;
-        hid::THidDataEvent data; // the reply handler of the device in use
+        vms::hid::THidDataEvent data; // the reply handler of the device in use
         // The tool's device is present but the user may not open it: called
         // once per plug, with its name and the reason (an errno value).
         std::function<void(const std::u16string&, std::uint32_t)> accessDenied;
     };
 
-    DeviceConnection(hid::THidDeviceController& controller, Hooks hooks);
+    DeviceConnection(vms::hid::THidDeviceController& controller, Hooks hooks);
     // Hands every device back.
     ~DeviceConnection();
 
     DeviceConnection(const DeviceConnection&) = delete;
     DeviceConnection& operator=(const DeviceConnection&) = delete;
 
-    hid::THidDevice* CurrentDevice() const { return FCurrentDevice; }
+    vms::hid::THidDevice* CurrentDevice() const { return FCurrentDevice; }
     bool VeltranoPresent() const { return FVeltranoPresent; }
     // The tool's device is there, but only for queries (no udev rule, or a
     // session away from the local seat): nothing is sent to it.
@@ -89,7 +89,7 @@ public:
 
     struct Line {
         std::u16string name;
-        std::unique_ptr<hid::THidDevice> device; // null when the check-out failed
+        std::unique_ptr<vms::hid::THidDevice> device; // null when the check-out failed
     };
     const std::vector<Line>& Lines() const { return FLines; }
 
@@ -98,19 +98,19 @@ public:
     void HandBackAll();
 
     // Controller events.
-    bool Enumerate(hid::THidDevice* HidDev, int Idx);
+    bool Enumerate(vms::hid::THidDevice* HidDev, int Idx);
     void DeviceChange();
-    void Arrival(hid::THidDevice* HidDev);
-    void Removal(hid::THidDevice* HidDev);
-    void DataError(hid::THidDevice* HidDev, std::uint32_t Error);
+    void Arrival(vms::hid::THidDevice* HidDev);
+    void Removal(vms::hid::THidDevice* HidDev);
+    void DataError(vms::hid::THidDevice* HidDev, std::uint32_t Error);
 
 private:
     std::optional<std::size_t> PickUnit();
 
-    hid::THidDeviceController& FController;
+    vms::hid::THidDeviceController& FController;
     Hooks FHooks;
     std::vector<Line> FLines;
-    hid::THidDevice* FCurrentDevice = nullptr;
+    vms::hid::THidDevice* FCurrentDevice = nullptr;
     bool FVeltranoPresent = false;
     bool FVeltranoNoAccess = false;
     std::vector<Unit> FUnits;

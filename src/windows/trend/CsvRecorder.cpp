@@ -11,7 +11,7 @@
 
 #include <cstdlib>
 
-namespace windows::trend
+namespace vms::windows::trend
 {
 namespace
 {
@@ -157,4 +157,4 @@ bool CsvRecorder::fail(const QString& reason)
     return false;
 }
 
-} // namespace windows::trend
+} // namespace vms::windows::trend

@@ -16,7 +16,7 @@
 class QDateTime;
 class QFile;
 
-namespace windows::trend
+namespace vms::windows::trend
 {
 
 class CsvRecorder
@@ -60,4 +60,4 @@ private:
     QString m_error;
 };
 
-} // namespace windows::trend
+} // namespace vms::windows::trend

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace windows::trend
+namespace vms::windows::trend
 {
 
 Ring::Ring(std::size_t capacity) : m_buffer(std::max<std::size_t>(capacity, 1)) {}
@@ -45,4 +45,4 @@ std::size_t Ring::lowerBound(std::int64_t msecs) const
     return low;
 }
 
-} // namespace windows::trend
+} // namespace vms::windows::trend

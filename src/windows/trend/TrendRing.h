@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace windows::trend
+namespace vms::windows::trend
 {
 
 // One status report as the trend plots it.
@@ -54,4 +54,4 @@ private:
     std::size_t m_size = 0;
 };
 
-} // namespace windows::trend
+} // namespace vms::windows::trend

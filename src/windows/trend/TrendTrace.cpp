@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 
-namespace windows::trend
+namespace vms::windows::trend
 {
 
 double valueOf(const Sample& sample, Channel channel)
@@ -173,4 +173,4 @@ Trace buildTrace(const Ring& ring, Channel channel, const Window& window, bool s
     return trace;
 }
 
-} // namespace windows::trend
+} // namespace vms::windows::trend

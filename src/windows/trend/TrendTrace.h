@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-namespace windows::trend
+namespace vms::windows::trend
 {
 
 enum class Channel { Calc1, Raw1, Signal, Rssi, Din1, Din2, Din3, Relay };
@@ -49,4 +49,4 @@ struct Trace {
 Trace buildTrace(const Ring& ring, Channel channel, const Window& window, bool steps = false,
                  double offset = 0);
 
-} // namespace windows::trend
+} // namespace vms::windows::trend

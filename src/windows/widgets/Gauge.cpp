@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace windows
+namespace vms::windows
 {
 
 Gauge::Gauge(QWidget* parent) : QProgressBar(parent)
@@ -67,4 +67,4 @@ void Gauge::paintEvent(QPaintEvent* event)
     painter.drawText(inside, Qt::AlignCenter, shown);
 }
 
-} // namespace windows
+} // namespace vms::windows

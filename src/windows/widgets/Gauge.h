@@ -2,7 +2,7 @@
 
 #include <QProgressBar>
 
-namespace windows
+namespace vms::windows
 {
 
 // A progress gauge that shows "%p%" and clamps its progress into its range:
@@ -22,4 +22,4 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-} // namespace windows
+} // namespace vms::windows

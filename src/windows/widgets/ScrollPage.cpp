@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace windows
+namespace vms::windows
 {
 
 ScrollPage::ScrollPage(QWidget* content, QWidget* parent) : QScrollArea(parent)
@@ -31,4 +31,4 @@ QSize ScrollPage::minimumSizeHint() const
     return {content.width() + bar + 2 * frameWidth(), 6 * fontMetrics().height()};
 }
 
-} // namespace windows
+} // namespace vms::windows

@@ -2,7 +2,7 @@
 
 #include <QScrollArea>
 
-namespace windows
+namespace vms::windows
 {
 
 // Holds a window's controls so that the window can be shorter than they are
@@ -20,4 +20,4 @@ public:
     QSize minimumSizeHint() const override;
 };
 
-} // namespace windows
+} // namespace vms::windows

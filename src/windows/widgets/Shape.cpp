@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace windows
+namespace vms::windows
 {
 
 Shape::Shape(QWidget* parent) : QWidget(parent)
@@ -44,4 +44,4 @@ void Shape::paintEvent(QPaintEvent* /*event*/)
     painter.drawEllipse(QRect((width() - side) / 2, (height() - side) / 2, side, side));
 }
 
-} // namespace windows
+} // namespace vms::windows

@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QWidget>
 
-namespace windows
+namespace vms::windows
 {
 
 // A filled circle with a thin black outline: an indicator lamp.
@@ -26,4 +26,4 @@ private:
     QColor m_brush = Qt::white;
 };
 
-} // namespace windows
+} // namespace vms::windows

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace windows
+namespace vms::windows
 {
 
 StatusBar::StatusBar(const std::vector<int>& panelWidths, QWidget* parent) : QStatusBar(parent)
@@ -56,4 +56,4 @@ void StatusBar::mouseDoubleClickEvent(QMouseEvent* event)
     emit doubleClicked();
 }
 
-} // namespace windows
+} // namespace vms::windows

@@ -6,7 +6,7 @@
 
 class QLabel;
 
-namespace windows
+namespace vms::windows
 {
 
 // A status bar of fixed panels side by side, each with a text of its own.
@@ -32,4 +32,4 @@ private:
     std::vector<QLabel*> m_panels;
 };
 
-} // namespace windows
+} // namespace vms::windows

@@ -9,7 +9,7 @@
 #include <memory>
 #include <utility>
 
-namespace hid::platform::linux_backend
+namespace vms::hid::platform::linux_backend
 {
 
 class UniqueFd
@@ -61,4 +61,4 @@ struct UsbDeleter {
 using UsbContextPtr = std::unique_ptr<libusb_context, UsbDeleter>;
 using UsbHandlePtr = std::unique_ptr<libusb_device_handle, UsbDeleter>;
 
-} // namespace hid::platform::linux_backend
+} // namespace vms::hid::platform::linux_backend

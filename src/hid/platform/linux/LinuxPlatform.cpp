@@ -20,7 +20,7 @@
 #include <mutex>
 #include <string_view>
 
-namespace hid::platform::linux_backend
+namespace vms::hid::platform::linux_backend
 {
 
 namespace
@@ -600,4 +600,4 @@ std::unique_ptr<Platform> makeLinuxPlatform(ErrorCode& err)
     return std::make_unique<LinuxPlatform>(std::move(shared));
 }
 
-} // namespace hid::platform::linux_backend
+} // namespace vms::hid::platform::linux_backend

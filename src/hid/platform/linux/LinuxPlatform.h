@@ -7,10 +7,10 @@
 
 #include <memory>
 
-namespace hid::platform::linux_backend
+namespace vms::hid::platform::linux_backend
 {
 
 // Fails (nullptr, err set) only when udev itself is unavailable.
 std::unique_ptr<Platform> makeLinuxPlatform(ErrorCode& err);
 
-} // namespace hid::platform::linux_backend
+} // namespace vms::hid::platform::linux_backend

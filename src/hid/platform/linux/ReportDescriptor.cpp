@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-namespace hid::platform::linux_backend
+namespace vms::hid::platform::linux_backend
 {
 
 namespace
@@ -148,4 +148,4 @@ DescriptorInfo parseReportDescriptor(std::span<const std::uint8_t> d)
     return info;
 }
 
-} // namespace hid::platform::linux_backend
+} // namespace vms::hid::platform::linux_backend

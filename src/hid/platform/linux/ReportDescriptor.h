@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <span>
 
-namespace hid::platform::linux_backend
+namespace vms::hid::platform::linux_backend
 {
 
 // hidraw's largest report buffer; longer claims are cut to it.
@@ -23,4 +23,4 @@ struct DescriptorInfo {
 
 DescriptorInfo parseReportDescriptor(std::span<const std::uint8_t> descriptor);
 
-} // namespace hid::platform::linux_backend
+} // namespace vms::hid::platform::linux_backend

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-namespace hid::platform::virt
+namespace vms::hid::platform::virt
 {
 
 // The bus side offered to a behaviour while it handles one report.
@@ -36,4 +36,4 @@ public:
     virtual void onOutputReport(std::span<const std::uint8_t> report, BusContext& bus) = 0;
 };
 
-} // namespace hid::platform::virt
+} // namespace vms::hid::platform::virt

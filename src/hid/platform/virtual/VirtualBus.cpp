@@ -11,7 +11,7 @@
 #include <thread>
 #include <utility>
 
-namespace hid::platform::virt
+namespace vms::hid::platform::virt
 {
 
 namespace
@@ -548,4 +548,4 @@ void VirtualBus::setChangeListener(std::function<void()> listener)
     FState->listener = std::move(listener);
 }
 
-} // namespace hid::platform::virt
+} // namespace vms::hid::platform::virt

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace hid::platform::virt
+namespace vms::hid::platform::virt
 {
 
 struct InterfaceProfile {
@@ -89,4 +89,4 @@ private:
     std::shared_ptr<State> FState;
 };
 
-} // namespace hid::platform::virt
+} // namespace vms::hid::platform::virt

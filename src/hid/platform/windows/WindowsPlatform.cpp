@@ -17,7 +17,7 @@ extern "C" {
 #include <map>
 #include <utility>
 
-namespace hid::platform::windows_backend
+namespace vms::hid::platform::windows_backend
 {
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 strings are passed through as they are");
@@ -568,4 +568,4 @@ std::u16string oneLineMessage(std::u16string text)
     return out;
 }
 
-} // namespace hid::platform::windows_backend
+} // namespace vms::hid::platform::windows_backend

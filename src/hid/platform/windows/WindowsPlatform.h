@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-namespace hid::platform::windows_backend
+namespace vms::hid::platform::windows_backend
 {
 
 // Where the back end finds the system's HID and SetupAPI entry points.
@@ -48,4 +48,4 @@ makeWindowsPlatform(std::unique_ptr<SystemLibraries> libraries = loadSystemLibra
 // full stops removed.
 std::u16string oneLineMessage(std::u16string text);
 
-} // namespace hid::platform::windows_backend
+} // namespace vms::hid::platform::windows_backend
