@@ -41,15 +41,11 @@ TfrmADSettings::TfrmADSettings(QWidget* parent) : QWidget(parent, Qt::Window)
     keepText(this, "windowTitle", this, QT_TR_NOOP("AD Podešavanja"));
 
     auto label = [this](const char* name, const char* text) {
-        auto* label = named(new QLabel(this), name);
-        keepText(label, "text", this, text);
-        return label;
+        return captioned<QLabel>(this, name, this, text);
     };
     auto edit = [this](const char* name) { return named(new QLineEdit(this), name); };
     auto button = [this](const char* name, const char* text) {
-        auto* button = named(new QPushButton(this), name);
-        keepText(button, "text", this, text);
-        return button;
+        return captioned<QPushButton>(this, name, this, text);
     };
     auto check = [this](const char* name) {
         auto* box = named(new QCheckBox(this), name);

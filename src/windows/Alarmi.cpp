@@ -84,20 +84,14 @@ void TfrmAlarmi::buildAnalogPanel()
 {
     QFrame* p = sPanel2;
     auto label = [this, p](const char* name, const char* text) {
-        auto* label = named(new QLabel(p), name);
-        keepText(label, "text", this, text);
-        return label;
+        return captioned<QLabel>(p, name, this, text);
     };
     auto edit = [p](const char* name) { return named(new QLineEdit(p), name); };
     auto check = [this, p](const char* name, const char* text) {
-        auto* box = named(new QCheckBox(p), name);
-        keepText(box, "text", this, text);
-        return box;
+        return captioned<QCheckBox>(p, name, this, text);
     };
     auto button = [this, p](const char* name, const char* text) {
-        auto* button = named(new QPushButton(p), name);
-        keepText(button, "text", this, text);
-        return button;
+        return captioned<QPushButton>(p, name, this, text);
     };
 
     sLabel1 = label("sLabel1", QT_TR_NOOP("Analog Kanal 1"));
@@ -188,19 +182,13 @@ void TfrmAlarmi::buildDigitalPanel()
 
     QFrame* d = sPanel3;
     auto dLabel = [this, d](const char* name, const char* text) {
-        auto* label = named(new QLabel(d), name);
-        keepText(label, "text", this, text);
-        return label;
+        return captioned<QLabel>(d, name, this, text);
     };
     auto dCheck = [this, d](const char* name, const char* text) {
-        auto* box = named(new QCheckBox(d), name);
-        keepText(box, "text", this, text);
-        return box;
+        return captioned<QCheckBox>(d, name, this, text);
     };
     auto dButton = [this, d](const char* name, const char* text) {
-        auto* button = named(new QPushButton(d), name);
-        keepText(button, "text", this, text);
-        return button;
+        return captioned<QPushButton>(d, name, this, text);
     };
     sLabel13 = dLabel("sLabel13", QT_TR_NOOP("Kašnjenje detekcije DIN1"));
     edDebounceDelayDIN1 = named(new QLineEdit(d), "edDebounceDelayDIN1");
@@ -234,15 +222,11 @@ void TfrmAlarmi::buildDigitalPanel()
 
     QFrame* p = sPanel1;
     auto label = [this, p](const char* name, const char* text) {
-        auto* label = named(new QLabel(p), name);
-        keepText(label, "text", this, text);
-        return label;
+        return captioned<QLabel>(p, name, this, text);
     };
     auto edit = [p](const char* name) { return named(new QLineEdit(p), name); };
     auto button = [this, p](const char* name, const char* text) {
-        auto* button = named(new QPushButton(p), name);
-        keepText(button, "text", this, text);
-        return button;
+        return captioned<QPushButton>(p, name, this, text);
     };
 
     sLabel14 = label("sLabel14", QT_TR_NOOP("PODEŠAVANJE SMS PORUKA DIGITALNIH ULAZA"));

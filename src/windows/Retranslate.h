@@ -4,7 +4,10 @@
 // shows; a language change shows them anew without touching anything else of
 // the control (value, check, selection, enabled state).
 
-class QObject;
+#include <QObject>
+#include <QString>
+
+class QWidget;
 
 namespace vms::windows
 {
@@ -17,6 +20,17 @@ void keepText(QObject* object, const char* property, const char* context, const 
 // The same in the context of `owner`'s class, where lupdate files the
 // QT_TR_NOOP texts of its member functions.
 void keepText(QObject* object, const char* property, const QObject* owner, const char* source);
+
+// A control of `parent` named `name` (its objectName) whose "text" is
+// `source`, kept in the context of `owner`: the windows' captions, built alike.
+template <typename Control>
+Control* captioned(QWidget* parent, const char* name, const QObject* owner, const char* source)
+{
+    auto* control = new Control(parent);
+    control->setObjectName(QString::fromLatin1(name));
+    keepText(control, "text", owner, source);
+    return control;
+}
 
 // Stops following the language with `property`; its text stays as it is.
 void forgetText(QObject* object, const char* property);
