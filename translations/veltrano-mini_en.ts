@@ -53,6 +53,10 @@ Not sent: %1.</translation>
         <source>Zamena slova</source>
         <translation>Letters replaced</translation>
     </message>
+    <message>
+        <source>%1: „%2” → „%3”</source>
+        <translation>%1: “%2” → “%3”</translation>
+    </message>
 </context>
 <context>
     <name>CsvRecorder</name>

@@ -53,6 +53,10 @@ Nije poslato: %1.</translation>
         <source>Zamena slova</source>
         <translation>Zamena slova</translation>
     </message>
+    <message>
+        <source>%1: „%2” → „%3”</source>
+        <translation>%1: „%2” → „%3”</translation>
+    </message>
 </context>
 <context>
     <name>CsvRecorder</name>

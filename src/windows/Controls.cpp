@@ -168,7 +168,8 @@ bool offerKeepableTexts(QWidget* parent, const std::vector<NamedField>& fields)
         if (!firstUnkeepableLetter(kept).isEmpty())
             return true;
         replaced.emplace_back(field.edit, kept);
-        lines << QStringLiteral("%1: „%2” → „%3”").arg(field.name, typed, kept);
+        lines << QCoreApplication::translate("Controls", "%1: „%2” → „%3”")
+                     .arg(field.name, typed, kept);
     }
     if (replaced.empty())
         return true;
