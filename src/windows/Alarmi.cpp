@@ -567,10 +567,10 @@ bool TfrmAlarmi::SmsTextsFit(QWidget* parent, std::initializer_list<QLineEdit*> 
                             tr(" Poruke nisu upisane."));
             return false;
         }
-        if (const QChar c = firstUnsendable(text); !c.isNull()) {
+        if (const QString c = firstUnkeepableLetter(text); !c.isEmpty()) {
             dialogs().warning(parent, tr("SMS poruka „%1” sadrži znak „%2” koji uređaj ne "
                                          "podržava. Poruke nisu upisane.")
-                                          .arg(edit->text(), QString(c)));
+                                          .arg(edit->text(), c));
             return false;
         }
     }

@@ -58,7 +58,7 @@ QString fieldProblem(const QString& text, const QString& field, std::size_t maxC
                                            "%1 može imati najviše %2 znakova. Zapis nije upisan.")
             .arg(field)
             .arg(maxChars);
-    if (const QChar wide = firstUnsendable(text); !wide.isNull())
+    if (const QString wide = firstUnkeepableLetter(text); !wide.isEmpty())
         return QCoreApplication::translate(
                    "vms::windows::TfrmCallPhonebook",
                    "%1 sadrži znak „%2” koji uređaj ne podržava. Zapis nije upisan.")

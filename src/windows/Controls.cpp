@@ -5,6 +5,7 @@
 #include "files/AtomicFile.h"
 #include "link/FixedPoint.h"
 #include "link/NumberText.h"
+#include "link/TextCodec.h"
 #include "link/Transliteration.h"
 
 #include <QAbstractButton>
@@ -74,24 +75,13 @@ QString toQString(const std::u16string& text)
     return QString::fromStdU16String(text);
 }
 
-QChar firstUnsendable(const QString& text)
-{
-    const auto it =
-        std::find_if(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() > 0xFF; });
-    return it == text.cend() ? QChar() : *it;
-}
-
 QString firstUnkeepableLetter(const QString& text)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.unicode() <= 0xFF)
-            continue;
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            return text.mid(i, 2);
-        return QString(c);
-    }
-    return {};
+    const auto c = vms::link::firstUnkeptCharacter(text.toStdU16String());
+    if (!c)
+        return {};
+    const char32_t letter = *c;
+    return QString::fromUcs4(&letter, 1);
 }
 
 namespace

@@ -48,12 +48,8 @@ QString fixedPointText(std::int32_t scaled);
 
 QString toQString(const std::u16string& text);
 
-// The first character the device cannot take (it keeps one byte per
-// character), or a null QChar when every one fits.
-QChar firstUnsendable(const QString& text);
-
-// The first character of `text` the unit cannot keep, whole (both halves of
-// a character beyond U+FFFF), or an empty string when every one fits.
+// The first character of `text` the unit cannot keep (above U+00FF, or
+// U+0000), whole even beyond U+FFFF; an empty string when every one fits.
 QString firstUnkeepableLetter(const QString& text);
 
 // Shows whether the unit can keep the field's text: red when it holds a

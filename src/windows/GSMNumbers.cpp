@@ -226,7 +226,7 @@ void TfrmGSMNumbers::btGSMNWriteClick()
                                         tr(" Brojevi nisu upisani."));
             return;
         }
-        if (const QChar c = firstUnsendable(sent); !c.isNull()) {
+        if (const QString c = firstUnkeepableLetter(sent); !c.isEmpty()) {
             dialogs().warning(this, tr("GSM broj %1 sadrži znak „%2” koji uređaj ne "
                                        "podržava. Brojevi nisu upisani.")
                                         .arg(i + 1)
