@@ -19,7 +19,7 @@ void Patience::answered()
 
 Patience::Verdict Patience::tick(int tries)
 {
-    if (!m_waiting || ++m_ticks < kTicksPerTry)
+    if (!m_waiting || ++m_ticks < m_ticksPerTry)
         return Verdict::Wait;
     if (m_tries >= tries)
         return Verdict::GiveUp;

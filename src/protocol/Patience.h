@@ -15,6 +15,10 @@ inline constexpr int kReadTries = 3;
 class Patience
 {
 public:
+    // A wait of its own length, such as the windows' two seconds for a read
+    // of one reply, is given its ticks per try.
+    explicit Patience(int ticksPerTry = kTicksPerTry) : m_ticksPerTry(ticksPerTry) {}
+
     enum class Verdict {
         Wait,     // nothing in flight, or its try has time left
         AskAgain, // the try ran out: send the request again
@@ -33,6 +37,7 @@ public:
     int tries() const { return m_tries; }
 
 private:
+    int m_ticksPerTry;
     bool m_waiting = false;
     int m_tries = 0;
     int m_ticks = 0;

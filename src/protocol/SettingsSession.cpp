@@ -267,6 +267,14 @@ const std::vector<SettingsSession::ItemResult>& SettingsSession::results() const
     return m_results;
 }
 
+std::optional<Item> SettingsSession::inFlight() const
+{
+    if (!m_patience.waiting() || m_current >= m_steps.size() ||
+        m_steps[m_current].action == Action::Firmware)
+        return std::nullopt;
+    return m_steps[m_current].item;
+}
+
 const DeviceSettings& SettingsSession::unit() const
 {
     return m_unit;

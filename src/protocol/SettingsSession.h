@@ -77,6 +77,9 @@ public:
 
     // One entry per item of the session, in order.
     const std::vector<ItemResult>& results() const;
+    // The item whose request is out with no reply yet; once the session has
+    // ended, the one that may have reached the unit unconfirmed.
+    std::optional<settings::Item> inFlight() const;
     // What was read from the unit: everything in read mode; in write mode,
     // the values read back (items not read back keep the target's values).
     const settings::DeviceSettings& unit() const;

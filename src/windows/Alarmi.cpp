@@ -7,6 +7,7 @@
 #include "windows/Forms.h"
 #include "windows/ReadWatchdog.h"
 #include "windows/Retranslate.h"
+#include "windows/WriteBatch.h"
 #include "windows/widgets/Gauge.h"
 #include "windows/widgets/ScrollPage.h"
 
@@ -587,10 +588,10 @@ bool TfrmAlarmi::SendSmsText(std::uint8_t index, const QString& text)
     return true;
 }
 
-bool TfrmAlarmi::WaitForSmsAcknowledge(bool tell)
+bool TfrmAlarmi::WaitForSmsAcknowledge()
 {
     const bool outer = std::exchange(m_smsWriting, true);
-    const bool acknowledged = MainForm->WaitForAcknowledge(WaitForOk, tell);
+    const bool acknowledged = MainForm->WaitForAcknowledge(WaitForOk);
     m_smsWriting = outer;
     return acknowledged;
 }
@@ -600,38 +601,26 @@ void TfrmAlarmi::writeSmsTexts(
     const std::function<void(std::uint8_t)>& progress)
 {
     m_smsWriting = true;
-    QStringList written;
-    QStringList notSent;
-    QString unconfirmed;
-    bool stopped = false;
-    bool gone = false;
+    vms::settings::DeviceSettings target;
+    std::vector<vms::settings::Item> items;
     for (const auto& [index, edit] : texts) {
-        // An empty text is never sent: the unit keeps the one it has.
-        if (edit->text().isEmpty()) {
-            progress(index);
-            continue;
-        }
-        const QString name = smsTextName(edit);
-        // Gone during a wait: what is left is not sent, and not waited for.
-        if (!stopped && MainForm->CurrentDevice() == nullptr)
-            stopped = gone = true;
-        if (stopped) {
-            notSent << name;
-            continue;
-        }
-        SendSmsText(index, edit->text());
-        progress(index);
-        if (WaitForSmsAcknowledge(false)) {
-            written << name;
-        } else {
-            unconfirmed = name;
-            stopped = true;
-            gone = MainForm->CurrentDevice() == nullptr;
-        }
+        target.smsTexts[index] = edit->text().toStdU16String();
+        items.push_back({vms::settings::Group::SmsTexts, index});
     }
+    const QString stopped = runWriteBatch(
+        target, items,
+        [this, &progress](vms::settings::Item item, bool sent) {
+            // The flag of the text on its way, cleared by its answer.
+            if (sent)
+                WaitForOk = true;
+            progress(static_cast<std::uint8_t>(item.index));
+        },
+        [this](vms::settings::Item item) {
+            return smsTextName(smsTextEdit(static_cast<std::uint8_t>(item.index)));
+        });
     m_smsWriting = false;
-    if (stopped)
-        dialogs().information(this, batchStoppedText(gone, written, unconfirmed, notSent));
+    if (!stopped.isEmpty())
+        dialogs().information(this, stopped);
 }
 
 void TfrmAlarmi::SetSMSsClick()

@@ -59,7 +59,7 @@ public:
     // for its own, so it does nothing.
     bool SmsWriteRunning() const { return m_smsWriting; }
     // Waits for the answer to the "SP" just sent, SmsWriteRunning() meanwhile.
-    bool WaitForSmsAcknowledge(bool tell = true);
+    bool WaitForSmsAcknowledge();
 
     // False, after telling the user, when a text is longer than the device
     // keeps or holds a character it cannot store (one byte per character,
@@ -175,7 +175,7 @@ private:
 
     // Sends the texts in turn, each an acknowledged write; stops at the first
     // one the unit does not confirm and says once what happened.
-    // `progress` runs after each text is sent.
+    // `progress` runs as the batch comes to each text, sent or empty.
     void writeSmsTexts(std::initializer_list<std::pair<std::uint8_t, const QLineEdit*>> texts,
                        const std::function<void(std::uint8_t)>& progress);
 };

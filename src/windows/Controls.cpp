@@ -225,23 +225,6 @@ void applyDeviceInUse(QAbstractButton* button)
 
 } // namespace
 
-QString batchStoppedText(bool unitGone, const QStringList& written, const QString& unconfirmed,
-                         const QStringList& notSent)
-{
-    QString text = unitGone ? QCoreApplication::translate("Controls", "Uređaj nije prisutan.")
-                            : QCoreApplication::translate("Controls", "Nema odgovora iz uređaja.");
-    text += QCoreApplication::translate("Controls", "\nUpisano: %1.")
-                .arg(written.isEmpty() ? QCoreApplication::translate("Controls", "ništa")
-                                       : written.join(QStringLiteral(", ")));
-    if (!unconfirmed.isEmpty())
-        text += QCoreApplication::translate("Controls", "\nPoslato, nije potvrđeno: %1.")
-                    .arg(unconfirmed);
-    if (!notSent.isEmpty())
-        text += QCoreApplication::translate("Controls", "\nNije poslato: %1.")
-                    .arg(notSent.join(QStringLiteral(", ")));
-    return text;
-}
-
 void markDeviceButton(QAbstractButton* button)
 {
     button->setProperty(kDeviceButton, true);

@@ -97,11 +97,6 @@ private:
     QPointer<QWidget> m_focused;
 };
 
-// The one message for a batch of acknowledged writes that stopped: what the
-// unit confirmed, the item it did not confirm, and what was not sent.
-QString batchStoppedText(bool unitGone, const QStringList& written, const QString& unconfirmed,
-                         const QStringList& notSent);
-
 // A button that sends to the unit: disabled, with the tooltip "Uređaj nije
 // prisutan", while no unit is in use. Its handler still tests the unit, for
 // a click that lands as the unit goes.

@@ -777,15 +777,13 @@ void TMainForm::ApplyStatus(const vms::link::StatusReport& status)
     emit statusApplied(status);
 }
 
-bool TMainForm::WaitForAcknowledge(const bool& waitForOk, bool tell)
+bool TMainForm::WaitForAcknowledge(const bool& waitForOk)
 {
     TimeOut = 10;
     while (waitForOk) {
         // Sleeps until the next event: a reply, a timer tick, user input.
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (waitForOk && TimeOut == 0) {
-            if (!tell)
-                break;
             dialogs().information(
                 QApplication::activeWindow() != nullptr ? QApplication::activeWindow() : this,
                 tr("Nema odgovora iz uredjaja!"));

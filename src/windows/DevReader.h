@@ -196,8 +196,8 @@ public:
     // Waits for the acknowledgement of a write just sent, keeping the event
     // loop running: true once `waitForOk` is cleared; after TimeOut runs out,
     // shows "Nema odgovora iz uredjaja!" and returns false. A batch of
-    // writes passes `tell` false and gives one message for the batch.
-    bool WaitForAcknowledge(const bool& waitForOk, bool tell = true);
+    // writes waits through runWriteBatch instead, with one message for all.
+    bool WaitForAcknowledge(const bool& waitForOk);
 
     // Controller events.
     void FormActivate();

@@ -6,6 +6,7 @@
 #include "windows/Forms.h"
 #include "windows/ReadWatchdog.h"
 #include "windows/Retranslate.h"
+#include "windows/WriteBatch.h"
 #include "windows/widgets/Gauge.h"
 
 #include "link/NumberText.h"
@@ -244,40 +245,28 @@ void TfrmGSMNumbers::btGSMNWriteClick()
 
     // The batch stops at the first number the unit does not confirm, and
     // says once what it wrote and what it did not send.
-    QStringList written;
-    QStringList notSent;
-    QString unconfirmed;
-    bool stopped = false;
-    bool gone = false;
+    vms::settings::DeviceSettings target;
+    std::vector<vms::settings::Item> items;
     for (std::uint8_t i = 0; i < vms::link::kGsmNumberCount; ++i) {
         // A number that was not read is not sent: it would erase the unit's.
         if (!fields[i]->isEnabled())
             continue;
-        const QString name = tr("GSM Broj %1").arg(i + 1);
-        // The device may go away during a wait; what is left is not sent.
-        if (!stopped && MainForm->CurrentDevice() == nullptr)
-            stopped = gone = true;
-        if (stopped) {
-            notSent << name;
-            continue;
-        }
-        const std::u16string number = fields[i]->text().toStdU16String();
-        WaitForOk = true;
-        MainForm->SendRequest(vms::link::requests::setGsmNumber(i, number));
-        sGauge1->setProgress(i + 1);
-        if (MainForm->WaitForAcknowledge(WaitForOk, false)) {
-            written << name;
-        } else {
-            unconfirmed = name;
-            stopped = true;
-            gone = MainForm->CurrentDevice() == nullptr;
-        }
+        target.gsmNumbers[i] = fields[i]->text().toStdU16String();
+        items.push_back({vms::settings::Group::GsmNumbers, i});
     }
+    const QString stopped = runWriteBatch(
+        target, items,
+        [this](vms::settings::Item item, bool) {
+            // The flag of the number on its way, cleared by its answer.
+            WaitForOk = true;
+            sGauge1->setProgress(item.index + 1);
+        },
+        [](vms::settings::Item item) { return tr("GSM Broj %1").arg(item.index + 1); });
 
     sGauge1->hide();
     m_writing = false;
-    if (stopped)
-        dialogs().information(this, batchStoppedText(gone, written, unconfirmed, notSent));
+    if (!stopped.isEmpty())
+        dialogs().information(this, stopped);
 }
 
 } // namespace vms::windows

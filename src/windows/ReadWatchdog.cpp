@@ -14,7 +14,7 @@ namespace vms::windows
 {
 
 ReadWatchdog::ReadWatchdog(QWidget* window, std::function<QString()> expired, int ticks)
-    : QObject(window), m_window(window), m_expired(std::move(expired)), m_ticks(ticks)
+    : QObject(window), m_window(window), m_expired(std::move(expired)), m_patience(ticks)
 {
 }
 
@@ -26,18 +26,21 @@ void ReadWatchdog::arm()
         connect(MainForm, &TMainForm::ticked, this, &ReadWatchdog::tick);
         m_connected = true;
     }
-    m_left = m_ticks;
+    // A new request of the read: its wait starts over, as for a new item.
+    m_patience.answered();
+    m_patience.sent();
 }
 
 void ReadWatchdog::disarm()
 {
-    m_left = 0;
+    m_patience.answered();
 }
 
 void ReadWatchdog::tick()
 {
-    if (m_left == 0 || --m_left > 0)
+    if (m_patience.tick(1) != vms::protocol::Patience::Verdict::GiveUp)
         return;
+    m_patience.answered();
     const QString text = m_expired();
     if (text.isEmpty())
         return;

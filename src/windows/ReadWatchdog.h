@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/Patience.h"
+
 #include <QObject>
 #include <QString>
 
@@ -15,6 +17,8 @@ class BusyControls;
 // it fires once when the main window's 100 ms timer has ticked `ticks` times
 // without a new arm, and then tells the user, after the tick: a box opened
 // inside the tick would stop polling and every acknowledged write's count.
+// The wait is the exchanges' own: one try of `ticks`, as the windows' reads
+// are not asked again.
 class ReadWatchdog : public QObject
 {
     Q_OBJECT
@@ -24,15 +28,14 @@ public:
 
     void arm();
     void disarm();
-    bool armed() const { return m_left > 0; }
+    bool armed() const { return m_patience.waiting(); }
 
 private:
     void tick();
 
     QWidget* m_window;
     std::function<QString()> m_expired;
-    int m_ticks;
-    int m_left = 0;
+    vms::protocol::Patience m_patience;
     bool m_connected = false;
 };
 

@@ -27,16 +27,19 @@ TEST(Patience, CountsTicksAndTriesOfTheItemInFlight)
         std::string name;
         int tries;              // allowed for the item
         int askAgainAfterTries; // tries that end in AskAgain before GiveUp
+        int ticksPerTry = kTicksPerTry;
     };
-    for (const Case& c :
-         std::vector<Case>{{"a read", kReadTries, kReadTries - 1}, {"a write", 1, 0}}) {
+    for (const Case& c : std::vector<Case>{{"a read", kReadTries, kReadTries - 1},
+                                           {"a write", 1, 0},
+                                           {"a wait of its own length", 1, 0, 20},
+                                           {"one tick per try", 2, 1, 1}}) {
         SCOPED_TRACE(c.name);
-        Patience p;
+        Patience p(c.ticksPerTry);
         EXPECT_EQ(p.tick(c.tries), Verdict::Wait) << "nothing in flight";
         for (int t = 1; t <= c.tries; ++t) {
             p.sent();
             EXPECT_EQ(p.tries(), t);
-            for (int i = 1; i < kTicksPerTry; ++i)
+            for (int i = 1; i < c.ticksPerTry; ++i)
                 ASSERT_EQ(p.tick(c.tries), Verdict::Wait) << "tick " << i << " of try " << t;
             const Verdict last = p.tick(c.tries);
             EXPECT_EQ(last, t <= c.askAgainAfterTries ? Verdict::AskAgain : Verdict::GiveUp);

@@ -264,12 +264,14 @@ TEST(SettingsSessionWrite, AcknowledgedWriteWaitsThenReadsBack)
     d.reply(gc(41, t.phonebook[41]));
     d.tick(9);
     EXPECT_EQ(d.sent.size(), 1u);
+    EXPECT_EQ(d.session.inFlight(), (Item{Group::Phonebook, 41}));
     d.reply(reply("SC"));
     EXPECT_EQ(d.state(0), State::Written);
     EXPECT_EQ(d.sent, (std::vector<std::string>{"SC 41", "GC 41"}));
     d.reply(gc(41, t.phonebook[41]));
     EXPECT_EQ(d.state(0), State::Verified);
     EXPECT_EQ(d.session.outcome(), Outcome::Done);
+    EXPECT_EQ(d.session.inFlight(), std::nullopt);
     EXPECT_EQ(d.session.exchangesDone(), 2u);
 }
 
@@ -284,6 +286,7 @@ TEST(SettingsSessionWrite, AnUnacknowledgedWriteIsNotRepeatedAndEndsTheSession)
     EXPECT_EQ(d.session.outcome(), Outcome::NoAnswer);
     EXPECT_EQ(d.state(0), State::Failed);
     EXPECT_EQ(d.state(1), State::Pending);
+    EXPECT_EQ(d.session.inFlight(), (Item{Group::GsmNumbers, 1}));
 }
 
 TEST(SettingsSessionWrite, WritesWithoutAcknowledgementGoStraightToTheirReadBack)
@@ -386,6 +389,7 @@ struct Stop {
     std::vector<std::string> sent;
     Outcome outcome;
     std::vector<State> states;
+    std::optional<Item> inFlight = std::nullopt; // its request out, unanswered, at the end
 };
 
 void PrintTo(const Stop& c, std::ostream* os)
@@ -418,6 +422,7 @@ TEST_P(Stopping, EndsWithoutHangingAndTellsWhatWasDone)
     EXPECT_EQ(d.session.outcome(), GetParam().outcome);
     EXPECT_EQ(d.state(0), GetParam().states.at(0));
     EXPECT_EQ(d.state(1), GetParam().states.at(1));
+    EXPECT_EQ(d.session.inFlight(), GetParam().inFlight);
     EXPECT_EQ(d.session.takeRequest(), std::nullopt);
 }
 
@@ -433,13 +438,15 @@ const Stop kStops[] = {
      cancel,
      {"SN 1"},
      Outcome::Cancelled,
-     {State::Pending, State::Pending}},
+     {State::Pending, State::Pending},
+     Item{Group::GsmNumbers, 1}},
     {"CancelDuringTheReadBack",
      acknowledged,
      cancel,
      {"SN 1", "GN 1"},
      Outcome::Cancelled,
-     {State::Written, State::Pending}},
+     {State::Written, State::Pending},
+     Item{Group::GsmNumbers, 1}},
     {"StopAfterCurrentFinishesTheItemWithItsReadBack",
      nothing,
      stopAfterCurrent,
@@ -466,7 +473,8 @@ const Stop kStops[] = {
      lost,
      {"SN 1", "GN 1"},
      Outcome::Lost,
-     {State::Written, State::Pending}},
+     {State::Written, State::Pending},
+     Item{Group::GsmNumbers, 1}},
     {"CancelAfterTheEndChangesNothing",
      [](Driver& d) {
          d.reply(reply("SN"));

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "settings/DeviceSettings.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace vms::windows
+{
+
+// A batch of acknowledged writes from one button: the six GSM numbers, a
+// block of SMS texts. The settings session sends them one after the other,
+// each waited for as every exchange waits, and stops at the first the unit
+// does not confirm or when the unit goes; the event loop runs meanwhile.
+//
+// `reached` is called for each item as the batch comes to it, with `sent`
+// false for an empty SMS text, which is never sent; `name` gives an item's
+// name as shown. Returns the one message for a batch that stopped, or an
+// empty text.
+QString runWriteBatch(const vms::settings::DeviceSettings& target,
+                      const std::vector<vms::settings::Item>& items,
+                      const std::function<void(vms::settings::Item, bool sent)>& reached,
+                      const std::function<QString(vms::settings::Item)>& name);
+
+// The message for a batch that stopped: what the unit confirmed, the item it
+// did not confirm, and what was not sent.
+QString batchStoppedText(bool unitGone, const QStringList& written, const QString& unconfirmed,
+                         const QStringList& notSent);
+
+} // namespace vms::windows
