@@ -120,6 +120,7 @@ QString runWriteBatch(const vms::settings::DeviceSettings& target,
                             notSent);
 }
 
+// The texts keep the context "Controls", where they were first translated.
 QString batchStoppedText(bool unitGone, const QStringList& written, const QString& unconfirmed,
                          const QStringList& notSent)
 {
