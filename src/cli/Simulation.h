@@ -44,8 +44,6 @@ public:
     void plug();
 
     vms::hid::platform::Platform& platform() { return *m_bus; }
-    std::size_t unitCount() const { return m_units.size(); }
-    vms::device::ImitationDevice& unit(std::size_t index) { return *m_units[index].device; }
 
 private:
     struct Unit {

@@ -80,8 +80,6 @@ public:
     bool DeviceHeld() const { return m_deviceHeld; }
     // The serial number of the unit in use; empty with none.
     std::u16string SerialInUse() const;
-    // The units found, for the choice among them.
-    const vms::link::DeviceConnection& Connection() const { return *m_connection; }
 
     // The tool's device was found and is in use.
     bool VeltranoPresent() const;

@@ -91,7 +91,6 @@ public:
         std::u16string name;
         std::unique_ptr<vms::hid::THidDevice> device; // null when the check-out failed
     };
-    const std::vector<Line>& Lines() const { return FLines; }
 
     // Hands every device back and forgets the device in use. Replies still
     // queued by a read thread are handled meanwhile, so the hooks must work.

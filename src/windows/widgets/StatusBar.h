@@ -17,7 +17,6 @@ public:
     // One panel per entry, at least that many pixels wide.
     StatusBar(const std::vector<int>& panelWidths, QWidget* parent = nullptr);
 
-    int panelCount() const { return static_cast<int>(m_panels.size()); }
     QString panelText(int index) const;
     // Sets the text only when it differs, so that a steady text costs nothing.
     void setPanelText(int index, const QString& text);
