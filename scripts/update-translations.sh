@@ -34,8 +34,9 @@ esac
 
 cd "$root"
 # Relative paths and no line numbers: the files change only with the texts.
-# The settings table's names are marked VMS_SHOWN(context, text) in Qt-free code.
+# The settings table's names and the modem's network states are marked
+# VMS_SHOWN(context, text) in Qt-free code (link/Shown.h).
 "$lupdate" -silent -locations none -no-obsolete -no-ui-lines -extensions cpp,h -I src \
     -tr-function-alias QT_TRANSLATE_NOOP+=VMS_SHOWN \
-    src/windows src/app src/settings/SettingsTable.cpp \
+    src/windows src/app src/settings/SettingsTable.cpp src/link/Replies.cpp \
     -ts "$out/veltrano-mini_sr.ts" "$out/veltrano-mini_en.ts"

@@ -36,7 +36,7 @@ Json statusJson(const link::StatusReport& s)
     j["signal"] = s.signal;
     j["rssi"] = s.rssi;
     j["networkState"] = s.networkState;
-    j["network"] = toUtf8(link::networkStateText(s.networkState));
+    j["network"] = std::string(link::networkStateText(s.networkState));
     j["inputs"] = {s.din1 != 0, s.din2 != 0, s.din3 != 0};
     j["relay"] = s.relay != 0;
     j["analog"] = {{{"raw", s.raw1}, {"value", fixedPoint(s.calc1)}},
@@ -52,7 +52,7 @@ std::vector<std::string> statusLines(const link::StatusReport& s)
 {
     return {
         "GSM signal: " + std::to_string(s.signal) + " (RSSI " + std::to_string(s.rssi) + ")",
-        "network: " + toUtf8(link::networkStateText(s.networkState)),
+        "network: " + std::string(link::networkStateText(s.networkState)),
         std::string("digital inputs: 1 ") + onOff(s.din1 != 0) + ", 2 " + onOff(s.din2 != 0) +
             ", 3 " + onOff(s.din3 != 0),
         std::string("relay: ") + onOff(s.relay != 0),
@@ -67,7 +67,7 @@ std::vector<std::string> statusLines(const link::StatusReport& s)
 std::string statusLine(const link::StatusReport& s)
 {
     return "signal " + std::to_string(s.signal) + " rssi " + std::to_string(s.rssi) + " " +
-           toUtf8(link::networkStateText(s.networkState)) + " in " + onOff(s.din1 != 0) + " " +
+           std::string(link::networkStateText(s.networkState)) + " in " + onOff(s.din1 != 0) + " " +
            onOff(s.din2 != 0) + " " + onOff(s.din3 != 0) + " relay " + onOff(s.relay != 0) +
            " a1 " + std::to_string(s.raw1) + " " + fixedPoint(s.calc1) + " a2 " +
            std::to_string(s.raw2) + " " + fixedPoint(s.calc2) + " sms " + std::to_string(s.smsTx) +

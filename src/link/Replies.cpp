@@ -2,6 +2,7 @@
 
 #include "link/Bytes.h"
 #include "link/Layout.h"
+#include "link/Shown.h"
 #include "link/TextCodec.h"
 
 #include <algorithm>
@@ -195,19 +196,19 @@ Reply decodeReply(std::span<const std::uint8_t> input)
     return Ignored{};
 }
 
-std::u16string_view networkStateText(std::uint8_t state)
+std::string_view networkStateText(std::uint8_t state)
 {
     switch (state) {
     case 0:
-        return u"NOT_REGISTERED";
+        return VMS_SHOWN("StateTexts", "NOT_REGISTERED");
     case 1:
-        return u"HOME_NETWORK";
+        return VMS_SHOWN("StateTexts", "HOME_NETWORK");
     case 2:
-        return u"ROAMING_NETWORK";
+        return VMS_SHOWN("StateTexts", "ROAMING_NETWORK");
     case 3:
-        return u"SEARCHING...";
+        return VMS_SHOWN("StateTexts", "SEARCHING...");
     default:
-        return u"UNDEFINED!?";
+        return VMS_SHOWN("StateTexts", "UNDEFINED!?");
     }
 }
 

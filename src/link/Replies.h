@@ -123,6 +123,7 @@ Reply decodeReply(std::span<const std::uint8_t> data);
 // "NOT_REGISTERED", "HOME_NETWORK", "ROAMING_NETWORK", "SEARCHING...",
 // "UNDEFINED!?" for 4..255: the modem's own names, as the command line
 // reports them. The windows show them in their language (windows/StateTexts).
-std::u16string_view networkStateText(std::uint8_t state);
+// Each is a whole literal, so data() ends with its text.
+std::string_view networkStateText(std::uint8_t state);
 
 } // namespace vms::link

@@ -2,6 +2,7 @@
 
 #include "link/FixedPoint.h"
 #include "link/Requests.h"
+#include "link/Shown.h"
 #include "link/TextCodec.h"
 
 #include <nlohmann/json.hpp>
@@ -72,10 +73,6 @@ using P = PhonebookRecord;
 using A = AnalogAlarm;
 using D = DigitalInput;
 using I = AnalogInput;
-
-// A name the windows show: the windows translate it in this context, and
-// the translation tools find it by this mark.
-#define VMS_SHOWN(context, text) text
 
 // In file order; a group's settings stand together, in the order of its
 // entry's keys.

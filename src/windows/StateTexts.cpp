@@ -1,5 +1,7 @@
 #include "windows/StateTexts.h"
 
+#include "link/Replies.h"
+
 #include <QCoreApplication>
 
 namespace vms::windows
@@ -7,18 +9,7 @@ namespace vms::windows
 
 QString networkStateText(std::uint8_t state)
 {
-    switch (state) {
-    case 0:
-        return QCoreApplication::translate("StateTexts", "NOT_REGISTERED");
-    case 1:
-        return QCoreApplication::translate("StateTexts", "HOME_NETWORK");
-    case 2:
-        return QCoreApplication::translate("StateTexts", "ROAMING_NETWORK");
-    case 3:
-        return QCoreApplication::translate("StateTexts", "SEARCHING...");
-    default:
-        return QCoreApplication::translate("StateTexts", "UNDEFINED!?");
-    }
+    return QCoreApplication::translate("StateTexts", link::networkStateText(state).data());
 }
 
 QColor networkStateColour(std::uint8_t state)

@@ -276,11 +276,11 @@ TEST(NetworkState, Text)
 {
     struct Case {
         std::uint8_t state;
-        const char16_t* text;
+        const char* text;
     };
     const Case cases[] = {
-        {0, u"NOT_REGISTERED"}, {1, u"HOME_NETWORK"}, {2, u"ROAMING_NETWORK"}, {3, u"SEARCHING..."},
-        {4, u"UNDEFINED!?"},    {7, u"UNDEFINED!?"},  {255, u"UNDEFINED!?"},
+        {0, "NOT_REGISTERED"}, {1, "HOME_NETWORK"}, {2, "ROAMING_NETWORK"}, {3, "SEARCHING..."},
+        {4, "UNDEFINED!?"},    {7, "UNDEFINED!?"},  {255, "UNDEFINED!?"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(networkStateText(c.state), c.text);
