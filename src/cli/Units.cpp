@@ -56,7 +56,12 @@ UnitLink::UnitLink(std::unique_ptr<vms::hid::THidDevice> device) : m_device(std:
 UnitLink::~UnitLink()
 {
     // Handing back runs the replies still queued; nobody wants them now.
+    // The controller gives a handed-back device's handlers to the fresh one
+    // it makes of it, so none of ours may leave with it: they point here.
     m_closing = true;
+    m_device->SetOnData({});
+    m_device->SetOnUnplug({});
+    m_device->SetOnDataError({});
     m_device.reset();
 }
 
