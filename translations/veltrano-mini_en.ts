@@ -57,6 +57,28 @@ Not sent: %1.</translation>
         <source>%1: „%2” → „%3”</source>
         <translation>%1: “%2” → “%3”</translation>
     </message>
+    <message>
+        <source>Nije moguće na fajlu</source>
+        <translation>Not possible on a file</translation>
+    </message>
+    <message>
+        <source>nije pročitano</source>
+        <translation>not read</translation>
+    </message>
+    <message>
+        <source>Uređaj nije zadržao upisanu vrednost: %1.
+Upisano: %2.</source>
+        <translation>The device did not keep the value written: %1.
+Written: %2.</translation>
+    </message>
+    <message>
+        <source>Upisano i provereno u %1.</source>
+        <translation>Written and read back at %1.</translation>
+    </message>
+    <message>
+        <source>Upisano i potvrđeno u %1.</source>
+        <translation>Written and confirmed at %1.</translation>
+    </message>
 </context>
 <context>
     <name>CsvRecorder</name>
@@ -351,10 +373,25 @@ Not sent: %1.</translation>
     </message>
 </context>
 <context>
+    <name>vms::windows::ReadWatchdog</name>
+    <message>
+        <source>Uređaj je izvučen: </source>
+        <translation>The device was unplugged: </translation>
+    </message>
+    <message>
+        <source>Uređaj je promenjen: </source>
+        <translation>Another device came into use: </translation>
+    </message>
+    <message>
+        <source>Nema odgovora iz uređaja: </source>
+        <translation>No answer from the device: </translation>
+    </message>
+</context>
+<context>
     <name>vms::windows::SingleRead</name>
     <message>
-        <source>Nema odgovora iz uređaja: podešavanja nisu pročitana.</source>
-        <translation>No answer from the device: the settings were not read.</translation>
+        <source>podešavanja nisu pročitana.</source>
+        <translation>the settings were not read.</translation>
     </message>
 </context>
 <context>
@@ -987,10 +1024,6 @@ For the tool to use it:
         <translation>not read</translation>
     </message>
     <message>
-        <source>Nema odgovora iz uređaja: </source>
-        <translation>No answer from the device: </translation>
-    </message>
-    <message>
         <source>poruke</source>
         <comment>one</comment>
         <translation>text</translation>
@@ -1021,6 +1054,10 @@ For the tool to use it:
         <source>SMS poruka „%1” sadrži znak „%2” koji uređaj ne podržava. Poruke nisu upisane.</source>
         <translation>The SMS text “%1” holds the character “%2”, which the device cannot keep. The texts were not written.</translation>
     </message>
+    <message>
+        <source>Prazan tekst se ne šalje: uređaj i dalje čuva stari tekst za: %1.</source>
+        <translation>An empty text is not sent: the device still keeps its old text for: %1.</translation>
+    </message>
 </context>
 <context>
     <name>vms::windows::TfrmCallPhonebook</name>
@@ -1047,10 +1084,6 @@ For the tool to use it:
     <message>
         <source>Imenik je dostupan dok je Call funkcija uključena.</source>
         <translation>The phonebook is there while the call function is on.</translation>
-    </message>
-    <message>
-        <source>Nema odgovora iz uređaja: </source>
-        <translation>No answer from the device: </translation>
     </message>
     <message>
         <source>zapisa</source>
@@ -1158,10 +1191,6 @@ For the tool to use it:
         <translation>Write</translation>
     </message>
     <message>
-        <source>Nema odgovora iz uređaja: </source>
-        <translation>No answer from the device: </translation>
-    </message>
-    <message>
         <source>broja</source>
         <comment>one</comment>
         <translation>number</translation>
@@ -1261,6 +1290,10 @@ For the tool to use it:
     <message>
         <source>Confirm</source>
         <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>Prvo pročitajte celu memoriju uređaja.</source>
+        <translation>Read the whole memory of the device first.</translation>
     </message>
 </context>
 <context>

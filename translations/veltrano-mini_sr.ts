@@ -57,6 +57,28 @@ Nije poslato: %1.</translation>
         <source>%1: „%2” → „%3”</source>
         <translation>%1: „%2” → „%3”</translation>
     </message>
+    <message>
+        <source>Nije moguće na fajlu</source>
+        <translation>Nije moguće na fajlu</translation>
+    </message>
+    <message>
+        <source>nije pročitano</source>
+        <translation>nije pročitano</translation>
+    </message>
+    <message>
+        <source>Uređaj nije zadržao upisanu vrednost: %1.
+Upisano: %2.</source>
+        <translation>Uređaj nije zadržao upisanu vrednost: %1.
+Upisano: %2.</translation>
+    </message>
+    <message>
+        <source>Upisano i provereno u %1.</source>
+        <translation>Upisano i provereno u %1.</translation>
+    </message>
+    <message>
+        <source>Upisano i potvrđeno u %1.</source>
+        <translation>Upisano i potvrđeno u %1.</translation>
+    </message>
 </context>
 <context>
     <name>CsvRecorder</name>
@@ -351,10 +373,25 @@ Nije poslato: %1.</translation>
     </message>
 </context>
 <context>
+    <name>vms::windows::ReadWatchdog</name>
+    <message>
+        <source>Uređaj je izvučen: </source>
+        <translation>Uređaj je izvučen: </translation>
+    </message>
+    <message>
+        <source>Uređaj je promenjen: </source>
+        <translation>Uređaj je promenjen: </translation>
+    </message>
+    <message>
+        <source>Nema odgovora iz uređaja: </source>
+        <translation>Nema odgovora iz uređaja: </translation>
+    </message>
+</context>
+<context>
     <name>vms::windows::SingleRead</name>
     <message>
-        <source>Nema odgovora iz uređaja: podešavanja nisu pročitana.</source>
-        <translation>Nema odgovora iz uređaja: podešavanja nisu pročitana.</translation>
+        <source>podešavanja nisu pročitana.</source>
+        <translation>podešavanja nisu pročitana.</translation>
     </message>
 </context>
 <context>
@@ -987,10 +1024,6 @@ Da bi alat mogao da ga koristi:
         <translation>nije pročitano</translation>
     </message>
     <message>
-        <source>Nema odgovora iz uređaja: </source>
-        <translation>Nema odgovora iz uređaja: </translation>
-    </message>
-    <message>
         <source>poruke</source>
         <comment>one</comment>
         <translation>poruke</translation>
@@ -1021,6 +1054,10 @@ Da bi alat mogao da ga koristi:
         <source>SMS poruka „%1” sadrži znak „%2” koji uređaj ne podržava. Poruke nisu upisane.</source>
         <translation>SMS poruka „%1” sadrži znak „%2” koji uređaj ne podržava. Poruke nisu upisane.</translation>
     </message>
+    <message>
+        <source>Prazan tekst se ne šalje: uređaj i dalje čuva stari tekst za: %1.</source>
+        <translation>Prazan tekst se ne šalje: uređaj i dalje čuva stari tekst za: %1.</translation>
+    </message>
 </context>
 <context>
     <name>vms::windows::TfrmCallPhonebook</name>
@@ -1047,10 +1084,6 @@ Da bi alat mogao da ga koristi:
     <message>
         <source>Imenik je dostupan dok je Call funkcija uključena.</source>
         <translation>Imenik je dostupan dok je funkcija poziva uključena.</translation>
-    </message>
-    <message>
-        <source>Nema odgovora iz uređaja: </source>
-        <translation>Nema odgovora iz uređaja: </translation>
     </message>
     <message>
         <source>zapisa</source>
@@ -1158,10 +1191,6 @@ Da bi alat mogao da ga koristi:
         <translation>Upiši</translation>
     </message>
     <message>
-        <source>Nema odgovora iz uređaja: </source>
-        <translation>Nema odgovora iz uređaja: </translation>
-    </message>
-    <message>
         <source>broja</source>
         <comment>one</comment>
         <translation>broja</translation>
@@ -1261,6 +1290,10 @@ Da bi alat mogao da ga koristi:
     <message>
         <source>Confirm</source>
         <translation>Potvrda</translation>
+    </message>
+    <message>
+        <source>Prvo pročitajte celu memoriju uređaja.</source>
+        <translation>Prvo pročitajte celu memoriju uređaja.</translation>
     </message>
 </context>
 <context>

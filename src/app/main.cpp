@@ -248,6 +248,10 @@ int main(int argc, char* argv[])
         new FirstStatusWatch(vms::windows::MainForm->lbGSMSignal);
     if (!positionGiven)
         vms::windows::placeMainWindow();
+    // The settings windows are windows of their own: without this, one left
+    // open would keep the program, and its polling, alive.
+    QObject::connect(vms::windows::MainForm, &vms::windows::TMainForm::closed, &app,
+                     &QCoreApplication::quit, Qt::QueuedConnection);
     vms::windows::MainForm->show();
     return QApplication::exec();
 }

@@ -7,6 +7,7 @@
 #include "windows/Forms.h"
 #include "windows/ReadWatchdog.h"
 #include "windows/Retranslate.h"
+#include "windows/WriteBatch.h"
 
 #include "link/NumberText.h"
 #include "link/Requests.h"
@@ -152,11 +153,28 @@ TfrmADSettings::TfrmADSettings(QWidget* parent) : QWidget(parent, Qt::Window)
     layout->addLayout(channel2, 0, 2);
     layout->addLayout(sms, 1, 0);
     layout->addLayout(notes, 1, 1, 1, 2);
+    lbWriteNote = makeWriteNote(this);
+    layout->addWidget(lbWriteNote, 2, 0, 1, 3);
     layout->setHorizontalSpacing(24);
 
     for (QAbstractButton* b : {btGetKoef, btSetKoef, sBitBtn1, sBitBtn2})
         markDeviceButton(b);
-    m_read = new SingleRead(btGetKoef);
+    m_read = new SingleRead(btGetKoef, [this] { forgetCoefficients(); });
+    m_smsRead = new SingleRead(sBitBtn1, [this] { showValueNotRead(edSMSAnalog1); });
+    if (MainForm != nullptr) {
+        connect(MainForm, &TMainForm::unitChanged, this, [this] {
+            forgetCoefficients();
+            showValueNotRead(edSMSAnalog1);
+            // Readings of the last unit's input calibrate nothing of this one.
+            edADZerro->clear();
+            edADFullScale->clear();
+        });
+        connect(MainForm, &TMainForm::replyDecoded, this, [this](const vms::link::Reply& reply) {
+            const auto* text = std::get_if<vms::link::SmsText>(&reply);
+            if (text != nullptr && text->index == kAnalogSmsText)
+                m_smsRead->end();
+        });
+    }
     connect(btGetKoef, &QPushButton::clicked, this, &TfrmADSettings::btGetKoefClick);
     connect(btSetKoef, &QPushButton::clicked, this, &TfrmADSettings::btSetKoefClick);
     connect(btADZerro, &QPushButton::clicked, this, &TfrmADSettings::btADZerroClick);
@@ -173,9 +191,21 @@ void TfrmADSettings::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
+void TfrmADSettings::forgetCoefficients()
+{
+    for (QLineEdit* edit :
+         {edKoefKCh1, edKoefNCh1, edKoefKCh2, edKoefNCh2, edADRawOffsetCh1, edADRawOffsetCh2})
+        showValueNotRead(edit);
+    cbUseVoltageOUTCH1->setChecked(false);
+    cbUseVoltageOUTCH2->setChecked(false);
+}
+
 void TfrmADSettings::HandleCoefficients(const vms::link::AnalogInputs& reply)
 {
     m_read->end();
+    for (QLineEdit* edit :
+         {edKoefKCh1, edKoefNCh1, edKoefKCh2, edKoefNCh2, edADRawOffsetCh1, edADRawOffsetCh2})
+        showValueRead(edit);
     edKoefKCh1->setText(fixedPointText(reply[0].k));
     edKoefNCh1->setText(fixedPointText(reply[0].n));
     edKoefKCh2->setText(fixedPointText(reply[1].k));
@@ -218,7 +248,16 @@ void TfrmADSettings::btSetKoefClick()
     }
     c[0].voltageOut = cbUseVoltageOUTCH1->isChecked();
     c[1].voltageOut = cbUseVoltageOUTCH2->isChecked();
-    MainForm->SendRequest(requests::setCoefficients(c));
+    // Read back: the unit does not answer this write, and silence is no success.
+    vms::settings::DeviceSettings target;
+    target.analogInputs = c;
+    lbWriteNote->clear();
+    const BusyControls busy{btGetKoef, btSetKoef};
+    const QString failed = writeGroup(target, vms::settings::Group::AnalogInputs);
+    if (failed.isEmpty())
+        showWriteHeld(lbWriteNote, true);
+    else
+        dialogs().warning(this, failed);
 }
 
 void TfrmADSettings::btADZerroClick()
@@ -265,6 +304,7 @@ void TfrmADSettings::sBitBtn1Click()
     if (MainForm->CurrentDevice() == nullptr)
         return;
     frmAlarmi->ReadSingleSmsText(kAnalogSmsText);
+    m_smsRead->start();
 }
 
 void TfrmADSettings::sBitBtn2Click()

@@ -67,6 +67,8 @@ public:
     QLineEdit* edSMSAnalog1 = nullptr;
     QPushButton* sBitBtn1 = nullptr;
     QPushButton* sBitBtn2 = nullptr;
+    // Tells quietly that the last write held.
+    QLabel* lbWriteNote = nullptr;
 
     void btGetKoefClick();
     void btSetKoefClick();
@@ -80,7 +82,12 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    SingleRead* m_read = nullptr; // of the read button
+    // The coefficients shown are no unit's: the last read failed, or
+    // another unit came into use.
+    void forgetCoefficients();
+
+    SingleRead* m_read = nullptr;    // of the read button
+    SingleRead* m_smsRead = nullptr; // of the analog SMS text's read button
 };
 
 } // namespace vms::windows

@@ -39,6 +39,8 @@ namespace
 namespace requests = vms::link::requests;
 
 constexpr std::uint8_t kLastSmsText = vms::link::kSmsTextCount - 1;
+// The text a field last read from the unit.
+const char* const kReadText = "vmsReadText";
 // Texts longer than the device keeps are shown red while edited; nothing is cut.
 void colourByLength(QLineEdit* edit)
 {
@@ -72,6 +74,10 @@ TfrmAlarmi::TfrmAlarmi(QWidget* parent) : QWidget(parent, Qt::Window)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new ScrollPage(content, this));
+    // Outside the scrolled page: always in sight.
+    lbWriteNote = makeWriteNote(this);
+    lbWriteNote->setContentsMargins(6, 2, 6, 4);
+    layout->addWidget(lbWriteNote);
 }
 
 void TfrmAlarmi::changeEvent(QEvent* event)
@@ -289,8 +295,16 @@ void TfrmAlarmi::buildDigitalPanel()
     for (QAbstractButton* b : {btGetAnalogAlarmSettings, btSetAnalogAlarmSettings, btnGetDINTrigers,
                                btnSetDINTrigers, GetSMSs, SetSMSs, btSMSProcitaj, btSMSUpisi})
         markDeviceButton(b);
-    m_analogRead = new SingleRead(btGetAnalogAlarmSettings);
-    m_digitalRead = new SingleRead(btnGetDINTrigers);
+    m_analogRead = new SingleRead(btGetAnalogAlarmSettings, [this] { forgetAnalogAlarm(); });
+    m_digitalRead = new SingleRead(btnGetDINTrigers, [this] { forgetDigitalTriggers(); });
+    if (MainForm != nullptr)
+        connect(MainForm, &TMainForm::unitChanged, this, [this] {
+            forgetAnalogAlarm();
+            forgetDigitalTriggers();
+            for (std::uint8_t i = 0; i <= kLastSmsText; ++i)
+                if (QLineEdit* edit = smsTextEdit(i))
+                    showNotRead(edit);
+        });
     connect(GetSMSs, &QPushButton::clicked, this, &TfrmAlarmi::GetSMSsClick);
     connect(SetSMSs, &QPushButton::clicked, this, &TfrmAlarmi::SetSMSsClick);
     connect(edSMSDIN1_UP, &QLineEdit::textChanged, this, &TfrmAlarmi::edSMSDIN1_UPChange);
@@ -342,7 +356,16 @@ void TfrmAlarmi::btSetAnalogAlarmSettingsClick()
         dialogs().information(this, tr("Maximalna vrednost mora biti VECA od Minimalne!"));
         return;
     }
-    MainForm->SendRequest(requests::setAnalogAlarm(alarm));
+    // Read back: the unit does not answer this write, and silence is no success.
+    vms::settings::DeviceSettings target;
+    target.analogAlarm = alarm;
+    lbWriteNote->clear();
+    const BusyControls busy{btGetAnalogAlarmSettings, btSetAnalogAlarmSettings};
+    const QString failed = writeGroup(target, vms::settings::Group::AnalogAlarm);
+    if (failed.isEmpty())
+        showWriteHeld(lbWriteNote, true);
+    else
+        dialogs().warning(this, failed);
 }
 
 void TfrmAlarmi::btnGetDINTrigersClick()
@@ -373,12 +396,40 @@ void TfrmAlarmi::btnSetDINTrigersClick()
     const std::array boxes{cbDINTr1, cbDINTr2, cbDINTr3};
     for (std::size_t i = 0; i < boxes.size(); ++i)
         inputs[i].trigger = boxes[i]->isChecked();
-    MainForm->SendRequest(requests::setDigitalTriggers(inputs));
+    vms::settings::DeviceSettings target;
+    target.digitalInputs = inputs;
+    lbWriteNote->clear();
+    const BusyControls busy{btnGetDINTrigers, btnSetDINTrigers};
+    const QString failed = writeGroup(target, vms::settings::Group::DigitalInputs);
+    if (failed.isEmpty())
+        showWriteHeld(lbWriteNote, true);
+    else
+        dialogs().warning(this, failed);
+}
+
+void TfrmAlarmi::forgetAnalogAlarm()
+{
+    for (QLineEdit* edit :
+         {edANAlarmMaxVal, edANAlarmMinVal, edANVremePonavljanja, edMaxSMSForSendind})
+        showValueNotRead(edit);
+    cbAN1AlarmOn->setChecked(false);
+    cbCustomANAlarmSMSs->setChecked(false);
+}
+
+void TfrmAlarmi::forgetDigitalTriggers()
+{
+    for (QLineEdit* edit : {edDebounceDelayDIN1, edDebounceDelayDIN2, edDebounceDelayDIN3})
+        showValueNotRead(edit);
+    for (QCheckBox* box : {cbDINTr1, cbDINTr2, cbDINTr3})
+        box->setChecked(false);
 }
 
 void TfrmAlarmi::HandleAnalogAlarm(const vms::link::AnalogAlarmReply& reply)
 {
     m_analogRead->end();
+    for (QLineEdit* edit :
+         {edANAlarmMaxVal, edANAlarmMinVal, edANVremePonavljanja, edMaxSMSForSendind})
+        showValueRead(edit);
     const vms::link::AnalogAlarm& alarm = reply.alarm;
     edANAlarmMaxVal->setText(fixedPointText(alarm.maximum));
     edANAlarmMinVal->setText(fixedPointText(alarm.minimum));
@@ -392,6 +443,8 @@ void TfrmAlarmi::HandleAnalogAlarm(const vms::link::AnalogAlarmReply& reply)
 void TfrmAlarmi::HandleDigitalTriggers(const vms::link::DigitalInputs& reply)
 {
     m_digitalRead->end();
+    for (QLineEdit* edit : {edDebounceDelayDIN1, edDebounceDelayDIN2, edDebounceDelayDIN3})
+        showValueRead(edit);
     cbDINTr1->setChecked(reply[0].trigger);
     cbDINTr2->setChecked(reply[1].trigger);
     cbDINTr3->setChecked(reply[2].trigger);
@@ -448,6 +501,7 @@ void TfrmAlarmi::HandleSmsText(const vms::link::SmsText& reply)
     // The index comes from the device: only a known one names a control.
     if (QLineEdit* edit = smsTextEdit(reply.index)) {
         edit->setText(QString::fromStdU16String(reply.text));
+        edit->setProperty(kReadText, edit->text());
         forgetText(edit, "placeholderText");
         edit->setPlaceholderText({});
         edit->setEnabled(true);
@@ -464,11 +518,12 @@ void TfrmAlarmi::showNotRead(QLineEdit* edit)
 {
     // Not an old text that looks fresh; empty, it is not written either.
     edit->clear();
+    edit->setProperty(kReadText, QVariant());
     keepText(edit, "placeholderText", "vms::windows::TfrmAlarmi", QT_TR_NOOP("nije pročitano"));
     edit->setEnabled(false);
 }
 
-QString TfrmAlarmi::endChain()
+QString TfrmAlarmi::endChain(const QString& why)
 {
     const int total = kLastSmsText + 1 - m_chainFirst;
     const int read = std::clamp(SMSNumbReadPointer - m_chainFirst, 0, total);
@@ -480,7 +535,7 @@ QString TfrmAlarmi::endChain()
     m_chainBusy.reset();
     gaSMSGauge1->hide();
     gaSMSGauge2->hide();
-    return tr("Nema odgovora iz uređaja: ") +
+    return why +
            readCountText(read, total, tr("poruke", "one"), tr("poruke", "few"),
                          tr("poruka", "many")) +
            QLatin1Char('.');
@@ -494,7 +549,8 @@ void TfrmAlarmi::startChain(std::uint8_t first, Gauge* gauge, int maximum)
     // The request goes first: the unit works on it while the gauge is set up.
     MainForm->SendRequest(requests::getSmsText(first));
     if (m_chainWatchdog == nullptr)
-        m_chainWatchdog = new ReadWatchdog(this, [this] { return endChain(); });
+        m_chainWatchdog =
+            new ReadWatchdog(this, [this](const QString& why) { return endChain(why); });
     m_chainWatchdog->arm();
     // A write started meanwhile would send texts not read yet.
     m_chainBusy.reset();
@@ -601,9 +657,14 @@ void TfrmAlarmi::writeSmsTexts(
     const std::function<void(std::uint8_t)>& progress)
 {
     m_smsWriting = true;
+    lbWriteNote->clear();
     vms::settings::DeviceSettings target;
     std::vector<vms::settings::Item> items;
+    // Texts the user emptied: never sent, so the unit keeps the old ones.
+    QStringList keptOld;
     for (const auto& [index, edit] : texts) {
+        if (edit->text().isEmpty() && !edit->property(kReadText).toString().isEmpty())
+            keptOld << smsTextName(edit);
         target.smsTexts[index] = edit->text().toStdU16String();
         items.push_back({vms::settings::Group::SmsTexts, index});
     }
@@ -619,8 +680,15 @@ void TfrmAlarmi::writeSmsTexts(
             return smsTextName(smsTextEdit(static_cast<std::uint8_t>(item.index)));
         });
     m_smsWriting = false;
-    if (!stopped.isEmpty())
+    if (!stopped.isEmpty()) {
         dialogs().information(this, stopped);
+        return;
+    }
+    showWriteHeld(lbWriteNote, false);
+    if (!keptOld.isEmpty())
+        dialogs().warning(this, tr("Prazan tekst se ne šalje: uređaj i dalje čuva stari tekst "
+                                   "za: %1.")
+                                    .arg(keptOld.join(QStringLiteral(", "))));
 }
 
 void TfrmAlarmi::SetSMSsClick()

@@ -131,6 +131,8 @@ public:
     QPushButton* SetSMSs = nullptr;
     Gauge* gaSMSGauge1 = nullptr;
     QLabel* sLabel9 = nullptr;
+    // Tells quietly that the last write held.
+    QLabel* lbWriteNote = nullptr;
 
     void btGetAnalogAlarmSettingsClick();
     void btSetAnalogAlarmSettingsClick();
@@ -163,8 +165,12 @@ private:
     // The name the user knows a text by, for messages.
     QString smsTextName(const QLineEdit* edit) const;
     // Ends a running chain; texts from the pointer on are shown as not read.
-    QString endChain();
+    QString endChain(const QString& why);
     static void showNotRead(QLineEdit* edit);
+    // The groups shown are no unit's: their read failed, or another unit
+    // came into use.
+    void forgetAnalogAlarm();
+    void forgetDigitalTriggers();
 
     std::uint8_t m_chainFirst = 0;
     Gauge* m_chainGauge = nullptr;

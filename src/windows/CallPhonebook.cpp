@@ -6,7 +6,9 @@
 #include "windows/Forms.h"
 #include "windows/ReadWatchdog.h"
 #include "windows/Retranslate.h"
+#include "windows/SettingNames.h"
 #include "windows/StateTexts.h"
+#include "windows/WriteBatch.h"
 #include "windows/widgets/Gauge.h"
 
 #include "link/NumberText.h"
@@ -107,13 +109,22 @@ TfrmCallPhonebook::TfrmCallPhonebook(QWidget* parent) : QWidget(parent, Qt::Wind
             &TfrmCallPhonebook::btnSetOnePhonebookRecordClick);
     connect(btnPhonebookCancel, &QPushButton::clicked, this,
             &TfrmCallPhonebook::btnPhonebookCancelClick);
-    m_watchdog = new ReadWatchdog(this, [this] {
+    m_watchdog = new ReadWatchdog(this, [this](const QString& why) {
         const int read = endRead();
-        return tr("Nema odgovora iz uređaja: ") +
+        return why +
                readCountText(read, vms::link::kPhonebookSize, tr("zapisa", "one"),
                              tr("zapisa", "few"), tr("zapisa", "many")) +
                QLatin1Char('.');
     });
+    if (MainForm != nullptr)
+        connect(MainForm, &TMainForm::unitChanged, this, [this] {
+            // The last unit's records are not this one's, nor to be written to it.
+            for (int row = 0; row < Grid1->rowCount(); ++row)
+                showRowRead(row, false);
+            for (QLineEdit* edit : {edGSMCallNumber, edCallNapomena})
+                edit->clear();
+            cbCallNmbrAktivan->setChecked(false);
+        });
     connect(Grid1, &QTableWidget::currentCellChanged, this,
             [this](int row, int column, int, int) { Grid1ColRowChanged(column, row); });
     connect(Grid1->verticalHeader(), &QHeaderView::sectionClicked, this,
@@ -200,6 +211,9 @@ void TfrmCallPhonebook::buildPanel()
     side->addSpacing(12);
     side->addLayout(fields);
     side->addWidget(btnSetOnePhonebookRecord);
+    lbWriteNote = makeWriteNote(p);
+    lbWriteNote->setWordWrap(true);
+    side->addWidget(lbWriteNote);
     side->addStretch(1);
 
     auto* layout = new QHBoxLayout(p);
@@ -452,22 +466,36 @@ void TfrmCallPhonebook::btnSetOnePhonebookRecordClick()
     entry.note = note.toStdU16String();
     entry.active = cbCallNmbrAktivan->isChecked();
 
-    // A second click while this write waits would take this acknowledgement
-    // for its own.
-    bool acknowledged = false;
     // A write ends a running read: its own read-back takes the pointer.
     if (m_watchdog->armed()) {
         m_watchdog->disarm();
         m_reading.reset();
         btnPhonebookCancel->setVisible(false);
     }
+    QString failed;
     {
+        // A second click while this write waits would take this
+        // acknowledgement for its own.
         const BusyControls busy{btnSetOnePhonebookRecord};
-        WaitForOk = true;
-        MainForm->SendRequest(vms::link::requests::setPhonebookRecord(index, entry));
-        acknowledged = MainForm->WaitForAcknowledge(WaitForOk);
+        lbWriteNote->clear();
+        vms::settings::DeviceSettings target;
+        target.phonebook[index] = entry;
+        failed = runWriteBatch(
+            target, {{vms::settings::Group::Phonebook, index}},
+            [this](vms::settings::Item, bool) { WaitForOk = true; }, shownItemName);
     }
-    if (!acknowledged || MainForm->CurrentDevice() == nullptr)
+    // Cut by an unplug, the unit may still have kept it: the message says
+    // what is known. One record left unanswered is told as ever.
+    if (!failed.isEmpty()) {
+        if (MainForm->CurrentDevice() == nullptr)
+            dialogs().warning(this, failed);
+        else
+            dialogs().information(this, QCoreApplication::translate("vms::windows::TMainForm",
+                                                                    "Nema odgovora iz uredjaja!"));
+        return;
+    }
+    showWriteHeld(lbWriteNote, false);
+    if (MainForm->CurrentDevice() == nullptr)
         return;
 
     // Read the record back so the grid shows what the device now holds.

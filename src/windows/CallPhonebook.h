@@ -53,6 +53,8 @@ public:
     QLineEdit* edCallNapomena = nullptr;
     QLabel* sLabel5 = nullptr;
     QPushButton* btnSetOnePhonebookRecord = nullptr;
+    // Tells quietly that the last write held.
+    QLabel* lbWriteNote = nullptr;
 
     // Chained read: the next index to request and the last one (inclusive).
     std::uint16_t GSMCallPhoneBookReadPointer = 0;

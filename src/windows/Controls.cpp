@@ -1,4 +1,5 @@
 #include "windows/Controls.h"
+#include "windows/Retranslate.h"
 
 #include "windows/Dialogs.h"
 
@@ -196,8 +197,10 @@ namespace
 const char* const kDeviceButton = "vmsDeviceButton";
 const char* const kOwnToolTip = "vmsOwnToolTip";
 const char* const kBusy = "vmsBusy";
+const char* const kUnitOnly = "vmsUnitOnly";
 
 bool g_deviceInUse = false;
+bool g_fileInUse = false;
 
 std::vector<QPointer<QAbstractButton>>& deviceButtons()
 {
@@ -212,7 +215,10 @@ bool isBusy(const QWidget* control)
 
 void applyDeviceInUse(QAbstractButton* button)
 {
-    if (g_deviceInUse) {
+    if (g_deviceInUse && g_fileInUse && button->property(kUnitOnly).toBool()) {
+        button->setToolTip(QCoreApplication::translate("Controls", "Nije moguće na fajlu"));
+        button->setEnabled(false);
+    } else if (g_deviceInUse) {
         button->setToolTip(button->property(kOwnToolTip).toString());
         // A button held by a running action is given back by that action.
         if (!isBusy(button))
@@ -225,6 +231,18 @@ void applyDeviceInUse(QAbstractButton* button)
 
 } // namespace
 
+void showValueNotRead(QLineEdit* edit)
+{
+    edit->clear();
+    keepText(edit, "placeholderText", "Controls", QT_TRANSLATE_NOOP("Controls", "nije pročitano"));
+}
+
+void showValueRead(QLineEdit* edit)
+{
+    forgetText(edit, "placeholderText");
+    edit->setPlaceholderText({});
+}
+
 void markDeviceButton(QAbstractButton* button)
 {
     button->setProperty(kDeviceButton, true);
@@ -235,9 +253,16 @@ void markDeviceButton(QAbstractButton* button)
     applyDeviceInUse(button);
 }
 
-void showDeviceInUse(bool inUse)
+void markUnitButton(QAbstractButton* button)
+{
+    button->setProperty(kUnitOnly, true);
+    markDeviceButton(button);
+}
+
+void showDeviceInUse(bool inUse, bool file)
 {
     g_deviceInUse = inUse;
+    g_fileInUse = inUse && file;
     for (const QPointer<QAbstractButton>& button : deviceButtons())
         if (button)
             applyDeviceInUse(button);
@@ -265,10 +290,16 @@ bool deviceInUseShown()
     return g_deviceInUse;
 }
 
+bool fileInUseShown()
+{
+    return g_fileInUse;
+}
+
 void setControlEnabled(QWidget* control, bool enabled)
 {
     const bool deviceButton = control->property(kDeviceButton).toBool();
-    control->setEnabled(enabled && (!deviceButton || g_deviceInUse));
+    const bool refused = g_fileInUse && control->property(kUnitOnly).toBool();
+    control->setEnabled(enabled && (!deviceButton || g_deviceInUse) && !refused);
 }
 
 BusyControls::BusyControls(std::initializer_list<QWidget*> controls)

@@ -59,6 +59,12 @@ void showTextFit(QLineEdit* edit, std::size_t maxChars = 0);
 // Keeps showTextFit in step while the user types.
 void watchTextFit(QLineEdit* edit, std::size_t maxChars = 0);
 
+// A value the window does not know of the unit in use: empty, with the
+// hint "nije pročitano", so that no other unit's value passes for this one's.
+void showValueNotRead(QLineEdit* edit);
+// The value was read: the hint goes.
+void showValueRead(QLineEdit* edit);
+
 struct NamedField {
     QLineEdit* edit = nullptr;
     QString name; // as the window calls the field in its messages
@@ -101,9 +107,15 @@ private:
 // prisutan", while no unit is in use. Its handler still tests the unit, for
 // a click that lands as the unit goes.
 void markDeviceButton(QAbstractButton* button);
-// Called by the main window when a unit comes into use or goes.
-void showDeviceInUse(bool inUse);
+// A device button that acts on the unit itself (its relay, its restart):
+// also disabled, with the tooltip "Nije moguće na fajlu", while the unit in
+// use is a settings file.
+void markUnitButton(QAbstractButton* button);
+// Called by the main window when a unit comes into use or goes, or a file
+// becomes the unit in use.
+void showDeviceInUse(bool inUse, bool file = false);
 bool deviceInUseShown();
+bool fileInUseShown();
 bool isDeviceButton(const QAbstractButton* button);
 // A device button's own tooltip, shown while a unit is in use; its enabled
 // state is left alone.

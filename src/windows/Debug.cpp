@@ -111,6 +111,13 @@ TfrmDebug::TfrmDebug(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(sEdit1, &QLineEdit::textChanged, this, &TfrmDebug::sEdit1Change);
     markDeviceButton(btSendSMS);
     connect(btSendSMS, &QPushButton::clicked, this, &TfrmDebug::btSendSMSClick);
+    // The values come with each status: without one lately they are stale.
+    if (MainForm != nullptr)
+        connect(MainForm, &TMainForm::valuesFresh, this, [this](bool fresh) {
+            for (QLineEdit* edit :
+                 {sEdit1, sEdit2, sEdit3, sEdit4, sEdit5, sEdit6, sEdit7, sEdit8, sEdit9})
+                edit->setEnabled(fresh);
+        });
 }
 
 void TfrmDebug::changeEvent(QEvent* event)

@@ -222,8 +222,11 @@ TMainForm::TMainForm(vms::hid::platform::Platform& platform, vms::hid::MainThrea
 
     // No unit is in use until the first scan finds one.
     showDeviceInUse(false);
-    for (QAbstractButton* b : {btRele1Togle, btResetToBoot, btGetStatus, btHIDInfo})
+    for (QAbstractButton* b : {btGetStatus, btHIDInfo})
         markDeviceButton(b);
+    // A file has no relay to switch and no firmware to restart.
+    for (QAbstractButton* b : {btRele1Togle, btResetToBoot})
+        markUnitButton(b);
 
     connect(StatusBar1, &StatusBar::doubleClicked, this, &TMainForm::StatusBar1DblClick);
     connect(btRele1Togle, &QPushButton::clicked, this, &TMainForm::btRele1TogleClick);
@@ -478,6 +481,8 @@ void TMainForm::closeEvent(QCloseEvent* event)
         return;
     }
     QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        emit closed();
 }
 
 void TMainForm::updateUnitChoice()
@@ -593,18 +598,42 @@ bool TMainForm::HidCtlEnumerate(vms::hid::THidDevice* HidDev, int Idx)
     return m_connection->Enumerate(HidDev, Idx);
 }
 
+QString TMainForm::unitKey() const
+{
+    const vms::hid::THidDevice* device = DeviceInUse();
+    if (device == nullptr)
+        return {};
+    const QString path = QString::fromStdString(device->PnPInfo().DevicePath());
+    const std::u16string serial = SerialInUse();
+    // A serial tells a unit wherever it is plugged; without one only the
+    // same interface, never away, is surely the same unit.
+    return serial.empty() ? QStringLiteral("path:") + path
+                          : QStringLiteral("serial:") + toQString(serial);
+}
+
 void TMainForm::HidCtlDeviceChange()
 {
+    const QString before = unitKey();
     emit deviceChanging();
     m_connection->DeviceChange();
+    const QString now = unitKey();
+    const bool sameUnit = !now.isEmpty() && now == m_lastUnit &&
+                          (now.startsWith(QStringLiteral("serial:")) || now == before);
     // The first status of the unit just found need not wait for the next
     // tick; asked only now, it goes to the interface the scan settled on.
     if (CurrentDevice() != nullptr && cbGetStatusAuto->isChecked())
         btGetStatusClick();
-    showDeviceInUse(DeviceInUse() != nullptr);
+    showDeviceInUse(DeviceInUse() != nullptr, FileInUse());
     updateUnitChoice();
     updateTitle();
     emit deviceChanged();
+    if (!now.isEmpty() && !sameUnit) {
+        // The first unit finds the windows empty: nothing of another to drop.
+        const bool first = m_lastUnit.isEmpty();
+        m_lastUnit = now;
+        if (!first)
+            emit unitChanged();
+    }
 }
 
 void TMainForm::HidCtlArrival(vms::hid::THidDevice* HidDev)
@@ -1081,6 +1110,7 @@ void TMainForm::showPresence(Presence presence)
     const bool fresh = presence == Presence::Present;
     for (QWidget* value : valueControls())
         value->setEnabled(fresh);
+    emit valuesFresh(fresh);
 }
 
 void TMainForm::clearValues()
@@ -1111,8 +1141,8 @@ void TMainForm::Timer1Timer()
 {
     if (TimeOut > 0)
         --TimeOut;
-    if (deviceInUseShown() != (DeviceInUse() != nullptr))
-        showDeviceInUse(DeviceInUse() != nullptr);
+    if (deviceInUseShown() != (DeviceInUse() != nullptr) || fileInUseShown() != FileInUse())
+        showDeviceInUse(DeviceInUse() != nullptr, FileInUse());
 
     // A unit that takes requests but has said nothing for this long has
     // stopped answering, though it is still there.

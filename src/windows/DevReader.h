@@ -246,6 +246,13 @@ signals:
     // The devices have been opened anew after a change; the unit in use, if
     // any, is the one found now.
     void deviceChanged();
+    // Whether the values from the status are fresh: a status came lately.
+    void valuesFresh(bool fresh);
+    // The main window has closed: the program ends with it.
+    void closed();
+    // Another unit (or file) than the last one in use has come into use:
+    // what the windows show of the last one is no longer the unit's.
+    void unitChanged();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -299,6 +306,10 @@ private:
     // Runs from the first status request after the last reply of any kind.
     QElapsedTimer m_unanswered;
     bool m_delivering = false; // inside ShowRead
+    // Which unit is in use, as far as telling units apart goes; empty with none.
+    QString unitKey() const;
+    // The last unit in use, kept while it is away.
+    QString m_lastUnit;
     // Firmware texts by serial and path, shown in the choice once known.
     std::map<std::pair<std::u16string, std::string>, QString> m_firmware;
 };

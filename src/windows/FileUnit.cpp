@@ -4,6 +4,8 @@
 #include "device/ImitationDevice.h"
 #include "link/CommandFrame.h"
 #include "link/Replies.h"
+#include "link/TextCodec.h"
+#include "link/Transliteration.h"
 #include "protocol/SettingsSession.h"
 
 #include <QDateTime>
@@ -115,6 +117,22 @@ void JoinedPlatform::processChanges()
     m_system.processChanges();
 }
 
+std::string firmwareBytes(const std::string& utf8)
+{
+    // The unit answers one byte per character: the file's UTF-8 goes out as
+    // those characters, a letter past U+00FF in its usual replacement or as
+    // '?', so that the window shows the file's text, cut by characters.
+    const std::u16string text = vms::link::transliterate(vms::link::fromUtf8(utf8));
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size())
+            ++i; // the pair stands for one character
+        bytes.push_back(c <= 0xFF && c != 0 ? static_cast<char>(c) : '?');
+    }
+    return bytes;
+}
+
 std::variant<std::unique_ptr<FileUnit>, vms::settings::FileError>
 FileUnit::open(const std::filesystem::path& path, vms::hid::platform::virt::VirtualBus& bus,
                std::u16string serial)
@@ -129,8 +147,11 @@ FileUnit::open(const std::filesystem::path& path, vms::hid::platform::virt::Virt
     unit->m_serial = std::move(serial);
     unit->m_info = file.device;
     unit->m_device = std::make_shared<vms::device::ImitationDevice>();
+    // A formatted unit given the file: what the file leaves empty (an SMS
+    // text is never sent empty) reads empty, not as the imitation's samples.
+    unit->m_device->setMemory(vms::device::Memory{});
     if (!file.device.firmware.empty())
-        unit->m_device->setFirmwareText(file.device.firmware);
+        unit->m_device->setFirmwareText(firmwareBytes(file.device.firmware));
 
     // Written as the windows would write a unit, so that what they read is
     // what a unit holding this file answers.

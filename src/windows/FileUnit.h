@@ -53,6 +53,9 @@ private:
     vms::hid::platform::Platform& m_extra;
 };
 
+// The firmware text of a file as the unit's bytes: one per character.
+std::string firmwareBytes(const std::string& utf8);
+
 class FileUnit
 {
 public:

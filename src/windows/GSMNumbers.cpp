@@ -87,14 +87,21 @@ TfrmGSMNumbers::TfrmGSMNumbers(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(btGSMNRead, &QPushButton::clicked, this, &TfrmGSMNumbers::btGSMNReadClick);
     connect(btGSMNWrite, &QPushButton::clicked, this, &TfrmGSMNumbers::btGSMNWriteClick);
 
-    m_watchdog = new ReadWatchdog(this, [this] {
+    m_watchdog = new ReadWatchdog(this, [this](const QString& why) {
         const int read = GSMNumbReadPointer;
         endRead(read);
-        return tr("Nema odgovora iz uređaja: ") +
+        return why +
                readCountText(read, vms::link::kGsmNumberCount, tr("broja", "one"),
                              tr("broja", "few"), tr("brojeva", "many")) +
                QLatin1Char('.');
     });
+
+    if (MainForm != nullptr)
+        connect(MainForm, &TMainForm::unitChanged, this, [this] {
+            // The last unit's numbers: not this one's, and not to be written to it.
+            for (QLineEdit* edit : edits())
+                showNotRead(edit);
+        });
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -106,6 +113,8 @@ TfrmGSMNumbers::TfrmGSMNumbers(QWidget* parent) : QWidget(parent, Qt::Window)
     layout->addWidget(sGauge1);
     layout->addStretch(1);
     layout->addLayout(buttons);
+    lbWriteNote = makeWriteNote(this);
+    layout->addWidget(lbWriteNote);
 }
 
 TfrmGSMNumbers::~TfrmGSMNumbers() = default;
@@ -240,6 +249,7 @@ void TfrmGSMNumbers::btGSMNWriteClick()
     // from inside them would interleave with this one and could overwrite
     // numbers the user has not sent yet.
     m_writing = true;
+    lbWriteNote->clear();
     const BusyControls busy{btGSMNRead, btGSMNWrite};
     sGauge1->show();
 
@@ -267,6 +277,8 @@ void TfrmGSMNumbers::btGSMNWriteClick()
     m_writing = false;
     if (!stopped.isEmpty())
         dialogs().information(this, stopped);
+    else
+        showWriteHeld(lbWriteNote, false);
 }
 
 } // namespace vms::windows

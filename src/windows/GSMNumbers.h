@@ -41,6 +41,8 @@ public:
     Gauge* sGauge1 = nullptr;
     QPushButton* btGSMNRead = nullptr;
     QPushButton* btGSMNWrite = nullptr;
+    // Tells quietly that the last write held.
+    QLabel* lbWriteNote = nullptr;
 
     // Next number to request in a chained read; 6 or more once it is over.
     std::uint8_t GSMNumbReadPointer = 0;

@@ -6,6 +6,7 @@
 #include "windows/Forms.h"
 #include "windows/ReadWatchdog.h"
 #include "windows/Retranslate.h"
+#include "windows/WriteBatch.h"
 
 #include "link/NumberText.h"
 #include "link/Requests.h"
@@ -54,12 +55,17 @@ TfrmIzlazi::TfrmIzlazi(QWidget* parent) : QWidget(parent, Qt::Window)
     buttons->addWidget(btReadRelayDelay);
     buttons->addWidget(btSetRelayDelay);
     grid->addLayout(buttons, 2, 0, 1, 2);
+    lbWriteNote = makeWriteNote(this);
+    grid->addWidget(lbWriteNote, 3, 0, 1, 2);
     grid->setColumnStretch(0, 1);
-    grid->setRowStretch(3, 1);
+    grid->setRowStretch(4, 1);
 
     for (QAbstractButton* b : {btReadRelayDelay, btSetRelayDelay})
         markDeviceButton(b);
-    m_read = new SingleRead(btReadRelayDelay);
+    m_read = new SingleRead(btReadRelayDelay, [this] { showValueNotRead(edRelayDelay); });
+    if (MainForm != nullptr)
+        connect(MainForm, &TMainForm::unitChanged, this,
+                [this] { showValueNotRead(edRelayDelay); });
     connect(btReadRelayDelay, &QPushButton::clicked, this, &TfrmIzlazi::btReadRelayDelayClick);
     connect(btSetRelayDelay, &QPushButton::clicked, this, &TfrmIzlazi::btSetRelayDelayClick);
 }
@@ -89,7 +95,16 @@ void TfrmIzlazi::btSetRelayDelayClick()
     }
     if (MainForm == nullptr || MainForm->CurrentDevice() == nullptr)
         return;
-    MainForm->SendRequest(vms::link::requests::setRelayPeriod(static_cast<std::uint8_t>(period)));
+    // Read back: the unit does not answer this write, and silence is no success.
+    vms::settings::DeviceSettings target;
+    target.relayPeriod = static_cast<std::uint8_t>(period);
+    lbWriteNote->clear();
+    const BusyControls busy{btReadRelayDelay, btSetRelayDelay};
+    const QString failed = writeGroup(target, vms::settings::Group::RelayPeriod);
+    if (failed.isEmpty())
+        showWriteHeld(lbWriteNote, true);
+    else
+        dialogs().warning(this, failed);
 }
 
 void TfrmIzlazi::changeEvent(QEvent* event)
@@ -102,6 +117,7 @@ void TfrmIzlazi::changeEvent(QEvent* event)
 void TfrmIzlazi::HandleRelayPeriod(const vms::link::RelayPeriod& reply)
 {
     m_read->end();
+    showValueRead(edRelayDelay);
     edRelayDelay->setText(QString::number(reply.period));
 }
 

@@ -25,6 +25,8 @@ public:
     QLabel* sLabel2 = nullptr;
     QPushButton* btReadRelayDelay = nullptr;
     QPushButton* btSetRelayDelay = nullptr;
+    // Tells quietly that the last write held.
+    QLabel* lbWriteNote = nullptr;
 
     void btReadRelayDelayClick();
     void btSetRelayDelayClick();

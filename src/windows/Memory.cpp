@@ -7,6 +7,7 @@
 #include "windows/Retranslate.h"
 #include "windows/widgets/Gauge.h"
 
+#include "hid/HidControllerClass.h"
 #include "link/Requests.h"
 #include "link/Settings.h"
 
@@ -119,6 +120,44 @@ TfrmMemory::TfrmMemory(QWidget* parent) : QWidget(parent, Qt::Window)
     layout->addWidget(Grid1, 1);
     layout->addLayout(buttons);
     resize(minimumSizeHint().width(), 520);
+
+    showSaveBin();
+    if (MainForm != nullptr) {
+        connect(MainForm, &TMainForm::deviceChanging, this, [this] { m_unitBefore = unitKey(); });
+        connect(MainForm, &TMainForm::deviceChanged, this, [this] {
+            if (unitKey().isEmpty() || unitKey() != m_unitBefore)
+                dropImage();
+        });
+    }
+}
+
+QString TfrmMemory::unitKey() const
+{
+    const vms::hid::THidDevice* device = MainForm != nullptr ? MainForm->DeviceInUse() : nullptr;
+    if (device == nullptr)
+        return {};
+    return toQString(MainForm->SerialInUse()) + QLatin1Char('\n') +
+           QString::fromStdString(device->PnPInfo().DevicePath());
+}
+
+void TfrmMemory::dropImage()
+{
+    m_imageWhole = false;
+    const QSignalBlocker quiet(Grid1->model());
+    for (int row = 0; row < Grid1->rowCount(); ++row)
+        for (int column = 0; column < Grid1->columnCount(); ++column)
+            if (QTableWidgetItem* item = Grid1->item(row, column))
+                item->setText({});
+    Grid1->viewport()->update();
+    showSaveBin();
+}
+
+void TfrmMemory::showSaveBin()
+{
+    const bool can = m_imageWhole && !m_reading && !m_formatted;
+    btSaveBin->setEnabled(can);
+    btSaveBin->setToolTip(
+        can || m_reading || m_formatted ? QString() : tr("Prvo pročitajte celu memoriju uređaja."));
 }
 
 void TfrmMemory::btReadMemoryClick()
@@ -126,6 +165,7 @@ void TfrmMemory::btReadMemoryClick()
     if (MainForm->CurrentDevice() == nullptr)
         return;
     MemReadPointer = 0;
+    m_imageWhole = false;
     // The request goes first: the unit works on it while the gauge is set up.
     MainForm->SendRequest(vms::link::requests::getMemoryPage(0));
     MainForm->ReceiveMemoryPacketTimeOut = kPageTimeOut;
@@ -154,8 +194,8 @@ void TfrmMemory::EndRead()
     btReadMemoryCancel->hide();
     m_reading.reset();
     m_formatted.reset();
-    for (QWidget* button : {btReadMemory, btSaveBin})
-        setControlEnabled(button, true);
+    setControlEnabled(btReadMemory, true);
+    showSaveBin();
 }
 
 void TfrmMemory::btReadMemoryCancelClick()
@@ -207,7 +247,10 @@ void TfrmMemory::HandleMemoryPage(const vms::link::MemoryPage& reply)
         showPage(reply.page, reply.bytes);
         sGauge1->hide();
         btReadMemoryCancel->hide();
+        // Only the last page of a read makes the image whole, not a stray one.
+        m_imageWhole = m_imageWhole || m_reading != nullptr;
         m_reading.reset();
+        showSaveBin();
         MainForm->ReceiveMemoryPacketTimeOut = 0;
     }
 }
@@ -250,6 +293,8 @@ void TfrmMemory::changeEvent(QEvent* event)
 
 void TfrmMemory::btSaveBinClick()
 {
+    if (!m_imageWhole)
+        return;
     Dialogs::SaveOptions options;
     options.title = tr("Save BIN");
     options.directory = QDir::currentPath();
@@ -257,7 +302,7 @@ void TfrmMemory::btSaveBinClick()
     options.defaultSuffix = QStringLiteral("bin");
     options.confirmOverwrite = false;
     const QString fileName = dialogs().saveFileName(this, options);
-    if (fileName.isEmpty())
+    if (fileName.isEmpty() || !m_imageWhole)
         return;
 
     saveFile(this, fileName,
@@ -277,6 +322,7 @@ void TfrmMemory::btFormatMemoryClick()
     if (MainForm->CurrentDevice() == nullptr)
         return;
     MainForm->SendRequest(vms::link::requests::formatMemory());
+    dropImage();
     // Held, so that the unit coming back after the format does not enable
     // them: only the end of a read does.
     if (!m_formatted)

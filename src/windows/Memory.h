@@ -57,8 +57,16 @@ private:
     void setCell(int row, int column, const QString& text);
     void showPage(std::uint16_t page, std::span<const std::uint8_t> bytes);
 
+    // The image may be saved only when it is a whole read of the unit in
+    // use: not a part, not an older unit's, not from before a format.
+    void dropImage();
+    void showSaveBin();
+    QString unitKey() const;
+
     std::unique_ptr<BusyControls> m_reading;
     std::unique_ptr<BusyControls> m_formatted;
+    bool m_imageWhole = false;
+    QString m_unitBefore; // the unit in use before a change of devices
 };
 
 } // namespace vms::windows

@@ -13,7 +13,8 @@
 namespace vms::windows
 {
 
-ReadWatchdog::ReadWatchdog(QWidget* window, std::function<QString()> expired, int ticks)
+ReadWatchdog::ReadWatchdog(QWidget* window, std::function<QString(const QString&)> expired,
+                           int ticks)
     : QObject(window), m_window(window), m_expired(std::move(expired)), m_patience(ticks)
 {
 }
@@ -24,6 +25,16 @@ void ReadWatchdog::arm()
     // their constructors ran: the tick is joined at the first read.
     if (!m_connected && MainForm != nullptr) {
         connect(MainForm, &TMainForm::ticked, this, &ReadWatchdog::tick);
+        // A unit pulled out is not a unit that stopped answering: the read
+        // ends at once, and says so.
+        connect(MainForm, &TMainForm::deviceChanged, this, [this] {
+            if (armed() && MainForm->DeviceInUse() == nullptr)
+                end(tr("Uređaj je izvučen: "));
+        });
+        connect(MainForm, &TMainForm::unitChanged, this, [this] {
+            if (armed())
+                end(tr("Uređaj je promenjen: "));
+        });
         m_connected = true;
     }
     // A new request of the read: its wait starts over, as for a new item.
@@ -40,8 +51,13 @@ void ReadWatchdog::tick()
 {
     if (m_patience.tick(1) != vms::protocol::Patience::Verdict::GiveUp)
         return;
+    end(tr("Nema odgovora iz uređaja: "));
+}
+
+void ReadWatchdog::end(const QString& why)
+{
     m_patience.answered();
-    const QString text = m_expired();
+    const QString text = m_expired(why);
     if (text.isEmpty())
         return;
     QTimer::singleShot(0, m_window, [window = QPointer<QWidget>(m_window), text] {
@@ -49,13 +65,15 @@ void ReadWatchdog::tick()
     });
 }
 
-SingleRead::SingleRead(QWidget* button)
+SingleRead::SingleRead(QWidget* button, std::function<void()> notRead)
     // A child of the window, not of the button: it lets go of the button
     // while the button is whole.
-    : QObject(button->window()), m_button(button),
-      m_watchdog(new ReadWatchdog(button->window(), [this] {
+    : QObject(button->window()), m_button(button), m_notRead(std::move(notRead)),
+      m_watchdog(new ReadWatchdog(button->window(), [this](const QString& why) {
           end();
-          return tr("Nema odgovora iz uređaja: podešavanja nisu pročitana.");
+          if (m_notRead)
+              m_notRead();
+          return why + tr("podešavanja nisu pročitana.");
       }))
 {
 }

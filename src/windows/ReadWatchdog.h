@@ -23,8 +23,11 @@ class ReadWatchdog : public QObject
 {
     Q_OBJECT
 public:
-    // `expired` ends the read and returns the message to show (none if empty).
-    ReadWatchdog(QWidget* window, std::function<QString()> expired, int ticks = 20);
+    // `expired` ends the read and returns the message to show (none if
+    // empty), which begins with `why`: the unit did not answer, was pulled
+    // out, or another unit came into use while the read waited.
+    ReadWatchdog(QWidget* window, std::function<QString(const QString& why)> expired,
+                 int ticks = 20);
 
     void arm();
     void disarm();
@@ -32,21 +35,23 @@ public:
 
 private:
     void tick();
+    void end(const QString& why);
 
     QWidget* m_window;
-    std::function<QString()> m_expired;
+    std::function<QString(const QString&)> m_expired;
     vms::protocol::Patience m_patience;
     bool m_connected = false;
 };
 
 // A read of one reply started by a button: the button rests while the read
 // waits, and a read that gets no answer ends with one message; the fields
-// keep what they showed, as the user may have typed it.
+// keep what they showed, as the user may have typed it, unless `notRead`
+// is given: it then shows them as not read.
 class SingleRead : public QObject
 {
     Q_OBJECT
 public:
-    explicit SingleRead(QWidget* button);
+    explicit SingleRead(QWidget* button, std::function<void()> notRead = {});
     ~SingleRead() override;
 
     // Right after the request is sent.
@@ -56,6 +61,7 @@ public:
 
 private:
     QWidget* m_button;
+    std::function<void()> m_notRead;
     ReadWatchdog* m_watchdog;
     std::unique_ptr<BusyControls> m_busy;
 };

@@ -2,12 +2,15 @@
 
 #include "windows/DevReader.h"
 #include "windows/Forms.h"
+#include "windows/SettingNames.h"
 
 #include "protocol/SettingsSession.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QLabel>
 #include <QMetaObject>
+#include <QTime>
 
 namespace vms::windows
 {
@@ -28,9 +31,9 @@ bool unitThere()
 QString runWriteBatch(const vms::settings::DeviceSettings& target,
                       const std::vector<vms::settings::Item>& items,
                       const std::function<void(vms::settings::Item, bool sent)>& reached,
-                      const std::function<QString(vms::settings::Item)>& name)
+                      const std::function<QString(vms::settings::Item)>& name, bool readBack)
 {
-    Session session = Session::write(target, items, false);
+    Session session = Session::write(target, items, readBack);
     const auto& results = session.results();
     std::size_t shown = 0;
     QEventLoop loop;
@@ -87,8 +90,19 @@ QString runWriteBatch(const vms::settings::DeviceSettings& target,
         loop.exec();
     showReached();
 
-    if (session.outcome() == vms::protocol::Outcome::Done)
-        return {};
+    QStringList kept;
+    QStringList notKept;
+    for (const auto& result : results)
+        (result.state == State::Mismatch ? notKept : kept) << name(result.item);
+    if (session.outcome() == vms::protocol::Outcome::Done) {
+        if (notKept.isEmpty())
+            return {};
+        return QCoreApplication::translate(
+                   "Controls", "Uređaj nije zadržao upisanu vrednost: %1.\nUpisano: %2.")
+            .arg(notKept.join(QStringLiteral(", ")),
+                 kept.isEmpty() ? QCoreApplication::translate("Controls", "ništa")
+                                : kept.join(QStringLiteral(", ")));
+    }
     const std::optional<vms::settings::Item> inFlight = session.inFlight();
     QStringList written;
     QStringList notSent;
@@ -96,7 +110,17 @@ QString runWriteBatch(const vms::settings::DeviceSettings& target,
     for (const auto& result : results) {
         switch (result.state) {
         case State::Written:
+            // Read back, it is confirmed only once the read-back came.
+            if (readBack && inFlight == result.item)
+                unconfirmed = name(result.item);
+            else
+                written << name(result.item);
+            break;
+        case State::Verified:
             written << name(result.item);
+            break;
+        case State::Mismatch:
+            unconfirmed = name(result.item);
             break;
         case State::Failed:
             unconfirmed = name(result.item);
@@ -110,14 +134,33 @@ QString runWriteBatch(const vms::settings::DeviceSettings& target,
         case State::NotWritable:
             break;
         case State::Read:
-        case State::Verified:
-        case State::Mismatch:
-            // Not in a batch: nothing is read back.
             break;
         }
     }
     return batchStoppedText(session.outcome() == vms::protocol::Outcome::Lost, written, unconfirmed,
                             notSent);
+}
+
+QString writeGroup(const vms::settings::DeviceSettings& target, vms::settings::Group group)
+{
+    return runWriteBatch(
+        target, {{group, 0}}, [](vms::settings::Item, bool) {}, shownItemName, true);
+}
+
+QLabel* makeWriteNote(QWidget* window)
+{
+    auto* note = new QLabel(window);
+    note->setObjectName(QStringLiteral("lbWriteNote"));
+    note->setTextFormat(Qt::PlainText);
+    return note;
+}
+
+void showWriteHeld(QLabel* note, bool readBack)
+{
+    const QString time = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    note->setText(
+        readBack ? QCoreApplication::translate("Controls", "Upisano i provereno u %1.").arg(time)
+                 : QCoreApplication::translate("Controls", "Upisano i potvrđeno u %1.").arg(time));
 }
 
 // The texts keep the context "Controls", where they were first translated.

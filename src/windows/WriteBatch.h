@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+class QLabel;
+class QWidget;
+
 #include <functional>
 #include <vector>
 
@@ -18,12 +21,24 @@ namespace vms::windows
 //
 // `reached` is called for each item as the batch comes to it, with `sent`
 // false for an empty SMS text, which is never sent; `name` gives an item's
-// name as shown. Returns the one message for a batch that stopped, or an
-// empty text.
+// name as shown. With `readBack` each item is read back after it is sent,
+// for the writes the unit does not acknowledge: silence is no success.
+// Returns the one message for a batch that stopped or a value the unit did
+// not keep, or an empty text when every item held.
 QString runWriteBatch(const vms::settings::DeviceSettings& target,
                       const std::vector<vms::settings::Item>& items,
                       const std::function<void(vms::settings::Item, bool sent)>& reached,
-                      const std::function<QString(vms::settings::Item)>& name);
+                      const std::function<QString(vms::settings::Item)>& name,
+                      bool readBack = false);
+
+// One group written from its window's fields and read back; the event loop
+// runs meanwhile. Empty when it held, else the one message to show.
+QString writeGroup(const vms::settings::DeviceSettings& target, vms::settings::Group group);
+
+// The quiet line under a window's buttons that tells a write held, with
+// its time: no box to click away when all went well.
+QLabel* makeWriteNote(QWidget* window);
+void showWriteHeld(QLabel* note, bool readBack);
 
 // The message for a batch that stopped: what the unit confirmed, the item it
 // did not confirm, and what was not sent.

@@ -712,8 +712,8 @@ void AlarmiTest::silentReadsEndWithOneMessage()
     vms::device::Faults silent;
     silent.silent = true;
 
-    // A single read: the button rests while it waits, and the fields keep
-    // what they showed, as the user may have typed it.
+    // A single read: the button rests while it waits, and the fields show
+    // that they were not read.
     tool.device->setFaults(silent);
     w->btGetAnalogAlarmSettingsClick();
     QVERIFY(!w->btGetAnalogAlarmSettings->isEnabled());
@@ -721,7 +721,9 @@ void AlarmiTest::silentReadsEndWithOneMessage()
     QCOMPARE(tool.dialogs.messages[0].text,
              QStringLiteral("Nema odgovora iz uređaja: podešavanja nisu pročitana."));
     QVERIFY(w->btGetAnalogAlarmSettings->isEnabled());
-    QCOMPARE(w->edANAlarmMaxVal->text(), QStringLiteral("12"));
+    // Not an old value that looks read.
+    QCOMPARE(w->edANAlarmMaxVal->text(), QString());
+    QCOMPARE(w->edANAlarmMaxVal->placeholderText(), QStringLiteral("nije pročitano"));
 
     // The chain of texts: answered up to a point, then silent.
     tool.device->setFaults({});

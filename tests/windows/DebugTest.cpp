@@ -159,6 +159,13 @@ void DebugTest::statusReportsFillTheEditsAndKeepTheLastName()
     QTRY_COMPARE_WITH_TIMEOUT(debug->sEdit1->text(), QStringLiteral("0"), 5000);
     QCOMPARE(debug->sEdit8->text(), QStringLiteral("STATE_GSM_SIGNAL"));
     QCOMPARE(debug->sEdit2->text(), QStringLiteral("0"));
+
+    // Silent for a while: the values stay, greyed as the dashboard's are,
+    // until the next status.
+    QTRY_VERIFY_WITH_TIMEOUT(!debug->sEdit1->isEnabled(), 5000);
+    QCOMPARE(debug->sEdit1->text(), QStringLiteral("0"));
+    tool.bus.input(id, statusReport(3));
+    QTRY_VERIFY_WITH_TIMEOUT(debug->sEdit1->isEnabled() && debug->sEdit9->isEnabled(), 5000);
 }
 
 void DebugTest::testSms_data()

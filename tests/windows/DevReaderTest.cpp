@@ -25,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -852,11 +853,12 @@ void DevReaderTest::timerCountsDownAndWatchesMemoryRead()
         "Doslo je do greske pri citanju memorije, molimo da citanje pokrenete ponovo.");
     QTRY_COMPARE_WITH_TIMEOUT(tool.dialogs.count(QStringLiteral("information"), text), 1, 1000);
     QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
-    // With no unit in use the read button rests; saving needs no unit.
+    // With no unit in use the read button rests; a read that stalled left
+    // no image to save.
     QVERIFY(!vms::windows::frmMemory->btReadMemory->isEnabled());
     QCOMPARE(vms::windows::frmMemory->btReadMemory->toolTip(),
              QStringLiteral("Uređaj nije prisutan"));
-    QVERIFY(vms::windows::frmMemory->btSaveBin->isEnabled());
+    QVERIFY(!vms::windows::frmMemory->btSaveBin->isEnabled());
     QVERIFY(vms::windows::frmMemory->sGauge1->isHidden());
 
     // No device: red, disabled, and "Automatic" sends nothing.
@@ -966,6 +968,24 @@ void DevReaderTest::gaugeClampsToItsRange()
     }
     gauge.setProgress(9);
     QCOMPARE(gauge.text(), QStringLiteral("100%"));
+
+    // Disabled, it is greyed even where the style keeps its highlight for a
+    // disabled widget, as Windows' palette does.
+    QPalette blue = gauge.palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        blue.setColor(group, QPalette::Highlight, QColor(0, 120, 215));
+    gauge.setPalette(blue);
+    gauge.resize(120, 20);
+    const auto blueShown = [&gauge] {
+        const QImage image = gauge.grab().toImage();
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, image.height() / 2) == QColor(0, 120, 215))
+                return true;
+        return false;
+    };
+    QVERIFY(blueShown());
+    gauge.setEnabled(false);
+    QVERIFY(!blueShown());
 }
 
 void DevReaderTest::deviceTheUserMayNotOpenHasAStateOfItsOwn()
@@ -1174,8 +1194,8 @@ void DevReaderTest::deviceButtonsRestWhileNoUnitIsInUse()
         QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
         QCOMPARE(b->toolTip(), QStringLiteral("Uređaj nije prisutan"));
     }
-    // Buttons that need no unit stay as they were.
-    QVERIFY(vms::windows::frmMemory->btSaveBin->isEnabled());
+    // Buttons that need no unit stay as they were; nothing was read to save.
+    QVERIFY(!vms::windows::frmMemory->btSaveBin->isEnabled());
     QVERIFY(vms::windows::frmADSettings->btADCalcKN->isEnabled());
 
     // A click that lands as the unit goes does nothing and says nothing.

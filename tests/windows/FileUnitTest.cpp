@@ -3,6 +3,7 @@
 
 #include "Harness.h"
 
+#include "windows/Alarmi.h"
 #include "windows/CallPhonebook.h"
 #include "windows/FileUnit.h"
 #include "windows/GSMNumbers.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -96,11 +98,13 @@ class FileUnitTest : public QObject
 
 private slots:
     void fileBecomesTheUnitInUseAndTheRealUnitRests();
+    void theWindowsShowTheFileAsItIs();
     void editedInTheWindowsTheFileDiffersInExactlyThoseValues();
     void unchangedFileRoundTrips();
     void badFileOpensNothing();
     void failedSaveKeepsTheFileAndTheChangesUnsaved();
     void closingAsksAndReturnsToTheUnit();
+    void closingTheMainWindowAsksThenEndsTheProgram();
 };
 
 void FileUnitTest::fileBecomesTheUnitInUseAndTheRealUnitRests()
@@ -133,6 +137,41 @@ void FileUnitTest::fileBecomesTheUnitInUseAndTheRealUnitRests()
     QTRY_VERIFY_WITH_TIMEOUT(vms::windows::frmGSMNumbers->sGauge1->isHidden(), 5000);
     QCOMPARE(vms::windows::frmGSMNumbers->edGSMN1->text(), QStringLiteral("+381641234567"));
     QCOMPARE(desk.tool.device->receivedCount(), before);
+}
+
+// What the file holds, and nothing of the imitation behind it: its empty
+// SMS texts, its firmware text by characters, its name as plain text.
+void FileUnitTest::theWindowsShowTheFileAsItIs()
+{
+    Desk desk;
+    QVERIFY(desk.form != nullptr);
+    vms::settings::SettingsFile file = sampleFile();
+    file.settings.smsTexts = {};
+    // 60 characters, 62 bytes: a cut by bytes would split the last "č".
+    file.device.firmware = std::string(58, 'x') + "čč";
+    const QString name = desk.dir.filePath(QStringLiteral("<b>x<font color=red>.vmset.json"));
+    vms::settings::writeSettingsFile(fsPath(name), file);
+    QVERIFY(desk.open(name));
+    TMainForm* form = desk.form;
+
+    QTRY_COMPARE_WITH_TIMEOUT(form->StatusBar1->panelText(1),
+                              QStringLiteral("Fajl: <b>x<font color=red>.vmset.json — bez uređaja"),
+                              2000);
+    for (const QLabel* panel : form->StatusBar1->findChildren<QLabel*>())
+        QCOMPARE(panel->textFormat(), Qt::PlainText);
+
+    form->btFirmwareInfoClick();
+    QTRY_COMPARE_WITH_TIMEOUT(form->lbFirmwareInfo->text(),
+                              QString(58, QLatin1Char('x')) + QStringLiteral("cc"), 2000);
+
+    vms::windows::TfrmAlarmi* alarmi = vms::windows::frmAlarmi;
+    alarmi->edSMSDIN1_UP->setText(QStringLiteral("staro"));
+    alarmi->GetSMSsClick();
+    QTRY_VERIFY_WITH_TIMEOUT(alarmi->gaSMSGauge1->isHidden(), 5000);
+    QVERIFY(desk.tool.dialogs.messages.empty());
+    for (const QLineEdit* edit : {alarmi->edSMSDIN1_UP, alarmi->edSMSDIN2_UP, alarmi->edSMSDIN3_UP,
+                                  alarmi->edSMSDIN1_DN, alarmi->edSMSDIN2_DN, alarmi->edSMSDIN3_DN})
+        QCOMPARE(edit->text(), QString());
 }
 
 void FileUnitTest::editedInTheWindowsTheFileDiffersInExactlyThoseValues()
@@ -284,6 +323,35 @@ void FileUnitTest::closingAsksAndReturnsToTheUnit()
     QCOMPARE(contents(desk.name), original);
     QVERIFY(!desk.form->actSaveFile->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(countCode(*desk.tool.device, 'G', 'S') >= 1, 5000);
+}
+
+void FileUnitTest::closingTheMainWindowAsksThenEndsTheProgram()
+{
+    Desk desk;
+    QVERIFY(desk.open(desk.name));
+    desk.form->show();
+    vms::windows::frmGSMNumbers->show();
+    vms::windows::frmGSMNumbers->btGSMNReadClick();
+    QTRY_VERIFY_WITH_TIMEOUT(vms::windows::frmGSMNumbers->sGauge1->isHidden(), 5000);
+    vms::windows::frmGSMNumbers->edGSMN2->setText(QStringLiteral("0602"));
+    vms::windows::frmGSMNumbers->btGSMNWriteClick();
+    QTRY_VERIFY_WITH_TIMEOUT(desk.form->OpenedFile()->modified(), 2000);
+    QSignalSpy closed(desk.form, &TMainForm::closed);
+
+    // Otkaži, the default: nothing ends.
+    desk.tool.dialogs.messages.clear();
+    QVERIFY(!desk.form->close());
+    QCOMPARE(desk.tool.dialogs.messages.size(), std::size_t{1});
+    QCOMPARE(desk.tool.dialogs.messages[0].kind, QStringLiteral("unsaved"));
+    QCOMPARE(closed.count(), 0);
+    QVERIFY(desk.form->isVisible());
+
+    // Odbaci: the main window closes and says so once, with a settings
+    // window still open, for the program to end on.
+    desk.tool.dialogs.unsavedAnswers = {vms::windows::Dialogs::Unsaved::Discard};
+    QVERIFY(desk.form->close());
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(vms::windows::frmGSMNumbers->isVisible());
 }
 
 QTEST_MAIN(FileUnitTest)

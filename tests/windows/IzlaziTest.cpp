@@ -134,11 +134,16 @@ void IzlaziTest::write()
         QCOMPARE(tool.dialogs.messages[0].kind, kind);
         QCOMPARE(tool.dialogs.messages[0].text, message);
     }
-    QCOMPARE(form->edRelayDelay->text(), text); // the user's value stays to be corrected
-    // Writes are synchronous: whatever was sent is counted by now.
-    QCOMPARE(vms::windows::MainForm->TxCnt - before, sentPeriod < 0 ? 0u : 1u);
-    if (sentPeriod < 0)
+    if (sentPeriod < 0) {
+        QCOMPARE(form->edRelayDelay->text(), text); // the user's value stays to be corrected
+        QCOMPARE(vms::windows::MainForm->TxCnt, before);
         return;
+    }
+    // The write is read back before the click ends: the field shows what
+    // the unit holds, and the quiet line says it held.
+    QCOMPARE(vms::windows::MainForm->TxCnt - before, 2u);
+    QCOMPARE(form->edRelayDelay->text(), QString::number(sentPeriod));
+    QVERIFY(form->lbWriteNote->text().startsWith(QStringLiteral("Upisano i provereno u ")));
 
     QTRY_COMPARE_WITH_TIMEOUT(countCode(*tool.device, 'S', 'O'), 1, 5000);
     const std::vector<std::uint8_t> report = lastReport(*tool.device, 'S', 'O');

@@ -107,6 +107,19 @@ QByteArray image(const TMainForm* main)
                       static_cast<qsizetype>(main->MemSaveBuffer.size()));
 }
 
+// A whole read of the unit's memory: the one image "Save BIN" saves.
+bool readWhole(TfrmMemory* form)
+{
+    form->btReadMemoryClick();
+    return QTest::qWaitFor([form] { return form->btSaveBin->isEnabled(); }, 30000);
+}
+
+QString firstCell(const TfrmMemory* form)
+{
+    const QTableWidgetItem* item = form->Grid1->item(0, 0);
+    return item != nullptr ? item->text() : QString();
+}
+
 QByteArray fileContent(const QString& path)
 {
     QFile file(path);
@@ -136,6 +149,8 @@ private slots:
     void format_data();
     void format();
     void noDeviceReadAndFormatDoNothing();
+    void aWholeReadIsDroppedWhenTheUnitChanges_data();
+    void aWholeReadIsDroppedWhenTheUnitChanges();
 };
 
 void MemoryTest::windowLooksAsGiven()
@@ -364,7 +379,8 @@ void MemoryTest::stalledReadTripsWatchdogOnce()
 
     QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
     QVERIFY(form->btReadMemory->isEnabled());
-    QVERIFY(form->btSaveBin->isEnabled());
+    // A part of the memory is no image of it.
+    QVERIFY(!form->btSaveBin->isEnabled());
     QVERIFY(form->sGauge1->isHidden());
     QCOMPARE(main->ReceiveMemoryPacketTimeOut, std::uint8_t{0}); // disarmed: no second message
     // Ended: a page that comes late does not start the read again.
@@ -389,17 +405,25 @@ void MemoryTest::stalledReadTripsWatchdogOnce()
 
 void MemoryTest::saveWritesTheWholeImage()
 {
-    Tool tool(false); // saving needs no device
-    TMainForm* main = tool.start();
+    Tool tool;
+    QVERIFY(tool.startQuiet());
+    TMainForm* main = vms::windows::MainForm;
     TfrmMemory* form = shownWindow();
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("image.bin"));
 
-    // Nothing read yet: 4096 zero bytes.
+    // Nothing read yet: nothing to save, and the button says why.
+    QVERIFY(!form->btSaveBin->isEnabled());
+    QVERIFY(!form->btSaveBin->toolTip().isEmpty());
+    form->btSaveBinClick();
+    QVERIFY(tool.dialogs.saveRequests.empty());
+
+    QVERIFY(readWhole(form));
     tool.dialogs.saveNames.push_back(path);
     QTest::mouseClick(form->btSaveBin, Qt::LeftButton);
-    QCOMPARE(fileContent(path), QByteArray(4096, '\0'));
+    const vms::device::Memory memory = tool.device->memory();
+    QCOMPARE(fileContent(path), QByteArray(reinterpret_cast<const char*>(memory.data()), 4096));
 #ifndef Q_OS_WIN
     // The image holds phone numbers: a new file is the owner's only.
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
@@ -447,9 +471,10 @@ void MemoryTest::failedSaveIsReported()
     QFETCH(QString, name);
     QFETCH(QString, reason);
 
-    Tool tool(false);
-    tool.start();
+    Tool tool;
+    QVERIFY(tool.startQuiet());
     TfrmMemory* form = shownWindow();
+    QVERIFY(readWhole(form));
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
     const QString path = dir.filePath(name);
@@ -475,9 +500,10 @@ void MemoryTest::fullDiskKeepsTheEarlierImage()
 #ifdef Q_OS_WIN
     QSKIP("a full disk is made with a file size limit, which Windows does not have");
 #else
-    Tool tool(false);
-    tool.start();
+    Tool tool;
+    QVERIFY(tool.startQuiet());
     TfrmMemory* form = shownWindow();
+    QVERIFY(readWhole(form));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("image.bin"));
     {
@@ -529,7 +555,7 @@ void MemoryTest::format()
         QVERIFY(earlierWritesLogged(tool));
         QCOMPARE(countCode(*tool.device, 'S', 'F'), 0);
         QVERIFY(form->btReadMemory->isEnabled());
-        QVERIFY(form->btSaveBin->isEnabled());
+        QVERIFY(!form->btSaveBin->isEnabled());
         return;
     }
 
@@ -569,7 +595,7 @@ void MemoryTest::noDeviceReadAndFormatDoNothing()
 
     QVERIFY(tool.dialogs.messages.empty());
     QVERIFY(form->sGauge1->isHidden());
-    QVERIFY(form->btSaveBin->isEnabled());
+    QVERIFY(!form->btSaveBin->isEnabled());
     QCOMPARE(main->ReceiveMemoryPacketTimeOut, std::uint8_t{0});
     QCOMPARE(main->TxCnt, 0u);
     QCOMPARE(tool.device->receivedCount(), std::size_t{0});
@@ -592,7 +618,7 @@ void MemoryTest::prekiniEndsTheReadWithoutAMessage()
     QVERIFY(form->sGauge1->isHidden());
     QVERIFY(form->btReadMemoryCancel->isHidden());
     QVERIFY(form->btReadMemory->isEnabled());
-    QVERIFY(form->btSaveBin->isEnabled());
+    QVERIFY(!form->btSaveBin->isEnabled());
     QCOMPARE(main->ReceiveMemoryPacketTimeOut, std::uint8_t{0});
     // Nothing more is asked for, and the watchdog says nothing.
     QTest::qWait(300);
@@ -600,6 +626,56 @@ void MemoryTest::prekiniEndsTheReadWithoutAMessage()
     QTest::qWait(300);
     QCOMPARE(countCode(*tool.device, 'G', 'M'), asked);
     QVERIFY(tool.dialogs.messages.empty());
+}
+
+void MemoryTest::aWholeReadIsDroppedWhenTheUnitChanges_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("another USB device comes") << QStringLiteral("mouse") << true;
+    QTest::newRow("the unit is unplugged") << QStringLiteral("unplug") << false;
+    QTest::newRow("unplugged and back") << QStringLiteral("replug") << false;
+    QTest::newRow("the memory is formatted") << QStringLiteral("format") << false;
+}
+
+// What the dump shows and "Save BIN" saves is the memory of the unit in use
+// as read whole; after a change it may no longer be.
+void MemoryTest::aWholeReadIsDroppedWhenTheUnitChanges()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, kept);
+
+    Tool tool;
+    QVERIFY(tool.startQuiet());
+    TMainForm* main = vms::windows::MainForm;
+    TfrmMemory* form = shownWindow();
+    tool.device->setFormatDownTime(std::chrono::milliseconds(300));
+    QVERIFY(readWhole(form));
+    QVERIFY(!firstCell(form).isEmpty());
+
+    if (change == QStringLiteral("mouse")) {
+        tool.bus.plug(harness::mouseProfile());
+        QTRY_VERIFY_WITH_TIMEOUT(lines(main->HistoryListBox).count() >= 1 &&
+                                     lines(main->HistoryListBox).last().startsWith("Arrival"),
+                                 5000);
+    } else if (change == QStringLiteral("unplug") || change == QStringLiteral("replug")) {
+        tool.bus.unplug(tool.deviceId);
+        QTRY_VERIFY_WITH_TIMEOUT(main->CurrentDevice() == nullptr, 5000);
+        if (change == QStringLiteral("replug")) {
+            tool.deviceId = tool.bus.plug(harness::veltranoProfile(tool.device));
+            QTRY_VERIFY_WITH_TIMEOUT(main->CurrentDevice() != nullptr, 5000);
+        }
+    } else {
+        tool.dialogs.confirmAnswers.push_back(true);
+        form->btFormatMemoryClick();
+    }
+
+    QCOMPARE(form->btSaveBin->isEnabled(), kept);
+    QCOMPARE(firstCell(form).isEmpty(), !kept);
+    if (!kept) {
+        form->btSaveBinClick();
+        QVERIFY(tool.dialogs.saveRequests.empty());
+    }
 }
 
 QTEST_MAIN(MemoryTest)

@@ -53,14 +53,19 @@ void Gauge::paintEvent(QPaintEvent* event)
     const auto done = static_cast<double>(value() - minimum()) / span;
     QRect filled = inside;
     filled.setWidth(static_cast<int>(done * inside.width() + 0.5));
-    painter.fillRect(filled, colours.brush(QPalette::Highlight));
+    // Greyed means stale on every style: some keep their highlight colour
+    // for a disabled widget, and a blue bar would pass for a live value.
+    const bool live = isEnabled();
+    painter.fillRect(filled, live ? colours.brush(QPalette::Highlight)
+                                  : colours.brush(QPalette::Disabled, QPalette::Mid));
 
     if (!isTextVisible())
         return;
     // The text changes colour where the bar ends, as the style's does.
     const QString shown = text();
     painter.setClipRect(filled);
-    painter.setPen(colours.color(QPalette::HighlightedText));
+    painter.setPen(live ? colours.color(QPalette::HighlightedText)
+                        : colours.color(QPalette::Disabled, QPalette::Text));
     painter.drawText(inside, Qt::AlignCenter, shown);
     painter.setClipRegion(QRegion(inside).subtracted(filled));
     painter.setPen(colours.color(QPalette::Text));

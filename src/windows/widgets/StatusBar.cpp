@@ -18,6 +18,8 @@ StatusBar::StatusBar(const std::vector<int>& panelWidths, QWidget* parent) : QSt
         panel->setFrameShape(QFrame::StyledPanel);
         panel->setFrameShadow(QFrame::Sunken);
         panel->setContentsMargins(3, 0, 3, 0);
+        // A file's name is shown as it is, never as markup.
+        panel->setTextFormat(Qt::PlainText);
         // A label whose size is not fixed asks its bar, and the window, to
         // lay out again at every change of text: the counters change ten
         // times a second.
