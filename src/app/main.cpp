@@ -249,9 +249,11 @@ int main(int argc, char* argv[])
     if (!positionGiven)
         vms::windows::placeMainWindow();
     // The settings windows are windows of their own: without this, one left
-    // open would keep the program, and its polling, alive.
-    QObject::connect(vms::windows::MainForm, &vms::windows::TMainForm::closed, &app,
-                     &QCoreApplication::quit, Qt::QueuedConnection);
+    // open would keep the program, and its polling, alive. Not quit(): it
+    // asks every window to close first, and gives up when one does not.
+    QObject::connect(
+        vms::windows::MainForm, &vms::windows::TMainForm::closed, &app,
+        [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     vms::windows::MainForm->show();
     return QApplication::exec();
 }
