@@ -152,6 +152,9 @@ QLabel* makeWriteNote(QWidget* window)
     auto* note = new QLabel(window);
     note->setObjectName(QStringLiteral("lbWriteNote"));
     note->setTextFormat(Qt::PlainText);
+    // It told of the last unit's write.
+    if (MainForm != nullptr)
+        QObject::connect(MainForm, &TMainForm::unitChanged, note, &QLabel::clear);
     return note;
 }
 

@@ -216,6 +216,7 @@ void UnitKnowledgeTest::aChangeOfUnitLeavesNoValueOfTheLastOne()
         QVERIFY(!frmGSMNumbers->edGSMN1->isEnabled());
         QCOMPARE(frmIzlazi->edRelayDelay->placeholderText(), QStringLiteral("nije pročitano"));
         QVERIFY(!frmMemory->btSaveBin->isEnabled());
+        QVERIFY(frmCallPhonebook->lbWriteNote->text().isEmpty());
     }
     QVERIFY(hub.tool.dialogs.messages.empty());
 }
