@@ -433,7 +433,8 @@ void TfrmCallPhonebook::btnSetOnePhonebookRecordClick()
         return;
     }
     if (!offerKeepableTexts(
-            this, {{edGSMCallNumber, tr("Broj telefona")}, {edCallNapomena, tr("Napomena")}}))
+            this, {{edGSMCallNumber, tr("Broj telefona"), vms::link::kPhonebookNumberMaxChars},
+                   {edCallNapomena, tr("Napomena"), vms::link::kPhonebookNoteMaxChars}}))
         return;
     const QString number = edGSMCallNumber->text();
     const QString note = edCallNapomena->text();

@@ -45,7 +45,7 @@ void ReadWatchdog::tick()
     if (text.isEmpty())
         return;
     QTimer::singleShot(0, m_window, [window = QPointer<QWidget>(m_window), text] {
-        dialogs().information(window, text);
+        dialogs().warning(window, text);
     });
 }
 

@@ -10,6 +10,7 @@
 #include "windows/Izlazi.h"
 #include "windows/Memory.h"
 #include "windows/SettingsFile.h"
+#include "windows/TitleFit.h"
 #ifdef VMS_WITH_TREND
 #include "windows/Trend.h"
 #endif
@@ -242,7 +243,10 @@ void showSettingsWindow(QWidget* window)
         // window will get the same one from the window manager.
         const QMargins frame = MainForm != nullptr ? frameOf(MainForm) : assumedFrame();
         const QSize minimum = smallestSize(window);
-        window->resize(fittedSize(preferredSize(window), minimum, available, frame));
+        // Wide enough for the whole title where the screen has the room.
+        const QSize preferred =
+            preferredSize(window).expandedTo({titleBarWidth(window->windowTitle()), 0});
+        window->resize(fittedSize(preferred, minimum, available, frame));
 
         int cascade = 0;
         for (QWidget* other : QApplication::topLevelWidgets())
