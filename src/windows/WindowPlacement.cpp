@@ -1,6 +1,7 @@
 #include "windows/WindowPlacement.h"
 
 #include "windows/ADSettings.h"
+#include "windows/Cascade.h"
 #include "windows/Alarmi.h"
 #include "windows/CallPhonebook.h"
 #include "windows/Debug.h"
@@ -18,19 +19,23 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 namespace vms::windows
 {
 namespace
 {
 
-// Marks the windows showSettingsWindow has placed; the cascade counts them.
+// Marks the windows showSettingsWindow has placed.
 const char* const kPlaced = "vmsPlaced";
+// The settings windows in the order they were last opened.
+std::vector<QPointer<QWidget>> g_opened;
 const char* const kClosesOnEscape = "vmsClosesOnEscape";
 
 class EscapeCloses final : public QObject
@@ -248,14 +253,14 @@ void showSettingsWindow(QWidget* window)
             preferredSize(window).expandedTo({titleBarWidth(window->windowTitle()), 0});
         window->resize(fittedSize(preferred, minimum, available, frame));
 
-        int cascade = 0;
-        for (QWidget* other : QApplication::topLevelWidgets())
-            if (other != window && other->isVisible() && other->property(kPlaced).toBool())
-                ++cascade;
+        std::vector<QRect> open;
+        for (const QPointer<QWidget>& other : g_opened)
+            if (other != nullptr && other != window && other->isVisible())
+                open.push_back(other->frameGeometry());
         const QSize frameSize = window->size().grownBy(frame);
         if (MainForm != nullptr && MainForm->isVisible()) {
-            const QRect placed = settingsFrame(MainForm->frameGeometry(), frameSize,
-                                               minimum.grownBy(frame), available, cascade);
+            const QRect placed = cascadeFrame(MainForm->frameGeometry(), frameSize,
+                                              minimum.grownBy(frame), available, open);
             window->resize(placed.size().shrunkBy(frame));
             // A window larger than asked (its minimum) still stays on screen.
             const QSize kept = window->size().grownBy(frame);
@@ -265,6 +270,13 @@ void showSettingsWindow(QWidget* window)
             window->move(centred(frameSize, available));
         }
     }
+    // The last one opened is last: the next one opens offset from it.
+    g_opened.erase(std::remove_if(g_opened.begin(), g_opened.end(),
+                                  [window](const QPointer<QWidget>& w) {
+                                      return w == nullptr || w == window;
+                                  }),
+                   g_opened.end());
+    g_opened.emplace_back(window);
     window->show();
     window->raise();
     window->activateWindow();

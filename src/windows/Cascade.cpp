@@ -1,0 +1,67 @@
+#include "windows/Cascade.h"
+
+#include "windows/WindowPlacement.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace vms::windows
+{
+namespace
+{
+
+// A corner this close to an open window's would show nothing of that one
+// but a sliver.
+bool onTheSpotOfAny(const QRect& frame, const std::vector<QRect>& open, int step)
+{
+    return std::any_of(open.begin(), open.end(), [&](const QRect& other) {
+        return std::abs(other.left() - frame.left()) < step &&
+               std::abs(other.top() - frame.top()) < step;
+    });
+}
+
+} // namespace
+
+QRect cascadeFrame(const QRect& mainFrame, QSize preferred, QSize minimum, const QRect& available,
+                   const std::vector<QRect>& open, int step)
+{
+    const QRect first = settingsFrame(mainFrame, preferred, minimum, available, 0, step);
+    if (open.empty())
+        return first;
+    // Clear of the dashboard only where the first window could be.
+    const bool clearOfMain = !first.intersects(mainFrame);
+    const auto fits = [&](const QRect& frame) {
+        return available.contains(frame) && (!clearOfMain || !frame.intersects(mainFrame)) &&
+               !onTheSpotOfAny(frame, open, step);
+    };
+
+    // Down and away from the dashboard.
+    const int outward = first.left() >= mainFrame.right() ? step : -step;
+    std::vector<QRect> candidates;
+    const QRect& last = open.back();
+    candidates.emplace_back(last.topLeft() + QPoint(outward, step), first.size());
+    // Then down the dashboard's side again, further out for each round that
+    // meets the screen's bottom.
+    const int rounds = std::max(1, available.width() / step);
+    for (int round = 0; round < rounds; ++round) {
+        for (const int x : {first.left() + round * 2 * outward, first.left() - round * 2 * outward})
+            for (int y = first.top(); y == first.top() || y + first.height() <= available.bottom() + 1;
+                 y += step)
+                candidates.emplace_back(QPoint(x, y), first.size());
+    }
+    for (const QRect& candidate : candidates)
+        if (fits(candidate))
+            return candidate;
+    // A window too large for the screen's room: at least its corner apart
+    // from the others', with its title bar on the screen.
+    for (const QRect& candidate : candidates)
+        if (!onTheSpotOfAny(candidate, open, step) && available.contains(candidate.topLeft()) &&
+            candidate.right() <= available.right() &&
+            candidate.top() + step <= available.bottom())
+            return candidate;
+    // A crowded screen: the cascade by count, as far as it goes.
+    return settingsFrame(mainFrame, preferred, minimum, available, static_cast<int>(open.size()),
+                         step);
+}
+
+} // namespace vms::windows
