@@ -45,8 +45,8 @@ QRect cascadeFrame(const QRect& mainFrame, QSize preferred, QSize minimum, const
     const int rounds = std::max(1, available.width() / step);
     for (int round = 0; round < rounds; ++round) {
         for (const int x : {first.left() + round * 2 * outward, first.left() - round * 2 * outward})
-            for (int y = first.top(); y == first.top() || y + first.height() <= available.bottom() + 1;
-                 y += step)
+            for (int y = first.top();
+                 y == first.top() || y + first.height() <= available.bottom() + 1; y += step)
                 candidates.emplace_back(QPoint(x, y), first.size());
     }
     for (const QRect& candidate : candidates)
@@ -56,8 +56,7 @@ QRect cascadeFrame(const QRect& mainFrame, QSize preferred, QSize minimum, const
     // from the others', with its title bar on the screen.
     for (const QRect& candidate : candidates)
         if (!onTheSpotOfAny(candidate, open, step) && available.contains(candidate.topLeft()) &&
-            candidate.right() <= available.right() &&
-            candidate.top() + step <= available.bottom())
+            candidate.right() <= available.right() && candidate.top() + step <= available.bottom())
             return candidate;
     // A crowded screen: the cascade by count, as far as it goes.
     return settingsFrame(mainFrame, preferred, minimum, available, static_cast<int>(open.size()),

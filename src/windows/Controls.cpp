@@ -145,8 +145,8 @@ QString replacementTooLong(const QString& text, std::size_t maxChars)
     const QString kept = QString::fromStdU16String(vms::link::transliterate(text.toStdU16String()));
     if (!firstUnkeepableLetter(kept).isEmpty() || static_cast<std::size_t>(kept.size()) <= maxChars)
         return {};
-    return QCoreApplication::translate("Controls",
-                                       "„%1” bi se upisalo kao „%2”, %3 znakova, a staje najviše %4.")
+    return QCoreApplication::translate(
+               "Controls", "„%1” bi se upisalo kao „%2”, %3 znakova, a staje najviše %4.")
         .arg(text, kept)
         .arg(kept.size())
         .arg(maxChars);
@@ -194,8 +194,7 @@ bool offerKeepableTexts(QWidget* parent, const std::vector<NamedField>& fields)
         // A letter with no replacement: the caller refuses the write.
         if (!firstUnkeepableLetter(kept).isEmpty())
             return true;
-        if (const QString tooLong = replacementTooLong(typed, field.maxChars);
-            !tooLong.isEmpty()) {
+        if (const QString tooLong = replacementTooLong(typed, field.maxChars); !tooLong.isEmpty()) {
             dialogs().warning(parent, field.name + QStringLiteral(": ") + tooLong);
             return false;
         }

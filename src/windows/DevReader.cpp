@@ -386,7 +386,7 @@ bool TMainForm::refuseWhileHeld()
     if (!m_deviceHeld)
         return false;
     dialogs().warning(this, tr("Sačekajte da se završi radnja sa fajlom "
-                                   "podešavanja."));
+                               "podešavanja."));
     return true;
 }
 
@@ -543,7 +543,7 @@ void TMainForm::cbUnitsActivated(int index)
         updateUnitChoice();
         if (m_deviceHeld)
             dialogs().warning(this, tr("Uređaj se ne može promeniti dok radnja "
-                                           "sa fajlom podešavanja traje."));
+                                       "sa fajlom podešavanja traje."));
         return;
     }
     m_connection->Choose(unit.serial, unit.path);
@@ -804,9 +804,9 @@ bool TMainForm::WaitForAcknowledge(const bool& waitForOk)
         // Sleeps until the next event: a reply, a timer tick, user input.
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (waitForOk && TimeOut == 0) {
-            dialogs().warning(
-                QApplication::activeWindow() != nullptr ? QApplication::activeWindow() : this,
-                tr("Nema odgovora iz uredjaja!"));
+            dialogs().warning(QApplication::activeWindow() != nullptr ? QApplication::activeWindow()
+                                                                      : this,
+                              tr("Nema odgovora iz uredjaja!"));
             break;
         }
     }
@@ -1167,8 +1167,8 @@ void TMainForm::Timer1Timer()
             // acknowledged write's TimeOut would stand still.
             QTimer::singleShot(0, frmMemory, [] {
                 dialogs().warning(frmMemory, tr("Doslo je do greske pri citanju "
-                                                    "memorije, molimo da citanje "
-                                                    "pokrenete ponovo."));
+                                                "memorije, molimo da citanje "
+                                                "pokrenete ponovo."));
             });
         }
     }

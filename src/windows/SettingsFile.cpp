@@ -120,8 +120,7 @@ QString orDash(const std::string& text)
 
 } // namespace
 
-TfrmSettingsFile::TfrmSettingsFile(QWidget* parent)
-    : QWidget(parent, Qt::Window)
+TfrmSettingsFile::TfrmSettingsFile(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmSettingsFile"));
     keepText(this, "windowTitle", this, QT_TR_NOOP("Podešavanja u fajl"));

@@ -608,10 +608,10 @@ void TfrmTrend::btTrendCsvClick()
             return;
         }
         // A line, not a box: nothing went wrong.
-        lbTrendCsv->setText(tr("Snimanje je zaustavljeno u %1: „%2”, izveštaja u fajlu: %3.")
-                                .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")),
-                                     name)
-                                .arg(m_recorder.reports()));
+        lbTrendCsv->setText(
+            tr("Snimanje je zaustavljeno u %1: „%2”, izveštaja u fajlu: %3.")
+                .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), name)
+                .arg(m_recorder.reports()));
         lbTrendCsv->setToolTip(QDir::toNativeSeparators(path));
         return;
     }
@@ -623,8 +623,8 @@ void TfrmTrend::btTrendCsvClick()
         if (const QString serial = fileNamePart(toQString(MainForm->SerialInUse()));
             !serial.isEmpty())
             proposed += QLatin1Char('-') + serial;
-    proposed += QLatin1Char('-') + QDate::currentDate().toString(Qt::ISODate) +
-                QStringLiteral(".csv");
+    proposed +=
+        QLatin1Char('-') + QDate::currentDate().toString(Qt::ISODate) + QStringLiteral(".csv");
     Dialogs::SaveOptions options;
     options.title = tr("Snimi CSV");
     options.directory = QDir(lastFolder(FileKind::Trend)).filePath(proposed);

@@ -1,9 +1,9 @@
 #include "windows/WindowPlacement.h"
 
 #include "windows/ADSettings.h"
-#include "windows/Cascade.h"
 #include "windows/Alarmi.h"
 #include "windows/CallPhonebook.h"
+#include "windows/Cascade.h"
 #include "windows/Debug.h"
 #include "windows/DevReader.h"
 #include "windows/Forms.h"

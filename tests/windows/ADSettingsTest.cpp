@@ -493,9 +493,9 @@ void ADSettingsTest::writeTextSixWaitsOnAlarmWindowFlag()
     silent.onlyFor = vms::device::Code{'S', 'P'};
     tool.device->setFaults(silent);
     QTest::mouseClick(w->sBitBtn2, Qt::LeftButton);
-    QCOMPARE(tool.dialogs.count(QStringLiteral("warning"),
-                                QStringLiteral("Nema odgovora iz uredjaja!")),
-             1);
+    QCOMPARE(
+        tool.dialogs.count(QStringLiteral("warning"), QStringLiteral("Nema odgovora iz uredjaja!")),
+        1);
     w->edSMSAnalog1->clear();
     const std::uint32_t sent = form->TxCnt;
     QTest::mouseClick(w->sBitBtn2, Qt::LeftButton);

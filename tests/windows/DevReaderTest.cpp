@@ -546,9 +546,9 @@ void DevReaderTest::acknowledgedWaitTimesOutOnceWhenSilent()
     QVERIFY2(elapsed >= 900, qPrintable(QString::number(elapsed)));
     // Ten ticks, with room for a loaded machine.
     QVERIFY2(elapsed <= 2000, qPrintable(QString::number(elapsed)));
-    QCOMPARE(tool.dialogs.count(QStringLiteral("warning"),
-                                QStringLiteral("Nema odgovora iz uredjaja!")),
-             1);
+    QCOMPARE(
+        tool.dialogs.count(QStringLiteral("warning"), QStringLiteral("Nema odgovora iz uredjaja!")),
+        1);
     QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
     // Polling went on during the wait.
     QVERIFY(form->cbGetStatusAuto->isChecked());

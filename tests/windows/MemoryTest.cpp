@@ -173,11 +173,16 @@ void MemoryTest::gutterAndPointerShowAddresses_data()
     QTest::addColumn<int>("character"); // in the text column; -1 in the middle of a cell
     QTest::addColumn<QString>("gutter");
     QTest::addColumn<QString>("toolTip"); // empty: none
-    QTest::newRow("first byte") << 0 << 0 << -1 << "  1  0000" << "Adresa 0x0000 (0)";
-    QTest::newRow("last of row 2") << 1 << 7 << -1 << "  2  0008" << "Adresa 0x000F (15)";
-    QTest::newRow("last byte") << 511 << 7 << -1 << "512  0FF8" << "Adresa 0x0FFF (4095)";
-    QTest::newRow("text, 4th character") << 2 << 8 << 3 << "  3  0010" << "Adresa 0x0013 (19)";
-    QTest::newRow("text, past its end") << 2 << 8 << 12 << "  3  0010" << "";
+    QTest::newRow("first byte") << 0 << 0 << -1 << "  1  0000"
+                                << "Adresa 0x0000 (0)";
+    QTest::newRow("last of row 2") << 1 << 7 << -1 << "  2  0008"
+                                   << "Adresa 0x000F (15)";
+    QTest::newRow("last byte") << 511 << 7 << -1 << "512  0FF8"
+                               << "Adresa 0x0FFF (4095)";
+    QTest::newRow("text, 4th character") << 2 << 8 << 3 << "  3  0010"
+                                         << "Adresa 0x0013 (19)";
+    QTest::newRow("text, past its end") << 2 << 8 << 12 << "  3  0010"
+                                        << "";
 }
 
 void MemoryTest::gutterAndPointerShowAddresses()
@@ -197,13 +202,14 @@ void MemoryTest::gutterAndPointerShowAddresses()
     QVERIFY(grid->verticalHeader()->width() >=
             grid->verticalHeader()->fontMetrics().horizontalAdvance(gutter));
 
-    form->HandleMemoryPage(vms::link::MemoryPage{
-        static_cast<std::uint16_t>(row / 4), std::array<std::uint8_t, 32>{0x41, 0x42}});
+    form->HandleMemoryPage(vms::link::MemoryPage{static_cast<std::uint16_t>(row / 4),
+                                                 std::array<std::uint8_t, 32>{0x41, 0x42}});
     grid->scrollToItem(grid->item(row, 0));
     const QRect cell = grid->visualRect(grid->model()->index(row, column));
     QPoint at = cell.center();
     if (character >= 0)
-        at.setX(cell.left() + 3 + grid->fontMetrics().horizontalAdvance(QLatin1Char('0')) * character +
+        at.setX(cell.left() + 3 +
+                grid->fontMetrics().horizontalAdvance(QLatin1Char('0')) * character +
                 grid->fontMetrics().horizontalAdvance(QLatin1Char('0')) / 2);
     QHelpEvent help(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
     QApplication::sendEvent(grid->viewport(), &help);
@@ -405,8 +411,7 @@ void MemoryTest::stalledReadTripsWatchdogOnce()
     });
 
     QTest::mouseClick(form->btReadMemory, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(tool.dialogs.count(QStringLiteral("warning"), kWatchdog), 1,
-                              15000);
+    QTRY_COMPARE_WITH_TIMEOUT(tool.dialogs.count(QStringLiteral("warning"), kWatchdog), 1, 15000);
 
     QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
     QVERIFY(form->btReadMemory->isEnabled());

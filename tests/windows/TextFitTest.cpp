@@ -82,10 +82,10 @@ QString plain(QString text)
 
 QString nameOf(const QWidget* w)
 {
-    return QStringLiteral("%1/%2").arg(w->window()->objectName(), w->objectName().isEmpty()
-                                                                     ? QString::fromLatin1(
-                                                                           w->metaObject()->className())
-                                                                     : w->objectName());
+    return QStringLiteral("%1/%2").arg(w->window()->objectName(),
+                                       w->objectName().isEmpty()
+                                           ? QString::fromLatin1(w->metaObject()->className())
+                                           : w->objectName());
 }
 
 // The part of `w` its ancestors leave in sight, in its own coordinates; a
@@ -110,7 +110,8 @@ QRect labelText(const QLabel* label, int width)
     QRect room = label->contentsRect().adjusted(label->margin(), 0, -label->margin(), 0);
     const int indent = label->indent() > 0 ? label->indent() : 0;
     room.adjust(indent, 0, 0, 0);
-    const Qt::Alignment align = QStyle::visualAlignment(label->layoutDirection(), label->alignment());
+    const Qt::Alignment align =
+        QStyle::visualAlignment(label->layoutDirection(), label->alignment());
     int left = room.left();
     if (align & Qt::AlignRight)
         left = room.right() + 1 - width;
@@ -153,13 +154,20 @@ void checkLabel(const QLabel* label, QStringList& cut)
         const QRect g = other->geometry();
         if (g.bottom() < drawn.top() || g.top() > drawn.bottom() || g.contains(drawn))
             continue;
-        const int gap = g.left() > drawn.right() ? g.left() - drawn.right() - 1
+        const int gap = g.left() > drawn.right()   ? g.left() - drawn.right() - 1
                         : g.right() < drawn.left() ? drawn.left() - g.right() - 1
                                                    : -1;
         if (gap < kLeastGap)
             cut << QStringLiteral("%1 „%2” touches %3 (%4 px apart)")
-                       .arg(nameOf(label), label->text(), nameOf(other))
-                       .arg(gap) + QStringLiteral(" %1,%2 %3 / %4,%5 %6").arg(drawn.left()).arg(drawn.right()).arg(drawn.top()).arg(g.left()).arg(g.right()).arg(g.top());
+                           .arg(nameOf(label), label->text(), nameOf(other))
+                           .arg(gap) +
+                       QStringLiteral(" %1,%2 %3 / %4,%5 %6")
+                           .arg(drawn.left())
+                           .arg(drawn.right())
+                           .arg(drawn.top())
+                           .arg(g.left())
+                           .arg(g.right())
+                           .arg(g.top());
     }
 }
 
@@ -225,7 +233,8 @@ void checkView(const QAbstractItemView* view, QStringList& cut)
     }
     if (const auto* table = qobject_cast<const QTableView*>(view)) {
         const QHeaderView* header = table->horizontalHeader();
-        const int headerMargin = view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        const int headerMargin =
+            view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
         for (int column = 0; header->isVisible() && column < model->columnCount(); ++column) {
             const QString text = model->headerData(column, Qt::Horizontal).toString();
             const int needed = widthOf(header->font(), text) + 2 * headerMargin;
@@ -326,10 +335,10 @@ void TextFitTest::everyTextIsWhole()
     main->Timer1Timer();
 
     const std::vector<std::function<void()>> openers{
-        [&] { main->sBitBtn3Click(); }, [&] { main->btOutsClick(); },
+        [&] { main->sBitBtn3Click(); },     [&] { main->btOutsClick(); },
         [&] { main->btShowMemoryClick(); }, [&] { main->sBitBtn1Click(); },
-        [&] { main->sBitBtn2Click(); },  [&] { main->btAlarmiClick(); },
-        [&] { main->btDebugClick(); },   [&] { main->btSettingsFileClick(); },
+        [&] { main->sBitBtn2Click(); },     [&] { main->btAlarmiClick(); },
+        [&] { main->btDebugClick(); },      [&] { main->btSettingsFileClick(); },
 #ifdef VMS_WITH_TREND
         [&] { main->btTrendClick(); },
 #endif
@@ -366,7 +375,7 @@ int main(int argc, char** argv)
         else
             arguments.push_back(argv[i]);
     }
-    const QSize screen = scale >= 2 ? QSize(3840, 2160)
+    const QSize screen = scale >= 2  ? QSize(3840, 2160)
                          : scale > 1 ? QSize(1920, 1080)
                                      : QSize(1366, 768);
     QTemporaryFile config;

@@ -9,10 +9,10 @@
 #include "windows/trend/TrendTrace.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QDate>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocale>

@@ -5,8 +5,8 @@
 
 #include "windows/ADSettings.h"
 #include "windows/Alarmi.h"
-#include "windows/Cascade.h"
 #include "windows/CallPhonebook.h"
+#include "windows/Cascade.h"
 #include "windows/Debug.h"
 #include "windows/GSMNumbers.h"
 #include "windows/Izlazi.h"
@@ -262,9 +262,10 @@ void WindowPlacementTest::cascadeGoesOnFromTheLastOpen_data()
     QTest::addColumn<QPoint>("corner");
     const QRect main(0, 0, 460, 560);
     const QSize size(400, 300);
-    QTest::newRow("first, beside the dashboard") << main << size << QList<QRect>{} << QPoint(460, 0);
-    QTest::newRow("offset from the last") << main << size << QList<QRect>{{460, 0, 400, 300}}
-                                          << QPoint(488, 28);
+    QTest::newRow("first, beside the dashboard")
+        << main << size << QList<QRect>{} << QPoint(460, 0);
+    QTest::newRow("offset from the last")
+        << main << size << QList<QRect>{{460, 0, 400, 300}} << QPoint(488, 28);
     QTest::newRow("from the last, where the user moved it")
         << main << size << QList<QRect>{{460, 0, 400, 300}, {700, 200, 400, 300}}
         << QPoint(728, 228);
@@ -273,8 +274,8 @@ void WindowPlacementTest::cascadeGoesOnFromTheLastOpen_data()
         << main << size << QList<QRect>{{460, 0, 400, 300}, {900, 460, 400, 300}}
         << QPoint(460, 28);
     // As tall as the screen: no room below, so further out.
-    QTest::newRow("as tall as the screen") << main << QSize(400, 768)
-                                           << QList<QRect>{{460, 0, 400, 768}} << QPoint(516, 0);
+    QTest::newRow("as tall as the screen")
+        << main << QSize(400, 768) << QList<QRect>{{460, 0, 400, 768}} << QPoint(516, 0);
     QTest::newRow("dashboard on the right: out to the left")
         << QRect(906, 0, 460, 560) << size << QList<QRect>{{506, 0, 400, 300}, {478, 28, 400, 300}}
         << QPoint(450, 56);
@@ -286,8 +287,8 @@ void WindowPlacementTest::cascadeGoesOnFromTheLastOpen()
     QFETCH(QSize, size);
     QFETCH(QList<QRect>, open);
     QFETCH(QPoint, corner);
-    const QRect placed = vms::windows::cascadeFrame(
-        main, size, {200, 200}, kLaptop, std::vector<QRect>(open.begin(), open.end()));
+    const QRect placed = vms::windows::cascadeFrame(main, size, {200, 200}, kLaptop,
+                                                    std::vector<QRect>(open.begin(), open.end()));
     QCOMPARE(placed.topLeft(), corner);
     QCOMPARE(placed.size(), size);
     QVERIFY(kLaptop.contains(placed));
@@ -331,8 +332,9 @@ void WindowPlacementTest::settingsWindowsCascadeInsideTheScreenAndCloseOnEsc()
     // for that (the later ones may only overlap).
     for (std::size_t i = 0; i < 5; ++i)
         for (std::size_t j = i + 1; j < 5; ++j)
-            QVERIFY2((corners[i] - corners[j]).manhattanLength() >= 28,
-                     qPrintable(QStringLiteral("%1 and %2").arg(openers()[i].name, openers()[j].name)));
+            QVERIFY2(
+                (corners[i] - corners[j]).manhattanLength() >= 28,
+                qPrintable(QStringLiteral("%1 and %2").arg(openers()[i].name, openers()[j].name)));
 
     for (const Opener& o : openers()) {
         QWidget* w = o.window();

@@ -42,8 +42,7 @@ protected:
             event->ignore();
             return true;
         }
-        QToolTip::showText(help->globalPos(),
-                           byteAddressText(index.row() * m_bytesPerRow + byte),
+        QToolTip::showText(help->globalPos(), byteAddressText(index.row() * m_bytesPerRow + byte),
                            m_grid->viewport(), m_grid->visualRect(index));
         return true;
     }
