@@ -226,7 +226,6 @@ void AlarmiTest::analogAlarmWriteRefused_data()
                                    << "1"
                                    << "3.0" << error << "''3.0'' is not a valid integer value";
     // Values wider than their field are refused, not sent as their low bits.
-    const QString warning = QStringLiteral("warning");
     const QString limits = QStringLiteral("u granicama od -214748.3647 do 214748.3647!");
     QTest::newRow("repeat 70000") << "1"
                                   << "0"

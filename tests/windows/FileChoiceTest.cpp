@@ -97,7 +97,7 @@ void FileChoiceTest::eachKindOfFileKeepsItsFolder()
     tool.dialogs.openNames = {plain};
     frmSettingsFile->btCompareWithFileClick();
     QTRY_VERIFY_WITH_TIMEOUT(!frmSettingsFile->Running(), 20000);
-    QVERIFY2(tool.dialogs.messages.empty(), qPrintable(tool.dialogs.messages.front().text));
+    QCOMPARE(tool.dialogs.messages.size(), std::size_t{0});
 
     tool.dialogs.saveNames = {images.filePath(QStringLiteral("memorija.bin"))};
     frmMemory->btSaveBinClick();

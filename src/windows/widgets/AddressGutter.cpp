@@ -95,9 +95,10 @@ void showAddresses(QTableWidget* grid, int bytesPerRow)
     grid->setVerticalHeaderLabels(labels);
 
     QHeaderView* gutter = grid->verticalHeader();
-    // Digits under digits: the numbers and addresses line up.
+    // Digits under digits: the numbers and addresses line up, and the
+    // labels, all as long, keep a margin on both sides.
     gutter->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    gutter->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    gutter->setDefaultAlignment(Qt::AlignCenter);
     const int margin = gutter->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, gutter);
     const QString widest = labels.isEmpty() ? QString() : labels.constLast();
     gutter->setFixedWidth(gutter->fontMetrics().horizontalAdvance(widest) + 4 * margin);
