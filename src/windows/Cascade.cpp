@@ -35,10 +35,25 @@ QRect cascadeFrame(const QRect& mainFrame, QSize preferred, QSize minimum, const
                !onTheSpotOfAny(frame, open, step);
     };
 
-    // Down and away from the dashboard.
-    const int outward = first.left() >= mainFrame.right() ? step : -step;
-    std::vector<QRect> candidates;
+    // Away from the dashboard.
+    const bool rightward = first.left() >= mainFrame.right();
+    const int outward = rightward ? step : -step;
     const QRect& last = open.back();
+
+    // Where the screen has the room, beside the last one or below it,
+    // covering none.
+    const QRect besideLast(rightward ? QPoint(last.right() + 1, last.top())
+                                     : QPoint(last.left() - first.width(), last.top()),
+                           first.size());
+    const QRect belowLast(QPoint(last.left(), last.bottom() + 1), first.size());
+    for (const QRect& candidate : {besideLast, belowLast})
+        if (fits(candidate) &&
+            std::none_of(open.begin(), open.end(),
+                         [&](const QRect& other) { return other.intersects(candidate); }))
+            return candidate;
+
+    // Else a step down and out from the last one.
+    std::vector<QRect> candidates;
     candidates.emplace_back(last.topLeft() + QPoint(outward, step), first.size());
     // Then down the dashboard's side again, further out for each round that
     // meets the screen's bottom.

@@ -1,9 +1,10 @@
 #pragma once
 
-// Where the next settings window opens among those already open: offset
-// from the last one opened, inside the screen, clear of the dashboard where
-// the screen allows, and never on the spot of another open window, so that
-// none hides one under it whole.
+// Where the next settings window opens among those already open: beside or
+// below the last one opened where that covers no open window, else a step
+// down and out from it; inside the screen, clear of the dashboard where the
+// screen allows, and never on the spot of another open window, so that none
+// hides one under it whole.
 
 #include <QRect>
 #include <QSize>

@@ -262,23 +262,30 @@ void WindowPlacementTest::cascadeGoesOnFromTheLastOpen_data()
     QTest::addColumn<QPoint>("corner");
     const QRect main(0, 0, 460, 560);
     const QSize size(400, 300);
-    QTest::newRow("first, beside the dashboard")
-        << main << size << QList<QRect>{} << QPoint(460, 0);
-    QTest::newRow("offset from the last")
-        << main << size << QList<QRect>{{460, 0, 400, 300}} << QPoint(488, 28);
+    QTest::newRow("first, beside the dashboard") << main << size << QList<QRect>{} << QPoint(460, 0);
+    QTest::newRow("beside the last, where there is room")
+        << main << size << QList<QRect>{{460, 0, 400, 300}} << QPoint(860, 0);
+    QTest::newRow("below the last") << main << size
+                                    << QList<QRect>{{460, 0, 400, 300}, {860, 0, 400, 300}}
+                                    << QPoint(860, 300);
+    // No room beside or below: a step down and out, over part of the last.
+    QTest::newRow("a step from the last")
+        << main << size
+        << QList<QRect>{{460, 0, 400, 300}, {860, 0, 400, 300}, {860, 300, 400, 300}}
+        << QPoint(888, 328);
     QTest::newRow("from the last, where the user moved it")
         << main << size << QList<QRect>{{460, 0, 400, 300}, {700, 200, 400, 300}}
         << QPoint(728, 228);
-    // Offset, it would leave the screen: down the side again, on no open one's spot.
+    // A step from the last would leave the screen: down the side again, on
+    // no open one's spot.
     QTest::newRow("back to the side, on a free spot")
         << main << size << QList<QRect>{{460, 0, 400, 300}, {900, 460, 400, 300}}
         << QPoint(460, 28);
     // As tall as the screen: no room below, so further out.
-    QTest::newRow("as tall as the screen")
-        << main << QSize(400, 768) << QList<QRect>{{460, 0, 400, 768}} << QPoint(516, 0);
+    QTest::newRow("as tall as the screen") << main << QSize(500, 768)
+                                           << QList<QRect>{{460, 0, 500, 768}} << QPoint(516, 0);
     QTest::newRow("dashboard on the right: out to the left")
-        << QRect(906, 0, 460, 560) << size << QList<QRect>{{506, 0, 400, 300}, {478, 28, 400, 300}}
-        << QPoint(450, 56);
+        << QRect(906, 0, 460, 560) << size << QList<QRect>{{506, 0, 400, 300}} << QPoint(106, 0);
 }
 
 void WindowPlacementTest::cascadeGoesOnFromTheLastOpen()
