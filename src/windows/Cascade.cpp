@@ -11,12 +11,13 @@ namespace
 {
 
 // A corner this close to an open window's would show nothing of that one
-// but a sliver.
-bool onTheSpotOfAny(const QRect& frame, const std::vector<QRect>& open, int step)
+// but a sliver; a frame over an open window's whole title bar hides it.
+bool hidesAny(const QRect& frame, const std::vector<QRect>& open, int step)
 {
     return std::any_of(open.begin(), open.end(), [&](const QRect& other) {
-        return std::abs(other.left() - frame.left()) < step &&
-               std::abs(other.top() - frame.top()) < step;
+        const bool onItsSpot = std::abs(other.left() - frame.left()) < step &&
+                               std::abs(other.top() - frame.top()) < step;
+        return onItsSpot || frame.contains(QRect(other.topLeft(), QSize(other.width(), step)));
     });
 }
 
@@ -32,7 +33,7 @@ QRect cascadeFrame(const QRect& mainFrame, QSize preferred, QSize minimum, const
     const bool clearOfMain = !first.intersects(mainFrame);
     const auto fits = [&](const QRect& frame) {
         return available.contains(frame) && (!clearOfMain || !frame.intersects(mainFrame)) &&
-               !onTheSpotOfAny(frame, open, step);
+               !hidesAny(frame, open, step);
     };
 
     // Away from the dashboard.
@@ -47,9 +48,9 @@ QRect cascadeFrame(const QRect& mainFrame, QSize preferred, QSize minimum, const
                            first.size());
     const QRect belowLast(QPoint(last.left(), last.bottom() + 1), first.size());
     for (const QRect& candidate : {besideLast, belowLast})
-        if (fits(candidate) &&
-            std::none_of(open.begin(), open.end(),
-                         [&](const QRect& other) { return other.intersects(candidate); }))
+        if (fits(candidate) && std::none_of(open.begin(), open.end(), [&](const QRect& other) {
+                return other.intersects(candidate);
+            }))
             return candidate;
 
     // Else a step down and out from the last one.
@@ -70,7 +71,7 @@ QRect cascadeFrame(const QRect& mainFrame, QSize preferred, QSize minimum, const
     // A window too large for the screen's room: at least its corner apart
     // from the others', with its title bar on the screen.
     for (const QRect& candidate : candidates)
-        if (!onTheSpotOfAny(candidate, open, step) && available.contains(candidate.topLeft()) &&
+        if (!hidesAny(candidate, open, step) && available.contains(candidate.topLeft()) &&
             candidate.right() <= available.right() && candidate.top() + step <= available.bottom())
             return candidate;
     // A crowded screen: the cascade by count, as far as it goes.

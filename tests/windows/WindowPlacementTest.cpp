@@ -262,12 +262,12 @@ void WindowPlacementTest::cascadeGoesOnFromTheLastOpen_data()
     QTest::addColumn<QPoint>("corner");
     const QRect main(0, 0, 460, 560);
     const QSize size(400, 300);
-    QTest::newRow("first, beside the dashboard") << main << size << QList<QRect>{} << QPoint(460, 0);
+    QTest::newRow("first, beside the dashboard")
+        << main << size << QList<QRect>{} << QPoint(460, 0);
     QTest::newRow("beside the last, where there is room")
         << main << size << QList<QRect>{{460, 0, 400, 300}} << QPoint(860, 0);
-    QTest::newRow("below the last") << main << size
-                                    << QList<QRect>{{460, 0, 400, 300}, {860, 0, 400, 300}}
-                                    << QPoint(860, 300);
+    QTest::newRow("below the last")
+        << main << size << QList<QRect>{{460, 0, 400, 300}, {860, 0, 400, 300}} << QPoint(860, 300);
     // No room beside or below: a step down and out, over part of the last.
     QTest::newRow("a step from the last")
         << main << size
@@ -281,9 +281,13 @@ void WindowPlacementTest::cascadeGoesOnFromTheLastOpen_data()
     QTest::newRow("back to the side, on a free spot")
         << main << size << QList<QRect>{{460, 0, 400, 300}, {900, 460, 400, 300}}
         << QPoint(460, 28);
+    // A smaller window open there: neither its corner nor its title bar is covered.
+    QTest::newRow("over no open one's title bar")
+        << main << size << QList<QRect>{{460, 40, 300, 100}, {960, 460, 400, 300}}
+        << QPoint(460, 84);
     // As tall as the screen: no room below, so further out.
-    QTest::newRow("as tall as the screen") << main << QSize(500, 768)
-                                           << QList<QRect>{{460, 0, 500, 768}} << QPoint(516, 0);
+    QTest::newRow("as tall as the screen")
+        << main << QSize(500, 768) << QList<QRect>{{460, 0, 500, 768}} << QPoint(516, 0);
     QTest::newRow("dashboard on the right: out to the left")
         << QRect(906, 0, 460, 560) << size << QList<QRect>{{506, 0, 400, 300}} << QPoint(106, 0);
 }
