@@ -30,6 +30,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTableWidget>
@@ -330,6 +331,9 @@ void TextFitTest::everyTextIsWhole()
     tool.dialogs.saveNames.push_back(folder.filePath(QStringLiteral("kotlarnica.json")));
     frmSettingsFile->btSaveToFileClick();
     QVERIFY(QTest::qWaitFor([] { return !frmSettingsFile->Running(); }, 20000));
+    QVERIFY(frmSettingsFile->lstResult->count() > 1);
+    // The screen the scale stands for.
+    QVERIFY(main->screen()->size().width() >= 1366);
     main->TxCnt = 9999990;
     main->RxCnt = 9999990;
     main->Timer1Timer();
@@ -378,7 +382,8 @@ int main(int argc, char** argv)
     const QSize screen = scale >= 2  ? QSize(3840, 2160)
                          : scale > 1 ? QSize(1920, 1080)
                                      : QSize(1366, 768);
-    QTemporaryFile config;
+    // Relative: the platform's arguments are split at ':', a drive's too.
+    QTemporaryFile config(QStringLiteral("textfit-screen-XXXXXX.json"));
     if (!config.open())
         return 2;
     config.write(QStringLiteral(R"({"screens": [{"name": "screen", "x": 0, "y": 0, )"
