@@ -24,6 +24,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
@@ -382,7 +383,8 @@ int main(int argc, char** argv)
     const QSize screen = scale >= 2  ? QSize(3840, 2160)
                          : scale > 1 ? QSize(1920, 1080)
                                      : QSize(1366, 768);
-    // Relative: the platform's arguments are split at ':', a drive's too.
+    // Named relative to the working folder: the platform's arguments are
+    // split at ':', a drive's too.
     QTemporaryFile config(QStringLiteral("textfit-screen-XXXXXX.json"));
     if (!config.open())
         return 2;
@@ -392,7 +394,8 @@ int main(int argc, char** argv)
                      .arg(screen.height())
                      .toUtf8());
     config.flush();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config.fileName()));
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" +
+                                   QFile::encodeName(QDir().relativeFilePath(config.fileName())));
     qputenv("QT_SCALE_FACTOR", QByteArray::number(scale));
     int count = static_cast<int>(arguments.size());
     QApplication::setAttribute(Qt::AA_Use96Dpi, true);
