@@ -58,6 +58,14 @@ Not sent: %1.</translation>
         <translation>%1: “%2” → “%3”</translation>
     </message>
     <message>
+        <source>„%1” bi se upisalo kao „%2”, %3 znakova, a staje najviše %4.</source>
+        <translation>“%1” would be written as “%2”, %3 characters, but at most %4 fit.</translation>
+    </message>
+    <message>
+        <source>Sačuvano u %1: %2</source>
+        <translation>Saved at %1: %2</translation>
+    </message>
+    <message>
         <source>Nije moguće na fajlu</source>
         <translation>Not possible on a file</translation>
     </message>
@@ -132,6 +140,13 @@ Written: %2.</translation>
     <message>
         <source>Confirm</source>
         <translation>Confirm</translation>
+    </message>
+</context>
+<context>
+    <name>FileChoice</name>
+    <message>
+        <source>Podešavanja (*.vmset.json *.json);;Svi fajlovi (*)</source>
+        <translation>Settings (*.vmset.json *.json);;All files (*)</translation>
     </message>
 </context>
 <context>
@@ -456,10 +471,6 @@ Written: %2.</translation>
 <context>
     <name>vms::windows::TMainForm</name>
     <message>
-        <source>Veltrano podešavanja (*.vmset.json);;Svi fajlovi (*)</source>
-        <translation>Veltrano settings (*.vmset.json);;All files (*)</translation>
-    </message>
-    <message>
         <source>Veltrano Mini Setup</source>
         <translation>Veltrano Mini Setup</translation>
     </message>
@@ -769,6 +780,18 @@ For the tool to use it:
         <source>Text Files (*.txt);;All Files (*.*)</source>
         <translation>Text files (*.txt);;All files (*.*)</translation>
     </message>
+    <message>
+        <source>Izlaz</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>&amp;Pomoć</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>O programu</source>
+        <translation>About</translation>
+    </message>
 </context>
 <context>
     <name>vms::windows::TfrmADSettings</name>
@@ -875,6 +898,37 @@ For the tool to use it:
     <message>
         <source>Floating point overflow</source>
         <translation>Floating point overflow</translation>
+    </message>
+</context>
+<context>
+    <name>vms::windows::TfrmAbout</name>
+    <message>
+        <source>O programu</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Zatvori</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Verzija %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>Licenca: vlasnički program, sva prava zadržana.</source>
+        <translation>Licence: proprietary, all rights reserved.</translation>
+    </message>
+    <message>
+        <source>Uputstvo: %1</source>
+        <translation>Manual: %1</translation>
+    </message>
+    <message>
+        <source>(nije instalirano)</source>
+        <translation>(not installed)</translation>
+    </message>
+    <message>
+        <source>Man stranice (man veltrano-mini-setup, man veltrano-mini-cli):</source>
+        <translation>Man pages (man veltrano-mini-setup, man veltrano-mini-cli):</translation>
     </message>
 </context>
 <context>
@@ -1292,16 +1346,16 @@ For the tool to use it:
         <translation>Confirm</translation>
     </message>
     <message>
+        <source>Adresa %1 (%2)</source>
+        <translation>Address %1 (%2)</translation>
+    </message>
+    <message>
         <source>Prvo pročitajte celu memoriju uređaja.</source>
         <translation>Read the whole memory of the device first.</translation>
     </message>
 </context>
 <context>
     <name>vms::windows::TfrmSettingsFile</name>
-    <message>
-        <source>Veltrano podešavanja (*.vmset.json)</source>
-        <translation>Veltrano settings (*.vmset.json)</translation>
-    </message>
     <message>
         <source>da</source>
         <translation>yes</translation>
@@ -1612,10 +1666,6 @@ Go on?</translation>
         <translation>until %1</translation>
     </message>
     <message>
-        <source>Snimanje je zaustavljeno: „%1”, izveštaja u fajlu: %2.</source>
-        <translation>Recording stopped: “%1”, reports in the file: %2.</translation>
-    </message>
-    <message>
         <source>Snimi CSV</source>
         <translation>Record CSV</translation>
     </message>
@@ -1634,6 +1684,10 @@ Go on?</translation>
     <message>
         <source>Snima se: %1</source>
         <translation>Recording: %1</translation>
+    </message>
+    <message>
+        <source>Snimanje je zaustavljeno u %1: „%2”, izveštaja u fajlu: %3.</source>
+        <translation>Recording stopped at %1: “%2”, reports in the file: %3.</translation>
     </message>
 </context>
 </TS>

@@ -58,6 +58,14 @@ Nije poslato: %1.</translation>
         <translation>%1: „%2” → „%3”</translation>
     </message>
     <message>
+        <source>„%1” bi se upisalo kao „%2”, %3 znakova, a staje najviše %4.</source>
+        <translation>„%1” bi se upisalo kao „%2”, %3 znakova, a staje najviše %4.</translation>
+    </message>
+    <message>
+        <source>Sačuvano u %1: %2</source>
+        <translation>Sačuvano u %1: %2</translation>
+    </message>
+    <message>
         <source>Nije moguće na fajlu</source>
         <translation>Nije moguće na fajlu</translation>
     </message>
@@ -132,6 +140,13 @@ Upisano: %2.</translation>
     <message>
         <source>Confirm</source>
         <translation>Potvrda</translation>
+    </message>
+</context>
+<context>
+    <name>FileChoice</name>
+    <message>
+        <source>Podešavanja (*.vmset.json *.json);;Svi fajlovi (*)</source>
+        <translation>Podešavanja (*.vmset.json *.json);;Svi fajlovi (*)</translation>
     </message>
 </context>
 <context>
@@ -456,10 +471,6 @@ Upisano: %2.</translation>
 <context>
     <name>vms::windows::TMainForm</name>
     <message>
-        <source>Veltrano podešavanja (*.vmset.json);;Svi fajlovi (*)</source>
-        <translation>Veltrano podešavanja (*.vmset.json);;Svi fajlovi (*)</translation>
-    </message>
-    <message>
         <source>Veltrano Mini Setup</source>
         <translation>Veltrano Mini Setup</translation>
     </message>
@@ -769,6 +780,18 @@ Da bi alat mogao da ga koristi:
         <source>Text Files (*.txt);;All Files (*.*)</source>
         <translation>Tekstualni fajlovi (*.txt);;Svi fajlovi (*.*)</translation>
     </message>
+    <message>
+        <source>Izlaz</source>
+        <translation>Izlaz</translation>
+    </message>
+    <message>
+        <source>&amp;Pomoć</source>
+        <translation>&amp;Pomoć</translation>
+    </message>
+    <message>
+        <source>O programu</source>
+        <translation>O programu</translation>
+    </message>
 </context>
 <context>
     <name>vms::windows::TfrmADSettings</name>
@@ -875,6 +898,37 @@ Da bi alat mogao da ga koristi:
     <message>
         <source>Floating point overflow</source>
         <translation>Prekoračenje opsega decimalnog broja</translation>
+    </message>
+</context>
+<context>
+    <name>vms::windows::TfrmAbout</name>
+    <message>
+        <source>O programu</source>
+        <translation>O programu</translation>
+    </message>
+    <message>
+        <source>Zatvori</source>
+        <translation>Zatvori</translation>
+    </message>
+    <message>
+        <source>Verzija %1</source>
+        <translation>Verzija %1</translation>
+    </message>
+    <message>
+        <source>Licenca: vlasnički program, sva prava zadržana.</source>
+        <translation>Licenca: vlasnički program, sva prava zadržana.</translation>
+    </message>
+    <message>
+        <source>Uputstvo: %1</source>
+        <translation>Uputstvo: %1</translation>
+    </message>
+    <message>
+        <source>(nije instalirano)</source>
+        <translation>(nije instalirano)</translation>
+    </message>
+    <message>
+        <source>Man stranice (man veltrano-mini-setup, man veltrano-mini-cli):</source>
+        <translation>Man stranice (man veltrano-mini-setup, man veltrano-mini-cli):</translation>
     </message>
 </context>
 <context>
@@ -1292,16 +1346,16 @@ Da bi alat mogao da ga koristi:
         <translation>Potvrda</translation>
     </message>
     <message>
+        <source>Adresa %1 (%2)</source>
+        <translation>Adresa %1 (%2)</translation>
+    </message>
+    <message>
         <source>Prvo pročitajte celu memoriju uređaja.</source>
         <translation>Prvo pročitajte celu memoriju uređaja.</translation>
     </message>
 </context>
 <context>
     <name>vms::windows::TfrmSettingsFile</name>
-    <message>
-        <source>Veltrano podešavanja (*.vmset.json)</source>
-        <translation>Veltrano podešavanja (*.vmset.json)</translation>
-    </message>
     <message>
         <source>da</source>
         <translation>da</translation>
@@ -1612,10 +1666,6 @@ Nastaviti?</translation>
         <translation>do %1</translation>
     </message>
     <message>
-        <source>Snimanje je zaustavljeno: „%1”, izveštaja u fajlu: %2.</source>
-        <translation>Snimanje je zaustavljeno: „%1”, izveštaja u fajlu: %2.</translation>
-    </message>
-    <message>
         <source>Snimi CSV</source>
         <translation>Snimaj CSV</translation>
     </message>
@@ -1634,6 +1684,10 @@ Nastaviti?</translation>
     <message>
         <source>Snima se: %1</source>
         <translation>Snima se: %1</translation>
+    </message>
+    <message>
+        <source>Snimanje je zaustavljeno u %1: „%2”, izveštaja u fajlu: %3.</source>
+        <translation>Snimanje je zaustavljeno u %1: „%2”, izveštaja u fajlu: %3.</translation>
     </message>
 </context>
 </TS>

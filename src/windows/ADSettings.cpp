@@ -33,6 +33,8 @@ namespace
 namespace requests = vms::link::requests;
 
 constexpr std::uint8_t kAnalogSmsText = 6;
+// Decimals of K and N, as the window's note gives them.
+constexpr int kCoefficientDecimals = 3;
 
 } // namespace
 
@@ -156,6 +158,10 @@ TfrmADSettings::TfrmADSettings(QWidget* parent) : QWidget(parent, Qt::Window)
     lbWriteNote = makeWriteNote(this);
     layout->addWidget(lbWriteNote, 2, 0, 1, 3);
     layout->setHorizontalSpacing(24);
+    // The groups' own grids would take no room between a label and its field
+    // from a parent whose two spacings differ.
+    for (QGridLayout* group : {channel1, calibration, channel2, sms})
+        group->setHorizontalSpacing(8);
 
     for (QAbstractButton* b : {btGetKoef, btSetKoef, sBitBtn1, sBitBtn2})
         markDeviceButton(b);
@@ -287,6 +293,10 @@ void TfrmADSettings::btADCalcKNClick()
             dialogs().error(this, tr("Floating point overflow"));
             return;
         }
+        // The decimals the window's note allows: the field shows what will
+        // be written, not a value rounded later without a word.
+        const long double scale = std::pow(10.0L, kCoefficientDecimals);
+        k = std::round(k * scale) / scale;
         if (k == 0.0L)
             k = 0.0L; // no "-0" for a zero value over a falling span
         edKoefKCh1->setText(

@@ -353,7 +353,7 @@ void TfrmAlarmi::btSetAnalogAlarmSettingsClick()
     limits.analogAlarm.maximum = alarm.maximum;
     limits.analogAlarm.minimum = alarm.minimum;
     if (vms::settings::checkItem(limits, {vms::settings::Group::AnalogAlarm, 0})) {
-        dialogs().information(this, tr("Maximalna vrednost mora biti VECA od Minimalne!"));
+        dialogs().warning(this, tr("Maximalna vrednost mora biti VECA od Minimalne!"));
         return;
     }
     // Read back: the unit does not answer this write, and silence is no success.
@@ -611,7 +611,7 @@ bool TfrmAlarmi::SmsTextsFit(QWidget* parent, std::initializer_list<QLineEdit*> 
 {
     std::vector<NamedField> named;
     for (QLineEdit* edit : edits)
-        named.push_back({edit, smsTextName(edit)});
+        named.push_back({edit, smsTextName(edit), vms::link::kSmsTextMaxChars});
     if (!offerKeepableTexts(parent, named))
         return false;
     for (const QLineEdit* edit : edits) {
@@ -681,7 +681,7 @@ void TfrmAlarmi::writeSmsTexts(
         });
     m_smsWriting = false;
     if (!stopped.isEmpty()) {
-        dialogs().information(this, stopped);
+        dialogs().warning(this, stopped);
         return;
     }
     showWriteHeld(lbWriteNote, false);

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -66,6 +67,26 @@ QString fieldProblem(const QString& text, const QString& field, std::size_t maxC
                    "%1 sadrži znak „%2” koji uređaj ne podržava. Zapis nije upisan.")
             .arg(field, wide);
     return {};
+}
+
+// The active column as wide as its words and heading need in the language
+// shown: Windows's font takes more than the 80 pixels the column starts with.
+void fitActiveColumn(QTableWidget* grid)
+{
+    const int cellMargin =
+        2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 2;
+    const int headerMargin =
+        2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid->horizontalHeader()) +
+        2;
+    int width = 80;
+    for (const bool active : {true, false})
+        width = std::max(width, grid->fontMetrics().horizontalAdvance(phonebookActiveText(active)) +
+                                    cellMargin);
+    if (const QTableWidgetItem* heading = grid->horizontalHeaderItem(kActiveColumn))
+        width = std::max(
+            width, grid->horizontalHeader()->fontMetrics().horizontalAdvance(heading->text()) +
+                       headerMargin);
+    grid->setColumnWidth(kActiveColumn, width);
 }
 
 } // namespace
@@ -141,7 +162,7 @@ void TfrmCallPhonebook::buildPanel()
     showHeaderLabels();
     Grid1->setColumnWidth(kNumberColumn, 120);
     Grid1->setColumnWidth(kNoteColumn, 100);
-    Grid1->setColumnWidth(kActiveColumn, 80);
+    fitActiveColumn(Grid1);
     Grid1->verticalHeader()->setFixedWidth(40);
     Grid1->verticalHeader()->setSectionsClickable(true);
     Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -151,8 +172,8 @@ void TfrmCallPhonebook::buildPanel()
         for (int column = 0; column < 3; ++column)
             Grid1->setItem(row, column, new QTableWidgetItem);
     }
-    const int gridWidth = 40 + 120 + 100 + 80 + 2 * Grid1->frameWidth() +
-                          Grid1->verticalScrollBar()->sizeHint().width();
+    const int gridWidth = 40 + 120 + 100 + Grid1->columnWidth(kActiveColumn) +
+                          2 * Grid1->frameWidth() + Grid1->verticalScrollBar()->sizeHint().width();
     Grid1->setMinimumSize(gridWidth, 320);
 
     btnPhonebookRead = bold(named(new QPushButton(p), "btnPhonebookRead"));
@@ -267,6 +288,7 @@ void TfrmCallPhonebook::changeEvent(QEvent* event)
     if (event->type() == QEvent::LanguageChange) {
         retranslate(this);
         showHeaderLabels();
+        fitActiveColumn(Grid1);
         for (int row = 0; row < Grid1->rowCount(); ++row) {
             QTableWidgetItem* item = Grid1->item(row, kActiveColumn);
             if (item != nullptr && item->data(kActiveRole).isValid())
@@ -447,7 +469,8 @@ void TfrmCallPhonebook::btnSetOnePhonebookRecordClick()
         return;
     }
     if (!offerKeepableTexts(
-            this, {{edGSMCallNumber, tr("Broj telefona")}, {edCallNapomena, tr("Napomena")}}))
+            this, {{edGSMCallNumber, tr("Broj telefona"), vms::link::kPhonebookNumberMaxChars},
+                   {edCallNapomena, tr("Napomena"), vms::link::kPhonebookNoteMaxChars}}))
         return;
     const QString number = edGSMCallNumber->text();
     const QString note = edCallNapomena->text();

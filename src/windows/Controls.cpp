@@ -15,9 +15,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPalette>
+#include <QTime>
+#include <QToolTip>
 #include <QVariant>
 
 #include <algorithm>
@@ -98,7 +102,10 @@ public:
         : QObject(edit), m_edit(edit), m_maxChars(maxChars)
     {
         edit->setProperty(kOwnEditToolTip, edit->toolTip());
-        connect(edit, &QLineEdit::textChanged, this, [this] { showTextFit(m_edit, m_maxChars); });
+        connect(edit, &QLineEdit::textChanged, this, [this] {
+            showTextFit(m_edit, m_maxChars);
+            tellTooLong();
+        });
         edit->installEventFilter(this);
         showTextFit(edit, maxChars);
     }
@@ -112,11 +119,39 @@ protected:
     }
 
 private:
+    // Said as it becomes true, not first when the user points at the field.
+    void tellTooLong()
+    {
+        const QString problem = replacementTooLong(m_edit->text(), m_maxChars);
+        if (problem == m_told)
+            return;
+        m_told = problem;
+        if (problem.isEmpty())
+            QToolTip::hideText();
+        else if (m_edit->hasFocus())
+            QToolTip::showText(m_edit->mapToGlobal(QPoint(0, m_edit->height())), problem, m_edit);
+    }
+
     QLineEdit* m_edit;
     std::size_t m_maxChars;
+    QString m_told;
 };
 
 } // namespace
+
+QString replacementTooLong(const QString& text, std::size_t maxChars)
+{
+    if (maxChars == 0 || firstUnkeepableLetter(text).isEmpty())
+        return {};
+    const QString kept = QString::fromStdU16String(vms::link::transliterate(text.toStdU16String()));
+    if (!firstUnkeepableLetter(kept).isEmpty() || static_cast<std::size_t>(kept.size()) <= maxChars)
+        return {};
+    return QCoreApplication::translate(
+               "Controls", "„%1” bi se upisalo kao „%2”, %3 znakova, a staje najviše %4.")
+        .arg(text, kept)
+        .arg(kept.size())
+        .arg(maxChars);
+}
 
 void showTextFit(QLineEdit* edit, std::size_t maxChars)
 {
@@ -132,7 +167,9 @@ void showTextFit(QLineEdit* edit, std::size_t maxChars)
         edit->setPalette(palette);
     }
     const QVariant own = edit->property(kOwnEditToolTip);
-    if (!letter.isEmpty())
+    if (const QString tooLong = replacementTooLong(text, maxChars); !tooLong.isEmpty())
+        edit->setToolTip(tooLong);
+    else if (!letter.isEmpty())
         edit->setToolTip(
             QCoreApplication::translate("Controls", "Slovo „%1” uređaj ne može da sačuva.")
                 .arg(letter));
@@ -158,6 +195,10 @@ bool offerKeepableTexts(QWidget* parent, const std::vector<NamedField>& fields)
         // A letter with no replacement: the caller refuses the write.
         if (!firstUnkeepableLetter(kept).isEmpty())
             return true;
+        if (const QString tooLong = replacementTooLong(typed, field.maxChars); !tooLong.isEmpty()) {
+            dialogs().warning(parent, field.name + QStringLiteral(": ") + tooLong);
+            return false;
+        }
         replaced.emplace_back(field.edit, kept);
         lines << QCoreApplication::translate("Controls", "%1: „%2” → „%3”")
                      .arg(field.name, typed, kept);
@@ -189,6 +230,19 @@ bool saveFile(QWidget* parent, const QString& fileName, QByteArrayView data)
                     QCoreApplication::translate("Controls", "Datoteka „%1” nije snimljena: %2")
                         .arg(QDir::toNativeSeparators(fileName), QString::fromStdString(*failure)));
     return false;
+}
+
+QString savedText(const QString& fileName)
+{
+    return QCoreApplication::translate("Controls", "Sačuvano u %1: %2")
+        .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")),
+             QFileInfo(fileName).fileName());
+}
+
+void showSaved(QLabel* line, const QString& fileName)
+{
+    line->setText(savedText(fileName));
+    line->setToolTip(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()));
 }
 
 namespace

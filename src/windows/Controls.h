@@ -16,6 +16,7 @@
 #include <vector>
 
 class QAbstractButton;
+class QLabel;
 class QLineEdit;
 
 namespace vms::windows
@@ -52,9 +53,16 @@ QString toQString(const std::u16string& text);
 // U+0000), whole even beyond U+FFFF; an empty string when every one fits.
 QString firstUnkeepableLetter(const QString& text);
 
+// Why the text cannot be written even with its letters replaced (č → c,
+// đ → dj, …): the replaced text is longer than `maxChars`. Empty when it
+// fits, when no letter needs replacing, or when one has no replacement.
+QString replacementTooLong(const QString& text, std::size_t maxChars);
+
 // Shows whether the unit can keep the field's text: red when it holds a
-// letter the unit cannot keep (the tooltip names it) or, with `maxChars`,
-// when it is longer than that; nothing is cut while the user types.
+// letter the unit cannot keep (the tooltip names it, or says that the
+// replaced text would be too long, at once while the user types there) or,
+// with `maxChars`, when it is longer than that; nothing is cut while the
+// user types.
 void showTextFit(QLineEdit* edit, std::size_t maxChars = 0);
 // Keeps showTextFit in step while the user types.
 void watchTextFit(QLineEdit* edit, std::size_t maxChars = 0);
@@ -67,16 +75,18 @@ void showValueRead(QLineEdit* edit);
 
 struct NamedField {
     QLineEdit* edit = nullptr;
-    QString name; // as the window calls the field in its messages
+    QString name;             // as the window calls the field in its messages
+    std::size_t maxChars = 0; // the most the unit keeps; 0: no limit here
 };
 
 // Before a write: where fields hold letters the unit cannot keep but that
 // have the usual replacements (č → c, đ → dj, …), asks whether to write them
 // replaced, showing each text that would be written. Yes puts the replaced
 // texts into the fields and returns true; No leaves the fields as typed and
-// returns false, and the caller sends nothing. Fields that need no
-// replacement, or hold a letter that has none, are left to the caller's own
-// checks.
+// returns false, and the caller sends nothing. A replaced text longer than
+// its field's maxChars is not offered: a warning says why and it returns
+// false. Fields that need no replacement, or hold a letter that has none,
+// are left to the caller's own checks.
 bool offerKeepableTexts(QWidget* parent, const std::vector<NamedField>& fields);
 
 // Writes the file whole, or not at all, through the tool's one file writer;
@@ -84,6 +94,11 @@ bool offerKeepableTexts(QWidget* parent, const std::vector<NamedField>& fields);
 // The memory image and the history hold phone numbers: a new file is the
 // owner's only.
 bool saveFile(QWidget* parent, const QString& fileName, QByteArrayView data);
+
+// The quiet word after a save: the file's name and the time, the whole
+// path as the tooltip of `line`.
+QString savedText(const QString& fileName);
+void showSaved(QLabel* line, const QString& fileName);
 
 // Keeps controls disabled while it lives, such as the buttons of a write
 // that waits for its acknowledgement. Disabling the focused button would pass

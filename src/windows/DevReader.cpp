@@ -2,10 +2,12 @@
 #include "windows/Controls.h"
 
 #include "windows/ADSettings.h"
+#include "windows/About.h"
 #include "windows/Alarmi.h"
 #include "windows/CallPhonebook.h"
 #include "windows/Debug.h"
 #include "windows/Dialogs.h"
+#include "windows/FileChoice.h"
 #include "windows/FileUnit.h"
 #include "windows/Forms.h"
 #include "windows/GSMNumbers.h"
@@ -17,6 +19,7 @@
 #include "windows/SettingNames.h"
 #include "windows/SettingsFile.h"
 #include "windows/StateTexts.h"
+#include "windows/TitleFit.h"
 #ifdef VMS_WITH_TREND
 #include "windows/Trend.h"
 #endif
@@ -131,14 +134,12 @@ void showWindow(QWidget* window)
     showSettingsWindow(window);
 }
 
+// How long the word of a save stays in the status bar, in milliseconds.
+constexpr int kSavedShownFor = 10000;
+
 // The heading over the signal gauge, drawn on as a rule.
 constexpr int kSignalSpaces = 53;
 
-QString fileFilter()
-{
-    return QCoreApplication::translate("vms::windows::TMainForm",
-                                       "Veltrano podešavanja (*.vmset.json);;Svi fajlovi (*)");
-}
 const QString kFileSuffix = QStringLiteral("vmset.json");
 
 QString fileName(const FileUnit& file)
@@ -324,8 +325,10 @@ void TMainForm::updateTitle()
         title += QStringLiteral(" — ") +
                  (unit.serial.empty() ? QString::fromStdString(unit.path) : toQString(unit.serial));
     }
-    if (windowTitle() != title)
+    if (windowTitle() != title) {
         setWindowTitle(title);
+        fitTitle(this);
+    }
 }
 
 bool TMainForm::FileInUse() const
@@ -356,7 +359,23 @@ void TMainForm::buildFileMenu()
     connect(actSaveFile, &QAction::triggered, this, [this] { actSaveFileClick(); });
     connect(actSaveFileAs, &QAction::triggered, this, [this] { actSaveFileAsClick(); });
     connect(actCloseFile, &QAction::triggered, this, &TMainForm::actCloseFileClick);
+    mnuFajl->addSeparator();
+    actExit = action("actExit", QT_TR_NOOP("Izlaz"));
+    actExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // Closing asks about unsaved changes as the window's close button does.
+    connect(actExit, &QAction::triggered, this, &QWidget::close);
     updateFileActions();
+
+    mnuPomoc = menuBar()->addMenu(QString());
+    keepText(mnuPomoc, "title", this, QT_TR_NOOP("&Pomoć"));
+    mnuPomoc->setObjectName(QStringLiteral("mnuPomoc"));
+    actAbout = mnuPomoc->addAction(QString());
+    actAbout->setObjectName(QStringLiteral("actAbout"));
+    keepText(actAbout, "text", this, QT_TR_NOOP("O programu"));
+    connect(actAbout, &QAction::triggered, this, [this] {
+        TfrmAbout about(this);
+        about.exec();
+    });
 }
 
 void TMainForm::updateFileActions()
@@ -369,8 +388,8 @@ bool TMainForm::refuseWhileHeld()
 {
     if (!m_deviceHeld)
         return false;
-    dialogs().information(this, tr("Sačekajte da se završi radnja sa fajlom "
-                                   "podešavanja."));
+    dialogs().warning(this, tr("Sačekajte da se završi radnja sa fajlom "
+                               "podešavanja."));
     return true;
 }
 
@@ -396,12 +415,12 @@ void TMainForm::actOpenFileClick()
         return;
     Dialogs::OpenOptions options;
     options.title = tr("Otvori fajl bez uređaja");
-    options.directory = m_fileDirectory;
-    options.filter = fileFilter();
+    options.directory = lastFolder(FileKind::Settings);
+    options.filter = settingsFileFilter();
     const QString name = dialogs().openFileName(this, options);
     if (name.isEmpty())
         return;
-    m_fileDirectory = QFileInfo(name).absolutePath();
+    rememberFolder(FileKind::Settings, name);
 
     // Each file opened is a unit of its own, never taken for the one before.
     ++m_filesOpened;
@@ -435,13 +454,13 @@ bool TMainForm::actSaveFileAsClick()
     Dialogs::SaveOptions options;
     options.title = tr("Sačuvaj kao");
     options.directory = QString::fromStdU16String(m_file->path().u16string());
-    options.filter = fileFilter();
+    options.filter = settingsFileFilter();
     options.defaultSuffix = kFileSuffix;
     options.confirmOverwrite = true;
     const QString name = dialogs().saveFileName(this, options);
     if (name.isEmpty())
         return false;
-    m_fileDirectory = QFileInfo(name).absolutePath();
+    rememberFolder(FileKind::Settings, name);
     return saveFileTo(name);
 }
 
@@ -459,6 +478,7 @@ bool TMainForm::saveFileTo(const QString& name)
     }
     m_shownPresence.reset();
     updateTitle();
+    StatusBar1->showMessage(savedText(name), kSavedShownFor);
     return true;
 }
 
@@ -527,8 +547,8 @@ void TMainForm::cbUnitsActivated(int index)
     if (m_deviceHeld || !unit.accessible) {
         updateUnitChoice();
         if (m_deviceHeld)
-            dialogs().information(this, tr("Uređaj se ne može promeniti dok radnja "
-                                           "sa fajlom podešavanja traje."));
+            dialogs().warning(this, tr("Uređaj se ne može promeniti dok radnja "
+                                       "sa fajlom podešavanja traje."));
         return;
     }
     m_connection->Choose(unit.serial, unit.path);
@@ -813,9 +833,9 @@ bool TMainForm::WaitForAcknowledge(const bool& waitForOk)
         // Sleeps until the next event: a reply, a timer tick, user input.
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (waitForOk && TimeOut == 0) {
-            dialogs().information(
-                QApplication::activeWindow() != nullptr ? QApplication::activeWindow() : this,
-                tr("Nema odgovora iz uredjaja!"));
+            dialogs().warning(QApplication::activeWindow() != nullptr ? QApplication::activeWindow()
+                                                                      : this,
+                              tr("Nema odgovora iz uredjaja!"));
             break;
         }
     }
@@ -1176,9 +1196,9 @@ void TMainForm::Timer1Timer()
             // handler, the timer cannot fire, and polling and every
             // acknowledged write's TimeOut would stand still.
             QTimer::singleShot(0, frmMemory, [] {
-                dialogs().information(frmMemory, tr("Doslo je do greske pri citanju "
-                                                    "memorije, molimo da citanje "
-                                                    "pokrenete ponovo."));
+                dialogs().warning(frmMemory, tr("Doslo je do greske pri citanju "
+                                                "memorije, molimo da citanje "
+                                                "pokrenete ponovo."));
             });
         }
     }
@@ -1249,7 +1269,7 @@ void TMainForm::SaveBtnClick()
 {
     Dialogs::SaveOptions options;
     options.title = tr("Save History");
-    options.directory = QDir::currentPath();
+    options.directory = lastFolder(FileKind::History);
     options.filter = tr("Text Files (*.txt);;All Files (*.*)");
     options.defaultSuffix = QStringLiteral("txt");
     options.confirmOverwrite = false;
@@ -1262,6 +1282,7 @@ void TMainForm::SaveBtnClick()
         text += HistoryListBox->item(i)->text().toLocal8Bit();
         text += "\r\n";
     }
+    rememberFolder(FileKind::History, fileName);
     saveFile(this, fileName, text);
 }
 

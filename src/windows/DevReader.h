@@ -162,6 +162,9 @@ public:
     QAction* actSaveFile = nullptr;
     QAction* actSaveFileAs = nullptr;
     QAction* actCloseFile = nullptr;
+    QAction* actExit = nullptr;
+    QMenu* mnuPomoc = nullptr;
+    QAction* actAbout = nullptr;
     // The file open as a unit, or none.
     FileUnit* OpenedFile() const { return m_file.get(); }
     // The file is the unit in use.
@@ -297,7 +300,6 @@ private:
     std::unique_ptr<JoinedPlatform> m_platform;
     std::unique_ptr<FileUnit> m_file;
     int m_filesOpened = 0;
-    QString m_fileDirectory;
     std::unique_ptr<vms::link::DeviceConnection> m_connection;
     bool m_deviceChangeAttached = false;
     bool m_deviceHeld = false;

@@ -223,7 +223,7 @@ void TfrmGSMNumbers::btGSMNWriteClick()
     const auto fields = edits();
     std::vector<NamedField> named;
     for (std::size_t i = 0; i < fields.size(); ++i)
-        named.push_back({fields[i], tr("GSM Broj %1").arg(i + 1)});
+        named.push_back({fields[i], tr("GSM Broj %1").arg(i + 1), vms::link::kGsmNumberMaxChars});
     if (!offerKeepableTexts(this, named))
         return;
     for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -276,7 +276,7 @@ void TfrmGSMNumbers::btGSMNWriteClick()
     sGauge1->hide();
     m_writing = false;
     if (!stopped.isEmpty())
-        dialogs().information(this, stopped);
+        dialogs().warning(this, stopped);
     else
         showWriteHeld(lbWriteNote, false);
 }

@@ -3,8 +3,10 @@
 #include "windows/Controls.h"
 #include "windows/DevReader.h"
 #include "windows/Dialogs.h"
+#include "windows/FileChoice.h"
 #include "windows/Forms.h"
 #include "windows/Retranslate.h"
+#include "windows/widgets/AddressGutter.h"
 #include "windows/widgets/Gauge.h"
 
 #include "hid/HidControllerClass.h"
@@ -16,6 +18,7 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -73,12 +76,12 @@ TfrmMemory::TfrmMemory(QWidget* parent) : QWidget(parent, Qt::Window)
     for (int column = 0; column < kBytesPerRow; ++column)
         Grid1->setColumnWidth(column, 40);
     Grid1->setColumnWidth(kTextColumn, 160);
-    // The row header is the gutter; the model numbers rows from 1.
-    Grid1->verticalHeader()->setFixedWidth(40);
+    // The row header is the gutter: row numbers from 1 and their addresses.
     Grid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     Grid1->verticalHeader()->setDefaultSectionSize(Grid1->fontMetrics().height() + 6);
     Grid1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    Grid1->setMinimumWidth(40 + kBytesPerRow * 40 + 160 +
+    showAddresses(Grid1, kBytesPerRow);
+    Grid1->setMinimumWidth(Grid1->verticalHeader()->width() + kBytesPerRow * 40 + 160 +
                            Grid1->verticalScrollBar()->sizeHint().width() +
                            2 * Grid1->frameWidth());
 
@@ -116,9 +119,12 @@ TfrmMemory::TfrmMemory(QWidget* parent) : QWidget(parent, Qt::Window)
     buttons->addStretch(0);
     buttons->addWidget(btSaveBin);
     buttons->addWidget(btFormatMemory);
+    lbMemorySaved = named(new QLabel(this), "lbMemorySaved");
+    lbMemorySaved->setTextFormat(Qt::PlainText);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Grid1, 1);
     layout->addLayout(buttons);
+    layout->addWidget(lbMemorySaved);
     resize(minimumSizeHint().width(), 520);
 
     showSaveBin();
@@ -297,7 +303,7 @@ void TfrmMemory::btSaveBinClick()
         return;
     Dialogs::SaveOptions options;
     options.title = tr("Save BIN");
-    options.directory = QDir::currentPath();
+    options.directory = lastFolder(FileKind::MemoryImage);
     options.filter = tr("BIN Files (*.bin);;All Files (*.*)");
     options.defaultSuffix = QStringLiteral("bin");
     options.confirmOverwrite = false;
@@ -305,9 +311,11 @@ void TfrmMemory::btSaveBinClick()
     if (fileName.isEmpty() || !m_imageWhole)
         return;
 
-    saveFile(this, fileName,
-             QByteArrayView(MainForm->MemSaveBuffer.data(),
-                            static_cast<qsizetype>(MainForm->MemSaveBuffer.size())));
+    rememberFolder(FileKind::MemoryImage, fileName);
+    if (saveFile(this, fileName,
+                 QByteArrayView(MainForm->MemSaveBuffer.data(),
+                                static_cast<qsizetype>(MainForm->MemSaveBuffer.size()))))
+        showSaved(lbMemorySaved, fileName);
 }
 
 void TfrmMemory::btFormatMemoryClick()

@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 
+class QLabel;
 class QPushButton;
 class QTableWidget;
 
@@ -32,6 +33,8 @@ public:
     QPushButton* btFormatMemory = nullptr;
     // Beside the gauge while the memory is read: ends the read.
     QPushButton* btReadMemoryCancel = nullptr;
+    // The last save: the file's name and when.
+    QLabel* lbMemorySaved = nullptr;
 
     // Page replies handled since the read started: also the next page to ask for.
     std::uint16_t MemReadPointer = 0;

@@ -61,7 +61,7 @@ void ReadWatchdog::end(const QString& why)
     if (text.isEmpty())
         return;
     QTimer::singleShot(0, m_window, [window = QPointer<QWidget>(m_window), text] {
-        dialogs().information(window, text);
+        dialogs().warning(window, text);
     });
 }
 

@@ -3,6 +3,7 @@
 #include "windows/Controls.h"
 #include "windows/DevReader.h"
 #include "windows/Dialogs.h"
+#include "windows/FileChoice.h"
 #include "windows/Forms.h"
 #include "windows/Retranslate.h"
 #include "windows/SettingNames.h"
@@ -19,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -36,11 +36,6 @@ using vms::settings::Difference;
 using vms::settings::Item;
 using Session = vms::protocol::SettingsSession;
 
-QString fileFilter()
-{
-    return QCoreApplication::translate("vms::windows::TfrmSettingsFile",
-                                       "Veltrano podešavanja (*.vmset.json)");
-}
 const QString kSuffix = QStringLiteral("vmset.json");
 
 // Texts from a device or a file in one list line: no line breaks or other
@@ -125,8 +120,7 @@ QString orDash(const std::string& text)
 
 } // namespace
 
-TfrmSettingsFile::TfrmSettingsFile(QWidget* parent)
-    : QWidget(parent, Qt::Window), m_directory(QDir::homePath())
+TfrmSettingsFile::TfrmSettingsFile(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmSettingsFile"));
     keepText(this, "windowTitle", this, QT_TR_NOOP("Podešavanja u fajl"));
@@ -468,14 +462,14 @@ void TfrmSettingsFile::saveRead()
                 .arg(m_product, m_serial.isEmpty() ? QString() : m_serial)
                 .trimmed());
 
-    QString base = m_serial;
-    base.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")), QStringLiteral("_"));
+    QString base = fileNamePart(m_serial);
     if (base.isEmpty())
         base = QStringLiteral("veltrano");
     Dialogs::SaveOptions options;
     options.title = tr("Sačuvaj u fajl");
-    options.directory = QDir(m_directory).filePath(base + QLatin1Char('.') + kSuffix);
-    options.filter = fileFilter();
+    options.directory =
+        QDir(lastFolder(FileKind::Settings)).filePath(base + QLatin1Char('.') + kSuffix);
+    options.filter = settingsFileFilter();
     options.defaultSuffix = kSuffix;
     options.confirmOverwrite = true;
     const QString name = dialogs().saveFileName(this, options);
@@ -484,7 +478,7 @@ void TfrmSettingsFile::saveRead()
         finish();
         return;
     }
-    m_directory = QFileInfo(name).absolutePath();
+    rememberFolder(FileKind::Settings, name);
 
     const QString shown = QDir::toNativeSeparators(name);
     if (const auto error =
@@ -502,12 +496,12 @@ std::optional<vms::settings::SettingsFile> TfrmSettingsFile::chooseFile(const QS
 {
     Dialogs::OpenOptions options;
     options.title = title;
-    options.directory = m_directory;
-    options.filter = fileFilter();
+    options.directory = lastFolder(FileKind::Settings);
+    options.filter = settingsFileFilter();
     const QString name = dialogs().openFileName(this, options);
     if (name.isEmpty())
         return std::nullopt;
-    m_directory = QFileInfo(name).absolutePath();
+    rememberFolder(FileKind::Settings, name);
 
     const QString shown = QDir::toNativeSeparators(name);
     auto result = vms::settings::readSettingsFile(std::filesystem::path(name.toStdU16String()));

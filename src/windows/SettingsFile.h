@@ -118,7 +118,6 @@ private:
     vms::settings::DeviceSettings m_unit;                 // as read at the start of the action
     std::u16string m_firmware;                            // the unit's "GF" text
     std::vector<vms::settings::Difference> m_differences; // unit against file
-    QString m_directory;
 };
 
 } // namespace vms::windows

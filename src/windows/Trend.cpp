@@ -1,7 +1,10 @@
 #include "windows/Trend.h"
 
 #include "windows/Controls.h"
+#include "windows/DevReader.h"
 #include "windows/Dialogs.h"
+#include "windows/FileChoice.h"
+#include "windows/Forms.h"
 #include "windows/Retranslate.h"
 
 #include <QApplication>
@@ -22,6 +25,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
+#include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -596,27 +600,40 @@ void TfrmTrend::btTrendCsvClick()
     if (m_recorder.recording()) {
         m_csvTimer->stop();
         const QString name = QFileInfo(m_recorder.path()).fileName();
+        const QString path = m_recorder.path();
         const bool stopped = m_recorder.stop();
         showCsvState();
-        if (!stopped)
+        if (!stopped) {
             dialogs().error(this, m_recorder.error());
-        else
-            dialogs().information(this, tr("Snimanje je zaustavljeno: „%1”, "
-                                           "izveštaja u fajlu: %2.")
-                                            .arg(name)
-                                            .arg(m_recorder.reports()));
+            return;
+        }
+        // A line, not a box: nothing went wrong.
+        lbTrendCsv->setText(
+            tr("Snimanje je zaustavljeno u %1: „%2”, izveštaja u fajlu: %3.")
+                .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), name)
+                .arg(m_recorder.reports()));
+        lbTrendCsv->setToolTip(QDir::toNativeSeparators(path));
         return;
     }
     showCsvState(); // the click must not tick the button before a file is open
 
+    // A name that tells the recordings of units and days apart.
+    QString proposed = QStringLiteral("trend");
+    if (MainForm != nullptr)
+        if (const QString serial = fileNamePart(toQString(MainForm->SerialInUse()));
+            !serial.isEmpty())
+            proposed += QLatin1Char('-') + serial;
+    proposed +=
+        QLatin1Char('-') + QDate::currentDate().toString(Qt::ISODate) + QStringLiteral(".csv");
     Dialogs::SaveOptions options;
     options.title = tr("Snimi CSV");
-    options.directory = QDir::currentPath();
+    options.directory = QDir(lastFolder(FileKind::Trend)).filePath(proposed);
     options.filter = tr("CSV (*.csv);;Sve datoteke (*)");
     options.defaultSuffix = QStringLiteral("csv");
     const QString fileName = dialogs().saveFileName(this, options);
     if (fileName.isEmpty())
         return;
+    rememberFolder(FileKind::Trend, fileName);
     if (!m_recorder.start(fileName)) {
         dialogs().error(this, m_recorder.error());
         return;

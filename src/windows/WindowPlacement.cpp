@@ -3,6 +3,7 @@
 #include "windows/ADSettings.h"
 #include "windows/Alarmi.h"
 #include "windows/CallPhonebook.h"
+#include "windows/Cascade.h"
 #include "windows/Debug.h"
 #include "windows/DevReader.h"
 #include "windows/Forms.h"
@@ -10,6 +11,7 @@
 #include "windows/Izlazi.h"
 #include "windows/Memory.h"
 #include "windows/SettingsFile.h"
+#include "windows/TitleFit.h"
 #ifdef VMS_WITH_TREND
 #include "windows/Trend.h"
 #endif
@@ -17,19 +19,23 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 namespace vms::windows
 {
 namespace
 {
 
-// Marks the windows showSettingsWindow has placed; the cascade counts them.
+// Marks the windows showSettingsWindow has placed.
 const char* const kPlaced = "vmsPlaced";
+// The settings windows in the order they were last opened.
+std::vector<QPointer<QWidget>> g_opened;
 const char* const kClosesOnEscape = "vmsClosesOnEscape";
 
 class EscapeCloses final : public QObject
@@ -242,16 +248,19 @@ void showSettingsWindow(QWidget* window)
         // window will get the same one from the window manager.
         const QMargins frame = MainForm != nullptr ? frameOf(MainForm) : assumedFrame();
         const QSize minimum = smallestSize(window);
-        window->resize(fittedSize(preferredSize(window), minimum, available, frame));
+        // Wide enough for the whole title where the screen has the room.
+        const QSize preferred =
+            preferredSize(window).expandedTo({titleBarWidth(window->windowTitle()), 0});
+        window->resize(fittedSize(preferred, minimum, available, frame));
 
-        int cascade = 0;
-        for (QWidget* other : QApplication::topLevelWidgets())
-            if (other != window && other->isVisible() && other->property(kPlaced).toBool())
-                ++cascade;
+        std::vector<QRect> open;
+        for (const QPointer<QWidget>& other : g_opened)
+            if (other != nullptr && other != window && other->isVisible())
+                open.push_back(other->frameGeometry());
         const QSize frameSize = window->size().grownBy(frame);
         if (MainForm != nullptr && MainForm->isVisible()) {
-            const QRect placed = settingsFrame(MainForm->frameGeometry(), frameSize,
-                                               minimum.grownBy(frame), available, cascade);
+            const QRect placed = cascadeFrame(MainForm->frameGeometry(), frameSize,
+                                              minimum.grownBy(frame), available, open);
             window->resize(placed.size().shrunkBy(frame));
             // A window larger than asked (its minimum) still stays on screen.
             const QSize kept = window->size().grownBy(frame);
@@ -261,6 +270,13 @@ void showSettingsWindow(QWidget* window)
             window->move(centred(frameSize, available));
         }
     }
+    // The last one opened is last: the next one opens offset from it.
+    g_opened.erase(std::remove_if(g_opened.begin(), g_opened.end(),
+                                  [window](const QPointer<QWidget>& w) {
+                                      return w == nullptr || w == window;
+                                  }),
+                   g_opened.end());
+    g_opened.emplace_back(window);
     window->show();
     window->raise();
     window->activateWindow();

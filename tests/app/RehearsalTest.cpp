@@ -130,7 +130,7 @@ void RehearsalTest::silentUnitLeavesTheWriteUnanswered()
 
     program.menu->actSilent->trigger();
     program.writeRecord();
-    QCOMPARE(program.dialogs.count(QStringLiteral("information"), kNoAnswer), 1);
+    QCOMPARE(program.dialogs.count(QStringLiteral("warning"), kNoAnswer), 1);
 
     program.menu->actSound->trigger();
     program.writeRecord();

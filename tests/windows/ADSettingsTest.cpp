@@ -309,12 +309,37 @@ void ADSettingsTest::calculate_data()
                                      << "0.01"
                                      << "-100"
                                      << "";
-    QTest::newRow("fifteen digits") << "0"
-                                    << "4095"
-                                    << "100"
-                                    << "0.0244200244200244"
-                                    << "0"
-                                    << "";
+    // K as it will be written: rounded to the three decimals the note gives.
+    QTest::newRow("0.02442… shown as 0.024") << "0"
+                                             << "4095"
+                                             << "100"
+                                             << "0.024"
+                                             << "0"
+                                             << "";
+    QTest::newRow("2/3 rounds up") << "0"
+                                   << "3"
+                                   << "2"
+                                   << "0.667"
+                                   << "0"
+                                   << "";
+    QTest::newRow("-2/3 rounds down") << "3"
+                                      << "0"
+                                      << "2"
+                                      << "-0.667"
+                                      << "-3"
+                                      << "";
+    QTest::newRow("200/3 keeps its whole part") << "0"
+                                                << "3"
+                                                << "200"
+                                                << "66.667"
+                                                << "0"
+                                                << "";
+    QTest::newRow("below half a thousandth") << "0"
+                                             << "4095"
+                                             << "1"
+                                             << "0"
+                                             << "0"
+                                             << "";
     QTest::newRow("full scale below zero") << "4000"
                                            << "100"
                                            << "39"
@@ -468,9 +493,9 @@ void ADSettingsTest::writeTextSixWaitsOnAlarmWindowFlag()
     silent.onlyFor = vms::device::Code{'S', 'P'};
     tool.device->setFaults(silent);
     QTest::mouseClick(w->sBitBtn2, Qt::LeftButton);
-    QCOMPARE(tool.dialogs.count(QStringLiteral("information"),
-                                QStringLiteral("Nema odgovora iz uredjaja!")),
-             1);
+    QCOMPARE(
+        tool.dialogs.count(QStringLiteral("warning"), QStringLiteral("Nema odgovora iz uredjaja!")),
+        1);
     w->edSMSAnalog1->clear();
     const std::uint32_t sent = form->TxCnt;
     QTest::mouseClick(w->sBitBtn2, Qt::LeftButton);

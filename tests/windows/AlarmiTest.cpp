@@ -193,21 +193,21 @@ void AlarmiTest::analogAlarmWriteRefused_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
 
-    const QString info = QStringLiteral("information");
+    const QString warning = QStringLiteral("warning");
     const QString error = QStringLiteral("error");
     QTest::newRow("equal after scaling") << "1.00004"
                                          << "1.00001"
                                          << "1"
-                                         << "1" << info << kMaxNotAboveMin;
+                                         << "1" << warning << kMaxNotAboveMin;
     // Both halves go to the even neighbour, 0.
     QTest::newRow("equal after rounding") << "0.00005"
                                           << "-0.00005"
                                           << "0"
-                                          << "0" << info << kMaxNotAboveMin;
+                                          << "0" << warning << kMaxNotAboveMin;
     QTest::newRow("minimum above maximum") << "-1"
                                            << "2"
                                            << "1"
-                                           << "1" << info << kMaxNotAboveMin;
+                                           << "1" << warning << kMaxNotAboveMin;
     // The conversions come first: a bad field wins over limits in the wrong order.
     QTest::newRow("bad maximum") << "abc"
                                  << "5"
@@ -226,7 +226,6 @@ void AlarmiTest::analogAlarmWriteRefused_data()
                                    << "1"
                                    << "3.0" << error << "''3.0'' is not a valid integer value";
     // Values wider than their field are refused, not sent as their low bits.
-    const QString warning = QStringLiteral("warning");
     const QString limits = QStringLiteral("u granicama od -214748.3647 do 214748.3647!");
     QTest::newRow("repeat 70000") << "1"
                                   << "0"

@@ -155,7 +155,8 @@ private slots:
     void writeSendsRecordAndReadsItBack();
     void writeRefusesWhatTheRecordCannotHold_data();
     void writeRefusesWhatTheRecordCannotHold();
-    void replacedLettersAreOfferedBeforeTheChecks();
+    void replacementIsOfferedOnlyWhenItFits_data();
+    void replacementIsOfferedOnlyWhenItFits();
     void silentDeviceTimesOutOnceWithoutReadBack();
     void writeDuringFullReadEndsTheRead();
     void noteColour_data();
@@ -492,33 +493,56 @@ void CallPhonebookTest::writeRefusesWhatTheRecordCannotHold()
     QCOMPARE(w->edCallNapomena->text(), note);
 }
 
-void CallPhonebookTest::replacedLettersAreOfferedBeforeTheChecks()
+void CallPhonebookTest::replacementIsOfferedOnlyWhenItFits_data()
 {
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("written"); // empty: nothing is asked or sent
+    QTest::addColumn<QString>("refusal"); // the field's tooltip and the warning; empty: none
+    QTest::newRow("Žika fits") << "Žika"
+                               << "Zika"
+                               << "";
+    QTest::newRow("Đorđ fits to the last place") << "Đorđ"
+                                                 << "Djordj"
+                                                 << "";
+    QTest::newRow("Đorđe would be 7") << "Đorđe"
+                                      << ""
+                                      << "„Đorđe” bi se upisalo kao „Djordje”, 7 znakova, a "
+                                         "staje najviše 6.";
+}
+
+void CallPhonebookTest::replacementIsOfferedOnlyWhenItFits()
+{
+    QFETCH(QString, note);
+    QFETCH(QString, written);
+    QFETCH(QString, refusal);
+
     Tool tool;
     QVERIFY(started(tool));
     TfrmCallPhonebook* w = phonebook();
     clickCell(3, 0);
     w->edGSMCallNumber->setText(QStringLiteral("0641112223"));
-    w->edCallNapomena->setText(QStringLiteral("Đorđe"));
+    w->edCallNapomena->setText(note);
+    // The field says it as soon as the text is there, before any write.
+    if (!refusal.isEmpty())
+        QCOMPARE(w->edCallNapomena->toolTip(), refusal);
 
-    // Replaced, the note no longer fits its six characters: the field shows
-    // what the unit would get, and the length is refused as usual.
     tool.dialogs.confirmAnswers = {true};
     QTest::mouseClick(w->btnSetOnePhonebookRecord, Qt::LeftButton);
-    QCOMPARE(tool.dialogs.messages.size(), std::size_t{2});
+    QCOMPARE(tool.dialogs.messages.size(), std::size_t{1});
+    if (written.isEmpty()) {
+        QCOMPARE(tool.dialogs.messages[0].kind, QStringLiteral("warning"));
+        QCOMPARE(tool.dialogs.messages[0].text, QStringLiteral("Napomena: ") + refusal);
+        QCOMPARE(w->edCallNapomena->text(), note);
+        QVERIFY(delivered(tool));
+        QCOMPARE(countCode(*tool.device, 'S', 'C'), 0);
+        return;
+    }
     QCOMPARE(tool.dialogs.messages[0].text,
              QStringLiteral("Uređaj ne može da sačuva neka slova. Upisati ovako?\n\n"
-                            "Napomena: „Đorđe” → „Djordje”"));
-    QCOMPARE(tool.dialogs.messages[1].text,
-             QStringLiteral("Napomena može imati najviše 6 znakova. Zapis nije upisan."));
-    QCOMPARE(w->edCallNapomena->text(), QStringLiteral("Djordje"));
-    QCOMPARE(countCode(*tool.device, 'S', 'C'), 0);
-
-    w->edCallNapomena->setText(QStringLiteral("Žika"));
-    tool.dialogs.confirmAnswers = {true};
-    QTest::mouseClick(w->btnSetOnePhonebookRecord, Qt::LeftButton);
-    QCOMPARE(w->edCallNapomena->text(), QStringLiteral("Zika"));
-    QTRY_COMPARE_WITH_TIMEOUT(w->Grid1->item(3, 1)->text(), QStringLiteral("Zika"), 5000);
+                            "Napomena: „%1” → „%2”")
+                 .arg(note, written));
+    QCOMPARE(w->edCallNapomena->text(), written);
+    QTRY_COMPARE_WITH_TIMEOUT(w->Grid1->item(3, 1)->text(), written, 5000);
 }
 
 void CallPhonebookTest::silentDeviceTimesOutOnceWithoutReadBack()
@@ -537,7 +561,7 @@ void CallPhonebookTest::silentDeviceTimesOutOnceWithoutReadBack()
     QTest::mouseClick(w->btnSetOnePhonebookRecord, Qt::LeftButton);
 
     QCOMPARE(tool.dialogs.messages.size(), std::size_t{1});
-    QCOMPARE(tool.dialogs.count(QStringLiteral("information"), kNoAnswer), 1);
+    QCOMPARE(tool.dialogs.count(QStringLiteral("warning"), kNoAnswer), 1);
     QVERIFY(w->WaitForOk);
     QVERIFY(w->btnSetOnePhonebookRecord->isEnabled());
     QVERIFY(delivered(tool));

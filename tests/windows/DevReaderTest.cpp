@@ -547,9 +547,9 @@ void DevReaderTest::acknowledgedWaitTimesOutOnceWhenSilent()
     QVERIFY2(elapsed >= 900, qPrintable(QString::number(elapsed)));
     // Ten ticks, with room for a loaded machine.
     QVERIFY2(elapsed <= 2000, qPrintable(QString::number(elapsed)));
-    QCOMPARE(tool.dialogs.count(QStringLiteral("information"),
-                                QStringLiteral("Nema odgovora iz uredjaja!")),
-             1);
+    QCOMPARE(
+        tool.dialogs.count(QStringLiteral("warning"), QStringLiteral("Nema odgovora iz uredjaja!")),
+        1);
     QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
     // Polling went on during the wait.
     QVERIFY(form->cbGetStatusAuto->isChecked());
@@ -851,7 +851,7 @@ void DevReaderTest::timerCountsDownAndWatchesMemoryRead()
     form->Timer1Timer();
     const QString text = QStringLiteral(
         "Doslo je do greske pri citanju memorije, molimo da citanje pokrenete ponovo.");
-    QTRY_COMPARE_WITH_TIMEOUT(tool.dialogs.count(QStringLiteral("information"), text), 1, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(tool.dialogs.count(QStringLiteral("warning"), text), 1, 1000);
     QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
     // With no unit in use the read button rests; a read that stalled left
     // no image to save.
@@ -1305,7 +1305,7 @@ void DevReaderTest::memoryReadMessageLeavesTheTimerRunning()
         timeOutWhileOpen = form->TimeOut;
     };
     form->ReceiveMemoryPacketTimeOut = 1;
-    QTRY_COMPARE_WITH_TIMEOUT(tool.dialogs.count(QStringLiteral("information"), text), 1, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(tool.dialogs.count(QStringLiteral("warning"), text), 1, 2000);
     QTRY_VERIFY_WITH_TIMEOUT(txWhileOpen > 0, 2000);
     // Polling and the acknowledged-write count-down went on meanwhile.
     QVERIFY2(txWhileOpen >= 2, qPrintable(QString::number(txWhileOpen)));

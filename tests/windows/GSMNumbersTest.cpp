@@ -443,9 +443,9 @@ void GSMNumbersTest::writeBatchStopsAtTheFirstMissingAnswer()
     // One wait of a second, not one per number.
     QVERIFY2(elapsed <= 3500, qPrintable(QString::number(elapsed)));
     QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
-    QCOMPARE(tool.dialogs.messages[0].kind, QStringLiteral("information"));
+    QCOMPARE(tool.dialogs.messages[0].kind, QStringLiteral("warning"));
     QCOMPARE(tool.dialogs.messages[0].text, message);
-    QCOMPARE(tool.dialogs.count(QStringLiteral("information"), kNoAnswer), 0);
+    QCOMPARE(tool.dialogs.count(QStringLiteral("warning"), kNoAnswer), 0);
     QCOMPARE(countCode(*tool.device, 'S', 'N'), sent);
     QVERIFY(form->sGauge1->isHidden());
     if (!unplug) {

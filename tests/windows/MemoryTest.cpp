@@ -12,12 +12,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include <algorithm>
 #include <array>
@@ -134,6 +136,8 @@ class MemoryTest : public QObject
 
 private slots:
     void windowLooksAsGiven();
+    void gutterAndPointerShowAddresses_data();
+    void gutterAndPointerShowAddresses();
     void prekiniEndsTheReadWithoutAMessage();
     void fullReadCopiesDeviceMemoryAndDump();
     void dumpShowsHexAndText_data();
@@ -169,15 +173,63 @@ void MemoryTest::windowLooksAsGiven()
         QCOMPARE(grid->columnWidth(c), 40);
     QCOMPARE(grid->columnWidth(8), 160);
     QVERIFY(grid->horizontalHeader()->isHidden());
-    QCOMPARE(grid->verticalHeader()->width(), 40);
-    QCOMPARE(grid->model()->headerData(0, Qt::Vertical).toInt(), 1);
-    QCOMPARE(grid->model()->headerData(511, Qt::Vertical).toInt(), 512);
     QVERIFY(grid->item(0, 0) == nullptr); // empty until a page comes
     QCOMPARE(form->btReadMemory->text(), QStringLiteral("Read"));
     QCOMPARE(form->btSaveBin->text(), QStringLiteral("Save BIN"));
     QCOMPARE(form->btFormatMemory->text(), QStringLiteral("Format Memory"));
     QCOMPARE(form->btFormatMemory->palette().color(QPalette::ButtonText), QColor(255, 0, 0));
     QVERIFY(form->sGauge1->isHidden());
+}
+
+void MemoryTest::gutterAndPointerShowAddresses_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("character"); // in the text column; -1 in the middle of a cell
+    QTest::addColumn<QString>("gutter");
+    QTest::addColumn<QString>("toolTip"); // empty: none
+    QTest::newRow("first byte") << 0 << 0 << -1 << "  1  0000"
+                                << "Adresa 0x0000 (0)";
+    QTest::newRow("last of row 2") << 1 << 7 << -1 << "  2  0008"
+                                   << "Adresa 0x000F (15)";
+    QTest::newRow("last byte") << 511 << 7 << -1 << "512  0FF8"
+                               << "Adresa 0x0FFF (4095)";
+    QTest::newRow("text, 4th character") << 2 << 8 << 3 << "  3  0010"
+                                         << "Adresa 0x0013 (19)";
+    QTest::newRow("text, past its end") << 2 << 8 << 12 << "  3  0010"
+                                        << "";
+}
+
+void MemoryTest::gutterAndPointerShowAddresses()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(int, character);
+    QFETCH(QString, gutter);
+    QFETCH(QString, toolTip);
+
+    Tool tool(false);
+    tool.start();
+    TfrmMemory* form = shownWindow();
+    QTableWidget* grid = form->Grid1;
+    QCOMPARE(grid->model()->headerData(row, Qt::Vertical).toString(), gutter);
+    // The whole address shows in the gutter.
+    QVERIFY(grid->verticalHeader()->width() >=
+            grid->verticalHeader()->fontMetrics().horizontalAdvance(gutter));
+
+    form->HandleMemoryPage(vms::link::MemoryPage{static_cast<std::uint16_t>(row / 4),
+                                                 std::array<std::uint8_t, 32>{0x41, 0x42}});
+    grid->scrollToItem(grid->item(row, 0));
+    const QRect cell = grid->visualRect(grid->model()->index(row, column));
+    QPoint at = cell.center();
+    if (character >= 0)
+        at.setX(cell.left() + 3 +
+                grid->fontMetrics().horizontalAdvance(QLatin1Char('0')) * character +
+                grid->fontMetrics().horizontalAdvance(QLatin1Char('0')) / 2);
+    QHelpEvent help(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid->viewport(), &help);
+    QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(), toolTip);
+    QToolTip::hideText();
 }
 
 void MemoryTest::fullReadCopiesDeviceMemoryAndDump()
@@ -374,8 +426,7 @@ void MemoryTest::stalledReadTripsWatchdogOnce()
     });
 
     QTest::mouseClick(form->btReadMemory, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(tool.dialogs.count(QStringLiteral("information"), kWatchdog), 1,
-                              15000);
+    QTRY_COMPARE_WITH_TIMEOUT(tool.dialogs.count(QStringLiteral("warning"), kWatchdog), 1, 15000);
 
     QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
     QVERIFY(form->btReadMemory->isEnabled());

@@ -186,7 +186,7 @@ void SettingsFileTest::windowAndControls()
     QTest::mouseClick(w->btWriteFromFile, Qt::LeftButton);
     QCOMPARE(tool.dialogs.openRequests.size(), std::size_t{2});
     QCOMPARE(tool.dialogs.openRequests[0].filter,
-             QStringLiteral("Veltrano podešavanja (*.vmset.json)"));
+             QStringLiteral("Podešavanja (*.vmset.json *.json);;Svi fajlovi (*)"));
     QVERIFY(!w->Running());
     QVERIFY(tool.dialogs.messages.empty());
 }
@@ -202,7 +202,8 @@ void SettingsFileTest::saveHoldsTheUnitsValues()
     QVERIFY(file.has_value());
     QCOMPARE(tool.dialogs.saveRequests.size(), std::size_t{1});
     const auto& options = tool.dialogs.saveRequests.front();
-    QCOMPARE(options.filter, QStringLiteral("Veltrano podešavanja (*.vmset.json)"));
+    QCOMPARE(options.filter,
+             QStringLiteral("Podešavanja (*.vmset.json *.json);;Svi fajlovi (*)"));
     QVERIFY2(options.directory.endsWith(QStringLiteral("/VM8-SIM-0001.vmset.json")),
              qPrintable(options.directory));
     QVERIFY(lastLine().startsWith(QStringLiteral("Sačuvano u fajl")));

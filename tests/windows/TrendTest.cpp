@@ -9,6 +9,7 @@
 #include "windows/trend/TrendTrace.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -517,6 +518,10 @@ void TrendTest::csvRecordsEveryReportUntilPressedAgain()
     QCOMPARE(tool.dialogs.saveRequests.size(), std::size_t{1});
     QCOMPARE(tool.dialogs.saveRequests[0].defaultSuffix, QStringLiteral("csv"));
     QVERIFY(tool.dialogs.saveRequests[0].confirmOverwrite);
+    // The unit and the day name the proposed file.
+    QCOMPARE(QFileInfo(tool.dialogs.saveRequests[0].directory).fileName(),
+             QStringLiteral("trend-VM8-SIM-0001-%1.csv")
+                 .arg(QDate::currentDate().toString(Qt::ISODate)));
 
     main->cbGetStatusAuto->setChecked(true);
     QTRY_VERIFY_WITH_TIMEOUT(applied.count() >= 15, 5000);
@@ -530,14 +535,17 @@ void TrendTest::csvRecordsEveryReportUntilPressedAgain()
     QVERIFY(!form->csvRecording());
     QVERIFY(!form->btTrendCsv->isChecked());
     QCOMPARE(form->btTrendCsv->text(), QStringLiteral("Snimi CSV…"));
-    QVERIFY(form->lbTrendCsv->text().isEmpty());
 
     const QStringList lines = fileLines(path);
-    // Stopping says where the reports went and how many there are.
-    QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
-    QCOMPARE(tool.dialogs.messages[0].text,
-             QStringLiteral("Snimanje je zaustavljeno: „trend.csv”, izveštaja u fajlu: %1.")
-                 .arg(lines.size() - 1));
+    // Stopping says in a line, not a box, where the reports went, when, and
+    // how many there are.
+    QVERIFY(tool.dialogs.messages.empty());
+    const QRegularExpression stopped(
+        QStringLiteral("^Snimanje je zaustavljeno u \\d\\d:\\d\\d:\\d\\d: „trend\\.csv”, "
+                       "izveštaja u fajlu: %1\\.$")
+            .arg(lines.size() - 1));
+    QVERIFY2(stopped.match(form->lbTrendCsv->text()).hasMatch(),
+             qPrintable(form->lbTrendCsv->text()));
     QCOMPARE(lines.value(0), QString::fromLatin1(CsvRecorder::header()).trimmed());
     QCOMPARE(lines.size() - 1, applied.count());
     const QRegularExpression format(QStringLiteral(

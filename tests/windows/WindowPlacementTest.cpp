@@ -6,6 +6,7 @@
 #include "windows/ADSettings.h"
 #include "windows/Alarmi.h"
 #include "windows/CallPhonebook.h"
+#include "windows/Cascade.h"
 #include "windows/Debug.h"
 #include "windows/GSMNumbers.h"
 #include "windows/Izlazi.h"
@@ -78,6 +79,8 @@ private slots:
     void everyScreenKeepsTheDashboardInSight_data();
     void everyScreenKeepsTheDashboardInSight();
     void fittedSizeStaysOnScreen();
+    void cascadeGoesOnFromTheLastOpen_data();
+    void cascadeGoesOnFromTheLastOpen();
     void everyWindowFitsTheSmallestScreens();
     void settingsWindowsCascadeInsideTheScreenAndCloseOnEsc();
     void escapeInAnEditClosesButNotInACellEditor();
@@ -251,6 +254,57 @@ void WindowPlacementTest::fittedSizeStaysOnScreen()
     QCOMPARE(vms::windows::centred({400, 900}, kLaptop), QPoint(482, 0));
 }
 
+void WindowPlacementTest::cascadeGoesOnFromTheLastOpen_data()
+{
+    QTest::addColumn<QRect>("main");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QList<QRect>>("open"); // the last opened last
+    QTest::addColumn<QPoint>("corner");
+    const QRect main(0, 0, 460, 560);
+    const QSize size(400, 300);
+    QTest::newRow("first, beside the dashboard")
+        << main << size << QList<QRect>{} << QPoint(460, 0);
+    QTest::newRow("beside the last, where there is room")
+        << main << size << QList<QRect>{{460, 0, 400, 300}} << QPoint(860, 0);
+    QTest::newRow("below the last")
+        << main << size << QList<QRect>{{460, 0, 400, 300}, {860, 0, 400, 300}} << QPoint(860, 300);
+    // No room beside or below: a step down and out, over part of the last.
+    QTest::newRow("a step from the last")
+        << main << size
+        << QList<QRect>{{460, 0, 400, 300}, {860, 0, 400, 300}, {860, 300, 400, 300}}
+        << QPoint(888, 328);
+    QTest::newRow("from the last, where the user moved it")
+        << main << size << QList<QRect>{{460, 0, 400, 300}, {700, 200, 400, 300}}
+        << QPoint(728, 228);
+    // A step from the last would leave the screen: down the side again, on
+    // no open one's spot.
+    QTest::newRow("back to the side, on a free spot")
+        << main << size << QList<QRect>{{460, 0, 400, 300}, {900, 460, 400, 300}}
+        << QPoint(460, 28);
+    // A smaller window open there: neither its corner nor its title bar is covered.
+    QTest::newRow("over no open one's title bar")
+        << main << size << QList<QRect>{{460, 40, 300, 100}, {960, 460, 400, 300}}
+        << QPoint(460, 84);
+    // As tall as the screen: no room below, so further out.
+    QTest::newRow("as tall as the screen")
+        << main << QSize(500, 768) << QList<QRect>{{460, 0, 500, 768}} << QPoint(516, 0);
+    QTest::newRow("dashboard on the right: out to the left")
+        << QRect(906, 0, 460, 560) << size << QList<QRect>{{506, 0, 400, 300}} << QPoint(106, 0);
+}
+
+void WindowPlacementTest::cascadeGoesOnFromTheLastOpen()
+{
+    QFETCH(QRect, main);
+    QFETCH(QSize, size);
+    QFETCH(QList<QRect>, open);
+    QFETCH(QPoint, corner);
+    const QRect placed = vms::windows::cascadeFrame(main, size, {200, 200}, kLaptop,
+                                                    std::vector<QRect>(open.begin(), open.end()));
+    QCOMPARE(placed.topLeft(), corner);
+    QCOMPARE(placed.size(), size);
+    QVERIFY(kLaptop.contains(placed));
+}
+
 void WindowPlacementTest::everyWindowFitsTheSmallestScreens()
 {
     Tool tool(false);
@@ -285,6 +339,13 @@ void WindowPlacementTest::settingsWindowsCascadeInsideTheScreenAndCloseOnEsc()
     }
     // Each opens lower than the one before, until the screen's bottom stops it.
     QVERIFY(corners[1].y() > corners[0].y());
+    // None on the spot of another, while this small screen has the room
+    // for that (the later ones may only overlap).
+    for (std::size_t i = 0; i < 5; ++i)
+        for (std::size_t j = i + 1; j < 5; ++j)
+            QVERIFY2(
+                (corners[i] - corners[j]).manhattanLength() >= 28,
+                qPrintable(QStringLiteral("%1 and %2").arg(openers()[i].name, openers()[j].name)));
 
     for (const Opener& o : openers()) {
         QWidget* w = o.window();
