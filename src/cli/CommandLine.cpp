@@ -152,7 +152,7 @@ std::vector<std::string> optionNames(const CLI::App& app)
 int usage(bool json, const std::string& message)
 {
     Output out(json);
-    out.fail(kExitUsage, message);
+    out.fail(ErrorKind::Usage, message);
     std::fprintf(stderr, "Run '%s --help' for more.\n", kProgram);
     return kExitUsage;
 }
@@ -246,6 +246,15 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv)
     app.add_option("--path", options.selection.path, "The unit at this device path")
         ->type_name("P");
     app.add_flag("--json", options.json, "JSON on standard output, keys as in the manual page");
+    app.add_flag("-q,--quiet", options.quiet,
+                 "Nothing on standard output: the exit code says it (errors still go to "
+                 "standard error)");
+    bool progressOn = false;
+    bool progressOff = false;
+    CLI::Option* progressFlag = app.add_flag(
+        "--progress", progressOn, "Progress on standard error even when it is not a terminal");
+    CLI::Option* noProgressFlag =
+        app.add_flag("--no-progress", progressOff, "No progress, even on a terminal");
 
     std::vector<CLI::App*> subs;
     std::vector<CLI::Option*> files;
@@ -267,6 +276,23 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv)
     subs[3]->add_flag("--transliterate", options.transliterate,
                       "Write letters a unit cannot keep with their usual replacements "
                       "(č ć -> c, š -> s, ž -> z, đ -> dj)");
+    subs[3]->add_flag("--dry-run", options.dryRun,
+                      "Read the unit and say what would be written; write nothing");
+    subs[4]->add_flag("--transliterate", options.transliterate,
+                      "Compare with the file read as restore --transliterate writes it");
+    subs[6]->add_flag("--dry-run", options.dryRun,
+                      "Read each unit and say what would be written; write nothing");
+    CLI::Option* countOption =
+        subs[6]
+            ->add_option("--count", options.count, "End once N units are checked")
+            ->type_name("N");
+    subs[6]->add_flag("--once", options.once,
+                      "Provision the units plugged in now, and end when each is done");
+    CLI::Option* timeoutOption =
+        subs[6]
+            ->add_option("--timeout", options.timeoutSeconds,
+                         "End after this many seconds, after the items in flight")
+            ->type_name("SECONDS");
     CLI::App* help = app.add_subcommand("help", "This text, or one command's");
     help->group("");
     help->allow_extras();
@@ -400,6 +426,23 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv)
                     usage(json, "--units " + std::to_string(options.units) + ": from 1 to " +
                                     std::to_string(kMaxSimulatedUnits))};
     }
+    if (countOption->count() > 0 && options.count < 1)
+        return {std::nullopt,
+                usage(json, "--count " + std::to_string(options.count) + ": at least 1")};
+    if (timeoutOption->count() > 0 && options.timeoutSeconds < 1)
+        return {std::nullopt, usage(json, "--timeout " + std::to_string(options.timeoutSeconds) +
+                                              ": at least 1 second")};
+    if (options.once && countOption->count() > 0)
+        return {std::nullopt, usage(json, "--once and --count exclude each other")};
+    if (progressFlag->count() > 0 && noProgressFlag->count() > 0)
+        return {std::nullopt, usage(json, "--progress and --no-progress exclude each other")};
+    if (progressFlag->count() > 0)
+        options.progress = true;
+    if (noProgressFlag->count() > 0)
+        options.progress = false;
+    if (options.quiet && options.json)
+        return {std::nullopt, usage(json, "--quiet and --json exclude each other: --json is "
+                                          "what a script reads")};
     if (options.command == Command::Memory && options.standardStream())
         return {std::nullopt, usage(json, "memory writes a file; - is not one")};
     if (options.command == Command::Backup && options.standardStream() && options.json)

@@ -20,9 +20,40 @@
 namespace vms::cli
 {
 
-Output::Output(bool json) : m_json(json), m_terminal(VMS_ISATTY(VMS_FILENO(stderr)) != 0) {}
+Output::Output(bool json, bool quiet, std::optional<bool> progress)
+    : m_json(json), m_quiet(quiet), m_terminal(VMS_ISATTY(VMS_FILENO(stderr)) != 0),
+      m_progress(!quiet && progress.value_or(m_terminal))
+{
+}
 
 void Output::document(const Json& document)
+{
+    if (m_holding) {
+        if (m_held)
+            print(*m_held);
+        m_held = document;
+        return;
+    }
+    print(document);
+}
+
+void Output::release(bool interrupted)
+{
+    m_holding = false;
+    if (!m_held)
+        return;
+    Json doc = std::move(*m_held);
+    m_held.reset();
+    if (interrupted) {
+        doc["interrupted"] = true;
+        if (!doc.contains("error") || doc["error"].is_null())
+            doc["error"] =
+                errorJson(ErrorKind::Interrupted, "interrupted (after the save was finished)");
+    }
+    print(doc);
+}
+
+void Output::print(const Json& document)
 {
     endProgress();
     // Every document says which version of the keys it follows, first.
@@ -51,6 +82,8 @@ void Output::raw(std::string_view bytes)
 
 void Output::line(std::string_view text)
 {
+    if (m_quiet)
+        return;
     endProgress();
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);
@@ -65,28 +98,34 @@ void Output::note(std::string_view text)
     std::fputc('\n', stderr);
 }
 
-int Output::fail(int code, std::string_view message, const Json& extra)
+Json Output::errorJson(ErrorKind kind, std::string_view message)
+{
+    const ErrorKindInfo& info = infoOf(kind);
+    return Json{{"code", info.exitCode}, {"kind", info.name}, {"message", std::string(message)}};
+}
+
+int Output::fail(ErrorKind kind, std::string_view message, const Json& extra)
 {
     note(message);
     if (m_json) {
         Json doc;
-        doc["error"] = {{"code", code}, {"message", std::string(message)}};
+        doc["error"] = errorJson(kind, message);
         for (const auto& [key, value] : extra.items())
             doc[key] = value;
         document(doc);
     }
-    return code;
+    return infoOf(kind).exitCode;
 }
 
 void Output::hint(std::string_view text)
 {
-    if (m_terminal)
+    if (m_terminal && !m_quiet)
         note(text);
 }
 
 void Output::progress(std::string_view label, std::size_t done, std::size_t total)
 {
-    if (!m_terminal)
+    if (!m_progress)
         return;
     std::fprintf(stderr, "\r%.*s %zu/%zu", static_cast<int>(label.size()), label.data(), done,
                  total);

@@ -193,7 +193,7 @@ TEST_F(Cli, LettersAUnitCannotKeepAreWrittenReplacedOnlyWhenAsked)
 
     const Result refused = cli({"restore", file("serbian.json").string()});
     EXPECT_EQ(refused.exit, 2);
-    EXPECT_NE(refused.err.find("settings.phonebook[3].note: character U+017D cannot be stored "
+    EXPECT_NE(refused.err.find("settings.phonebook[3].note: character Ž (U+017D) cannot be stored "
                                "(at most U+00FF); restore --transliterate writes it as \"Zika\""),
               std::string::npos)
         << refused.err;
@@ -346,10 +346,11 @@ TEST_F(Cli, StatusWatchAndProvisionEndCleanlyOnCtrlC)
     EXPECT_EQ(unit["result"], "checked");
     EXPECT_EQ(unit["written"], Json::array({"gsmNumbers[5]"}));
     EXPECT_TRUE(unit.contains("time"));
-    Json summary = Json::parse(out[1]);
+    const Json summary = Json::parse(out[1]);
     EXPECT_EQ(summary["jsonVersion"], 1);
-    summary.erase("jsonVersion");
-    EXPECT_EQ(summary, (Json{{"summary", {{"units", 1}, {"checked", 1}, {"failed", 0}}}}));
+    EXPECT_EQ(summary["summary"], (Json{{"units", 1}, {"checked", 1}, {"failed", 0}}));
+    EXPECT_EQ(summary["ended"], "interrupted");
+    EXPECT_FALSE(summary.contains("error")) << "every unit was checked";
 
     EXPECT_EQ(cli({"diff", file("edited.json").string()}).exit, 0);
 }
@@ -659,39 +660,92 @@ TEST_F(Cli, SeveralSimulatedUnitsRehearseUnitChoiceAndProvision)
     EXPECT_NE(saved[0], saved[1]);
     EXPECT_NE(saved[1], saved[2]);
 
-    Child provision(units({"--json", "provision", (dir / "VM8-SIM-0001.json").string()}));
-    std::map<std::string, std::vector<std::string>> results; // per serial, in order
-    const auto lastLines = [&] { return lines(provision.out()); };
-    // 0002 fails when pulled out, then is plugged in again and checked.
+    // The second unit is pulled out mid-write and plugged in again; the
+    // third keeps its old values. Each unit counts once, by its serial, with
+    // its last outcome; every run below ends by itself.
+    const std::string master = (dir / "VM8-SIM-0001.json").string();
+    struct Ending {
+        std::vector<std::string> arguments;
+        std::map<std::string, std::string> environment;
+        Json summary;
+        Json failedUnits;
+        const char* ended;
+        int exit;
+        const char* kind; // of the error; empty: none
+    };
+    const Ending endings[] = {
+        {{"--units", "5", "provision", "--once", master},
+         {},
+         {{"units", 5}, {"checked", 4}, {"failed", 1}},
+         {"VM8-SIM-0003"},
+         "once",
+         1,
+         "units-failed"},
+        {{"--units", "5", "provision", "--count", "4", master},
+         {},
+         {{"units", 5}, {"checked", 4}, {"failed", 1}},
+         {"VM8-SIM-0003"},
+         "count",
+         1,
+         "units-failed"},
+        {{"--units", "3", "provision", "--count", "3", master},
+         {{"VMS_SIMULATE_FAULTS", "0"}},
+         {{"units", 3}, {"checked", 3}, {"failed", 0}},
+         Json::array(),
+         "count",
+         0,
+         ""},
+        {{"--units", "2", "--serial", "NO-SUCH", "provision", "--timeout", "1", master},
+         {},
+         {{"units", 0}, {"checked", 0}, {"failed", 0}},
+         Json::array(),
+         "timeout",
+         3,
+         "no-unit"},
+    };
+    for (const Ending& e : endings) {
+        SCOPED_TRACE(e.ended + std::string(" ") + e.arguments[2]);
+        const fs::path rehearsal = dir / ("provision-" + std::string(e.ended));
+        std::vector<std::string> arguments{VMS_CLI_PATH, "--json",
+                                           "--simulate=" + rehearsal.string()};
+        arguments.insert(arguments.end(), e.arguments.begin(), e.arguments.end());
+        SpawnOptions options;
+        options.environment = e.environment;
+        const Result run = vms::test::run(arguments, options);
+        EXPECT_EQ(run.exit, e.exit) << run.err;
+        const std::vector<std::string> out = lines(run.out);
+        ASSERT_FALSE(out.empty()) << run.err;
+        std::map<std::string, std::vector<std::string>> results; // per serial, in order
+        for (std::size_t i = 0; i + 1 < out.size(); ++i) {
+            const Json unit = Json::parse(out[i]);
+            results[unit["serial"]].push_back(unit["result"]);
+        }
+        for (const auto& [serial, told] : results)
+            EXPECT_EQ(told.size(), 1u) << serial << " is told once\n" << run.out;
+        const Json last = Json::parse(out.back());
+        EXPECT_EQ(last["summary"], e.summary) << run.out;
+        EXPECT_EQ(last["failedUnits"], e.failedUnits);
+        EXPECT_EQ(last["ended"], e.ended);
+        EXPECT_EQ(last.contains("error") ? last["error"]["kind"] : Json(""), e.kind);
+        if (e.summary["units"] == 5) {
+            EXPECT_EQ(results["VM8-SIM-0002"], std::vector<std::string>{"checked"});
+            EXPECT_EQ(results["VM8-SIM-0003"], std::vector<std::string>{"failed"});
+        }
+    }
+
+    // The unit pulled out is named once on its line, with its second attempt.
+    Child provision(units({"--json", "provision", "--once", master}));
     ASSERT_TRUE(provision.waitForOutput("\"VM8-SIM-0002\"", std::chrono::seconds(20)));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-        int count = 0;
-        for (const std::string& line : lastLines())
-            count += line.find("\"serial\"") != std::string::npos;
-        if (count >= 4)
-            break;
-        provision.waitForOutput("\x01", std::chrono::milliseconds(200)); // reads meanwhile
-    }
-    provision.signal(SIGINT);
     EXPECT_EQ(provision.finish(), 1) << provision.err();
-    for (const std::string& line : lastLines()) {
+    EXPECT_NE(provision.err().find("VM8-SIM-0002: the unit went away"), std::string::npos)
+        << provision.err();
+    for (const std::string& line : lines(provision.out())) {
         const Json doc = Json::parse(line);
-        if (doc.contains("serial"))
-            results[doc["serial"]].push_back(
-                doc["result"].get<std::string>() +
-                (doc.contains("reason") ? ": " + doc["reason"].get<std::string>() : ""));
-        else
-            EXPECT_EQ(doc["summary"], (Json{{"units", 4}, {"checked", 2}, {"failed", 2}})) << line;
+        if (doc.value("serial", "") == "VM8-SIM-0002") {
+            EXPECT_EQ(doc["attempt"], 2);
+            EXPECT_EQ(doc["result"], "checked");
+        }
     }
-    EXPECT_EQ(results["VM8-SIM-0001"], std::vector<std::string>{"checked"});
-    ASSERT_EQ(results["VM8-SIM-0002"].size(), 2u) << provision.out();
-    EXPECT_EQ(results["VM8-SIM-0002"][0].rfind("failed: the unit went away", 0), 0u)
-        << results["VM8-SIM-0002"][0];
-    EXPECT_EQ(results["VM8-SIM-0002"][1], "checked");
-    ASSERT_EQ(results["VM8-SIM-0003"].size(), 1u);
-    EXPECT_EQ(results["VM8-SIM-0003"][0].rfind("failed: read back different", 0), 0u)
-        << results["VM8-SIM-0003"][0];
 
     // What was checked stays in the folder for the next run.
     EXPECT_EQ(vms::test::run(

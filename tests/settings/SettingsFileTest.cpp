@@ -115,9 +115,9 @@ const BadFile kBadFiles[] = {
     {"GsmNumberNotText", [](Json& d) { settingsOf(d)["gsmNumbers"][0] = 381641234567; },
      "settings.gsmNumbers[0]: expected a string"},
     {"CharacterAboveLatin1", [](Json& d) { settingsOf(d)["smsTexts"][2] = "Uključen"; },
-     "settings.smsTexts[2]: character U+010D cannot be stored (at most U+00FF)"},
+     "settings.smsTexts[2]: character č (U+010D) cannot be stored (at most U+00FF)"},
     {"CharacterOutsideBmp", [](Json& d) { settingsOf(d)["smsTexts"][0] = "Alarm \U0001F600"; },
-     "settings.smsTexts[0]: character U+1F600 cannot be stored (at most U+00FF)"},
+     "settings.smsTexts[0]: character 😀 (U+1F600) cannot be stored (at most U+00FF)"},
     {"ZeroCharacter",
      [](Json& d) {
          settingsOf(d)["phonebook"][0]["number"] = std::string("+381\0"
@@ -356,7 +356,7 @@ TEST(CheckSettings, RefusesWhatAUnitMayHoldButAFileCannot)
     s = test::everyFieldSet();
     s.phonebook[3].note = u"Ž";
     EXPECT_EQ(checkSettings(s)->message(),
-              "settings.phonebook[3].note: character U+017D cannot be stored (at most U+00FF)");
+              "settings.phonebook[3].note: character Ž (U+017D) cannot be stored (at most U+00FF)");
 }
 
 // A refusal of a value names the setting and the problem as data, so that a
@@ -469,7 +469,7 @@ TEST(CheckSettings, OneItemIsCheckedAlone)
     s.analogAlarm.minimum = s.analogAlarm.maximum;
     EXPECT_EQ(checkItem(s, {Group::Phonebook, 2}), std::nullopt);
     EXPECT_EQ(checkItem(s, {Group::Phonebook, 3})->message(),
-              "settings.phonebook[3].note: character U+017D cannot be stored (at most U+00FF)");
+              "settings.phonebook[3].note: character Ž (U+017D) cannot be stored (at most U+00FF)");
     EXPECT_EQ(checkItem(s, {Group::AnalogAlarm, 0})->message(),
               "settings.analogAlarm.minimum: must be below maximum");
     EXPECT_EQ(checkItem(s, {Group::RelayPeriod, 0}), std::nullopt);
