@@ -30,6 +30,23 @@ const char* onOff(bool on)
     return on ? "on" : "off";
 }
 
+// The modem's state as a word that stays when the shown text changes.
+const char* networkKey(std::uint8_t state)
+{
+    switch (state) {
+    case 0:
+        return "not-registered";
+    case 1:
+        return "home";
+    case 2:
+        return "roaming";
+    case 3:
+        return "searching";
+    default:
+        return "unknown";
+    }
+}
+
 Json statusJson(const link::StatusReport& s)
 {
     Json j;
@@ -37,6 +54,7 @@ Json statusJson(const link::StatusReport& s)
     j["rssi"] = s.rssi;
     j["networkState"] = s.networkState;
     j["network"] = std::string(link::networkStateText(s.networkState));
+    j["networkKey"] = networkKey(s.networkState);
     j["inputs"] = {s.din1 != 0, s.din2 != 0, s.din3 != 0};
     j["relay"] = s.relay != 0;
     j["analog"] = {{{"raw", s.raw1}, {"value", fixedPoint(s.calc1)}},
@@ -347,8 +365,18 @@ int App::memory()
     if (outcome != Outcome::Done)
         return failed(outcome, *link, unit);
     // The image holds phone numbers: user-only, like a settings file.
+    const std::string_view bytes(reinterpret_cast<const char*>(read.image().data()),
+                                 read.image().size());
+    if (m_options.standardOutput()) {
+        m_out.raw(bytes);
+        m_out.hint("memory of " + describe(unit) + " written to standard output");
+        return kExitDone;
+    }
     std::optional<std::string> error;
-    {
+    if (isDevice(m_options.file)) {
+        // A pipe or /dev/null takes the bytes as they are: nothing to replace.
+        error = writeDevice(m_options.file, bytes);
+    } else {
         const InterruptHold hold;
         error = files::writeFileAtomically(
             m_options.file, std::span<const std::uint8_t>(read.image()), {.userOnly = true});

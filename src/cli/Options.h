@@ -116,6 +116,10 @@ struct Options {
     int timeoutSeconds = 0;       // provision --timeout; 0: none
 
     bool standardStream() const { return file == std::filesystem::path(kStandardStream); }
+    // FILE names standard output ("-", or /dev/stdout, which a save must not
+    // replace), or standard input ("-", /dev/stdin).
+    bool standardOutput() const { return standardStream() || file == "/dev/stdout"; }
+    bool standardInput() const { return standardStream() || file == "/dev/stdin"; }
 };
 
 // Parses the arguments. Returns the options, or the exit code for a run

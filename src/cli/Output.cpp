@@ -143,25 +143,69 @@ void Output::endProgress()
     m_progressShown = false;
 }
 
-std::optional<std::string> readStandardInput(std::string& text, std::size_t limit)
+namespace
 {
-#ifdef _WIN32
-    _setmode(_fileno(stdin), _O_BINARY);
-#endif
+
+std::optional<std::string> readAll(std::FILE* in, std::string& text, std::size_t limit)
+{
     text.clear();
     char buffer[16384];
     for (;;) {
-        const std::size_t n = std::fread(buffer, 1, sizeof buffer, stdin);
+        const std::size_t n = std::fread(buffer, 1, sizeof buffer, in);
         text.append(buffer, n);
         if (text.size() > limit)
             return "more than " + std::to_string(limit) + " bytes, at most " +
                    std::to_string(limit);
         if (n < sizeof buffer) {
-            if (std::ferror(stdin))
+            if (std::ferror(in))
                 return std::string(std::strerror(errno));
             return std::nullopt;
         }
     }
+}
+
+} // namespace
+
+std::optional<std::string> readStandardInput(std::string& text, std::size_t limit)
+{
+#ifdef _WIN32
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
+    return readAll(stdin, text, limit);
+}
+
+bool isDevice(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    const auto type = std::filesystem::status(path, ec).type();
+    return !ec && (type == std::filesystem::file_type::fifo ||
+                   type == std::filesystem::file_type::character);
+}
+
+std::optional<std::string> readDevice(const std::filesystem::path& path, std::string& text,
+                                      std::size_t limit)
+{
+    std::FILE* in = std::fopen(path.string().c_str(), "rb");
+    if (in == nullptr)
+        return std::string(std::strerror(errno));
+    auto error = readAll(in, text, limit);
+    std::fclose(in);
+    return error;
+}
+
+std::optional<std::string> writeDevice(const std::filesystem::path& path, std::string_view bytes)
+{
+    std::FILE* out = std::fopen(path.string().c_str(), "wb");
+    if (out == nullptr)
+        return std::string(std::strerror(errno));
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    const int error = errno;
+    const bool closed = std::fclose(out) == 0;
+    if (!written)
+        return std::string(std::strerror(error));
+    if (!closed)
+        return std::string(std::strerror(errno));
+    return std::nullopt;
 }
 
 } // namespace vms::cli

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,5 +75,14 @@ private:
 // Reads all of standard input (a file given as "-"), bytes as they are;
 // more than `limit` bytes is refused unread. Returns what went wrong.
 std::optional<std::string> readStandardInput(std::string& text, std::size_t limit);
+
+// A pipe or a character device (/dev/null, a named pipe, <(...)): read and
+// written as a stream, never replaced as a file is.
+bool isDevice(const std::filesystem::path& path);
+// The same as readStandardInput(), from such a path.
+std::optional<std::string> readDevice(const std::filesystem::path& path, std::string& text,
+                                      std::size_t limit);
+// Writes `bytes` to such a path as they are; returns what went wrong.
+std::optional<std::string> writeDevice(const std::filesystem::path& path, std::string_view bytes);
 
 } // namespace vms::cli

@@ -53,7 +53,9 @@ std::string seconds(std::chrono::steady_clock::duration elapsed)
 // FILE as messages name it.
 std::string fileName(const std::filesystem::path& path)
 {
-    return path == std::filesystem::path(kStandardStream) ? "standard input" : files::utf8Of(path);
+    return path == std::filesystem::path(kStandardStream) || path == "/dev/stdin"
+               ? "standard input"
+               : files::utf8Of(path);
 }
 
 // A refused letter that has a usual replacement: how restore would write it.
@@ -68,10 +70,14 @@ std::variant<settings::SettingsFile, int> readFile(const std::filesystem::path& 
                                                    settings::ReadOptions options = {})
 {
     settings::ParseResult parsed;
-    if (path == std::filesystem::path(kStandardStream)) {
+    const bool standardInput =
+        path == std::filesystem::path(kStandardStream) || path == "/dev/stdin";
+    if (standardInput || isDevice(path)) {
+        // A pipe is read as it comes, within the same limit as a file.
         std::string text;
-        if (auto error = readStandardInput(text, settings::kMaxFileSize))
-            return out.fail(ErrorKind::File, "standard input: " + *error,
+        if (auto error = standardInput ? readStandardInput(text, settings::kMaxFileSize)
+                                       : readDevice(path, text, settings::kMaxFileSize))
+            return out.fail(ErrorKind::File, fileName(path) + ": " + *error,
                             Json{{"file", files::utf8Of(path)}, {"place", fileName(path)}});
         parsed = settings::parseSettingsFile(text, options);
     } else {
@@ -85,8 +91,14 @@ std::variant<settings::SettingsFile, int> readFile(const std::filesystem::path& 
             extra["line"] = error->line;
             extra["column"] = error->column;
         }
+        // A value's fault is named by its place and found by its line and column.
+        const std::string lineColumn =
+            std::to_string(error->line) + ":" + std::to_string(error->column);
+        const std::string at =
+            error->line != 0 && error->place != lineColumn ? lineColumn + ": " : std::string();
         return out.fail(ErrorKind::File,
-                        fileName(path) + ": " + error->message() + replacementHint(*error), extra);
+                        fileName(path) + ": " + at + error->message() + replacementHint(*error),
+                        extra);
     }
     return std::get<settings::SettingsFile>(std::move(parsed));
 }
@@ -238,7 +250,7 @@ int App::backup()
     settings::SettingsFile file;
     file.device = {unit.product, unit.serial, toUtf8(read.firmware()), nowUtc()};
     file.settings = read.unit();
-    if (m_options.standardStream()) {
+    if (m_options.standardOutput()) {
         // The file itself is the output; the same checks as a save.
         if (auto error = settings::checkSettings(file.settings))
             return m_out.fail(ErrorKind::Target, "cannot write the settings: " + error->message());
@@ -248,7 +260,13 @@ int App::backup()
         return kExitDone;
     }
     std::optional<std::string> error;
-    {
+    if (isDevice(m_options.file)) {
+        // A pipe or /dev/null takes the bytes as they are: nothing to replace.
+        if (auto fault = settings::checkSettings(file.settings))
+            error = fault->message();
+        else
+            error = writeDevice(m_options.file, settings::formatSettingsFile(file));
+    } else {
         const InterruptHold hold;
         error = settings::writeSettingsFile(m_options.file, file);
     }
