@@ -461,6 +461,52 @@ TEST(FileError, LettersWithUsualReplacements)
     }
 }
 
+// A fault of a value is found at the line and column where the value stands
+// (a missing key: where its object starts); columns count characters.
+TEST(FileError, AValuesFaultIsAtItsLineAndColumn)
+{
+    const struct {
+        const char* name;
+        std::string_view from;
+        std::string_view to;
+        std::string_view at; // the text the fault is at, found after the change
+        std::size_t line;
+        std::size_t column;
+    } cases[] = {
+        {"too long a note", "\"N3\"", "\"ABCDEFGH\"", "\"ABCDEFGH\"", 37, 17},
+        {"after letters of two bytes", "\"N3\"", "\"ŽŽŽŽŽŽŽ\"", "\"ŽŽŽŽŽŽŽ\"", 37, 17},
+        {"out of range", "\"relayPeriod\": 250", "\"relayPeriod\": 251", "251", 568, 20},
+        {"missing", "    \"relayPeriod\": 250,\n", "", "{", 0, 0},
+        // The second time it is given.
+        {"given twice", "\"relayPeriod\": 250,", "\"relayPeriod\": 250, \"relayPeriod\": 7,", "7",
+         568, 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = goldenWith(c.from, c.to);
+        const ParseResult parsed = parseSettingsFile(text);
+        ASSERT_TRUE(std::holds_alternative<FileError>(parsed));
+        const FileError& error = std::get<FileError>(parsed);
+        std::size_t line = c.line;
+        std::size_t column = c.column;
+        if (line == 0) {
+            // The object of "settings": the line of its key, after it.
+            const std::size_t key = text.find("\"settings\": {");
+            line = static_cast<std::size_t>(std::count(text.begin(), text.begin() + key, '\n')) + 1;
+            column = key - text.rfind('\n', key) + std::string_view("\"settings\": ").size();
+        }
+        EXPECT_EQ(text.substr(text.find(c.at), c.at.size()), c.at);
+        EXPECT_EQ(error.line, line) << error.message();
+        EXPECT_EQ(error.column, column) << error.message();
+    }
+    // A value built in memory has no place in a text.
+    DeviceSettings settings = test::everyFieldSetFile().settings;
+    settings.relayPeriod = 0;
+    const auto fault = checkSettings(settings);
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(fault->line, 0u);
+}
+
 // One item's checks, as a window runs them before it writes the item.
 TEST(CheckSettings, OneItemIsCheckedAlone)
 {
