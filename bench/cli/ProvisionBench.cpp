@@ -158,8 +158,14 @@ Cost cost(const std::string& file, int units)
     const std::string state = (std::filesystem::temp_directory_path() /
                                ("vms-provision-cost-" + std::to_string(::getpid())))
                                   .string();
-    std::vector<std::string> args = {VMS_CLI_PATH, "--json", "--simulate=" + state, "--units",
-                                     std::to_string(units), "provision", "--once", file};
+    std::vector<std::string> args = {VMS_CLI_PATH,
+                                     "--json",
+                                     "--simulate=" + state,
+                                     "--units",
+                                     std::to_string(units),
+                                     "provision",
+                                     "--once",
+                                     file};
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
