@@ -582,7 +582,8 @@ int App::provision()
                              : state == S::Compared    ? "dry-run"
                              : state == S::Interrupted ? "interrupted"
                                                        : "failed";
-        Json line{{"time", localTime()},
+        const std::string time = localTime();
+        Json line{{"time", time},
                   {"serial", unit.serial},
                   {"path", unit.path},
                   {"written", report.written},
@@ -599,7 +600,7 @@ int App::provision()
         std::string shown = state == S::Compared
                                 ? "would write " + std::to_string(wouldWrite.size())
                                 : "written " + std::to_string(report.written.size());
-        r.text = localTime() + "  " + printable(unit.serial) + "  " + printable(unit.path) + "  " +
+        r.text = time + "  " + printable(unit.serial) + "  " + printable(unit.path) + "  " +
                  shown + "  " +
                  (reason.empty() ? std::string(result)
                                  : std::string(result) + ": " + printable(reason)) +
