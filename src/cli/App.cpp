@@ -292,7 +292,8 @@ int App::list()
         return kExitDone;
     }
     if (units.empty()) {
-        m_out.line("no Veltrano Mini unit found");
+        // Standard output holds the list, which is empty; the word is for the person.
+        m_out.note("no Veltrano Mini unit found");
         return kExitDone;
     }
     std::array<std::size_t, 5> width{};

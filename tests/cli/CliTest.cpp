@@ -452,6 +452,8 @@ TEST_F(Cli, ConventionsOfScriptsHold)
         {{"--progress", "--no-progress", "list"}, 2, ""},
         {{"provision", "--count", "0", "x"}, 2, ""},
         {{"provision", "--once", "--count", "2", "x"}, 2, ""},
+        // An empty list is empty on standard output; the word goes to standard error.
+        {{"--serial", "NO-SUCH", "list"}, 0, ""},
     };
     for (const Case& c : cases) {
         std::string shown;
