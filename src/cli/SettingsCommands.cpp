@@ -600,8 +600,8 @@ int App::provision()
         std::string shown = state == S::Compared
                                 ? "would write " + std::to_string(wouldWrite.size())
                                 : "written " + std::to_string(report.written.size());
-        r.text = time + "  " + printable(unit.serial) + "  " + printable(unit.path) + "  " +
-                 shown + "  " +
+        r.text = time + "  " + printable(unit.serial) + "  " + printable(unit.path) + "  " + shown +
+                 "  " +
                  (reason.empty() ? std::string(result)
                                  : std::string(result) + ": " + printable(reason)) +
                  "  " + seconds(took) + " s";
