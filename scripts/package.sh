@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Makes the Debian package build/package/veltrano-mini-setup_<version>_amd64.deb
-# from this clone: a release build with Debian's hardening flags, then CPack.
+# Makes the Debian packages build/package/veltrano-mini-cli_<version>_amd64.deb
+# and veltrano-mini-setup_<version>_amd64.deb from this clone: a release
+# build with Debian's hardening flags, then CPack.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh

@@ -4,6 +4,11 @@
 // total (the first unit's start to the last unit's end) is printed beside
 // one unit's time, beside the link bound of one unit (its exchanges x the
 // latency), and beside the same number of 1 ms timed waits measured here.
+//
+// Then the cost of a run by the number of units (1, 20 and 99 units plugged
+// in at once, no latency, provision --once): CPU time and context switches
+// per unit, from the finished program's resource use. The goal: it grows
+// linearly, so that a unit costs at most twice as much among 99 as alone.
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +17,7 @@
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -140,6 +146,50 @@ Provision provision(const std::string& file, int units)
     return result;
 }
 
+struct Cost {
+    bool ok = false;
+    double cpuMs = 0;
+    long switches = 0;
+};
+
+// provision --once over `units` units, to its end; what it used.
+Cost cost(const std::string& file, int units)
+{
+    const std::string state = (std::filesystem::temp_directory_path() /
+                               ("vms-provision-cost-" + std::to_string(::getpid())))
+                                  .string();
+    std::vector<std::string> args = {VMS_CLI_PATH,
+                                     "--json",
+                                     "--simulate=" + state,
+                                     "--units",
+                                     std::to_string(units),
+                                     "provision",
+                                     "--once",
+                                     file};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    Cost result;
+    const int rc = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc == 0) {
+        int status = 0;
+        rusage use{};
+        ::wait4(pid, &status, 0, &use);
+        result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        result.cpuMs = (use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1e3 +
+                       (use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e3;
+        result.switches = use.ru_nvcsw + use.ru_nivcsw;
+    }
+    std::filesystem::remove_all(state);
+    return result;
+}
+
 double latencyFloorMs(std::size_t count)
 {
     std::mutex lock;
@@ -217,6 +267,33 @@ int main()
                     units, units == 1 ? " " : "s", total, oneUnit, ratio,
                     units == 20 ? (ratio <= 1.5 ? ", goal 1.5: ok" : ", goal 1.5: OVER") : "",
                     bound, exchanges, kLatencyMs, exchanges, median(floors));
+    }
+
+    ::setenv("VMS_SIMULATE_LATENCY_MS", "0", 1);
+    std::printf("cost by units, provision --once, no latency, median of %d runs\n", kRuns);
+    double alone = 0;
+    for (const int units : {1, 20, 99}) {
+        std::vector<double> cpu, switches;
+        for (int i = 0; i < kRuns; ++i) {
+            const Cost c = cost(file.string(), units);
+            if (!c.ok) {
+                std::fprintf(stderr, "%d units: not every unit checked\n", units);
+                allOk = false;
+                break;
+            }
+            cpu.push_back(c.cpuMs / units);
+            switches.push_back(static_cast<double>(c.switches) / units);
+        }
+        if (cpu.empty())
+            continue;
+        const double perUnit = median(cpu);
+        if (units == 1)
+            alone = perUnit;
+        const bool linear = units == 1 || perUnit <= 2 * alone;
+        goal = goal && linear;
+        std::printf("  %2d unit%s: %6.2f ms of CPU and %7.0f context switches per unit%s\n", units,
+                    units == 1 ? " " : "s", perUnit, median(switches),
+                    units == 1 ? "" : (linear ? "   goal x2: ok" : "   goal x2: OVER"));
     }
     std::filesystem::remove(file);
     return allOk && goal ? 0 : 1;

@@ -30,6 +30,23 @@ const char* onOff(bool on)
     return on ? "on" : "off";
 }
 
+// The modem's state as a word that stays when the shown text changes.
+const char* networkKey(std::uint8_t state)
+{
+    switch (state) {
+    case 0:
+        return "not-registered";
+    case 1:
+        return "home";
+    case 2:
+        return "roaming";
+    case 3:
+        return "searching";
+    default:
+        return "unknown";
+    }
+}
+
 Json statusJson(const link::StatusReport& s)
 {
     Json j;
@@ -37,6 +54,7 @@ Json statusJson(const link::StatusReport& s)
     j["rssi"] = s.rssi;
     j["networkState"] = s.networkState;
     j["network"] = std::string(link::networkStateText(s.networkState));
+    j["networkKey"] = networkKey(s.networkState);
     j["inputs"] = {s.din1 != 0, s.din2 != 0, s.din3 != 0};
     j["relay"] = s.relay != 0;
     j["analog"] = {{{"raw", s.raw1}, {"value", fixedPoint(s.calc1)}},
@@ -118,8 +136,9 @@ App::~App()
 int App::run()
 {
     // A provision counts only the units plugged in after it started, so the
-    // simulated unit comes in then; for the other commands it is there.
-    if (m_simulation != nullptr && m_options.command != Command::Provision)
+    // simulated units come in then; for --once and the other commands they
+    // are there.
+    if (m_simulation != nullptr && (m_options.command != Command::Provision || m_options.once))
         m_simulation->plug();
     // The first scan runs at once. Commands come and go through m_onChange:
     // setting the controller's handler again would scan again.
@@ -161,8 +180,9 @@ std::unique_ptr<UnitLink> App::openUnit(UnitEntry& entry, int& exitCode)
     const std::vector<UnitEntry> units = findUnits(*m_controller, m_options.selection);
     const bool selected = !m_options.selection.serial.empty() || !m_options.selection.path.empty();
     if (units.empty()) {
-        exitCode = m_out.fail(kExitNoUnit, selected ? "no Veltrano Mini unit matches the selection"
-                                                    : "no Veltrano Mini unit found");
+        exitCode =
+            m_out.fail(ErrorKind::NoUnit, selected ? "no Veltrano Mini unit matches the selection"
+                                                   : "no Veltrano Mini unit found");
         return nullptr;
     }
     if (units.size() > 1) {
@@ -174,12 +194,12 @@ std::unique_ptr<UnitLink> App::openUnit(UnitEntry& entry, int& exitCode)
             text += "\n  " + printable(unit.product) + ", " + describe(unit) +
                     (unit.access ? "" : " (denied)");
         }
-        exitCode = m_out.fail(kExitNoUnit, text, Json{{"units", list}});
+        exitCode = m_out.fail(ErrorKind::SeveralUnits, text, Json{{"units", list}});
         return nullptr;
     }
     entry = units.front();
     if (!entry.access) {
-        exitCode = m_out.fail(kExitNoUnit,
+        exitCode = m_out.fail(ErrorKind::Denied,
                               "no access to the unit (" + describe(entry) +
                                   "): the udev rule gives it to the user at "
                                   "the seat (see the README, \"Access to the "
@@ -189,7 +209,8 @@ std::unique_ptr<UnitLink> App::openUnit(UnitEntry& entry, int& exitCode)
     }
     std::unique_ptr<vms::hid::THidDevice> device = m_controller->CheckOutByIndex(entry.index);
     if (!device) {
-        exitCode = m_out.fail(kExitNoUnit, "the unit cannot be opened (" + describe(entry) + ")");
+        exitCode = m_out.fail(ErrorKind::CannotOpen,
+                              "the unit cannot be opened (" + describe(entry) + ")");
         return nullptr;
     }
     return std::make_unique<UnitLink>(std::move(device));
@@ -236,12 +257,13 @@ int App::failed(Outcome outcome, const UnitLink& link, const UnitEntry& unit)
 {
     switch (outcome) {
     case Outcome::Cancelled:
-        return m_out.fail(kExitDifferent, "interrupted");
+        return m_out.fail(ErrorKind::Interrupted, "interrupted");
     case Outcome::Lost:
-        return m_out.fail(kExitNoAnswer, "the unit went away (" + describe(unit) +
-                                             "): " + printable(link.reason()));
+        return m_out.fail(ErrorKind::UnitGone, "the unit went away (" + describe(unit) +
+                                                   "): " + printable(link.reason()));
     default:
-        return m_out.fail(kExitNoAnswer, "the unit did not answer (" + describe(unit) + ")");
+        return m_out.fail(ErrorKind::NotAnswering,
+                          "the unit did not answer (" + describe(unit) + ")");
     }
 }
 
@@ -260,7 +282,7 @@ int App::list()
             }
         }
         if (m_interrupted)
-            return m_out.fail(kExitDifferent, "interrupted");
+            return m_out.fail(ErrorKind::Interrupted, "interrupted");
         list.push_back(unitJson(unit, text ? Json(toUtf8(*text)) : Json(nullptr)));
         rows.push_back({printable(unit.product), printable(unit.serial), printable(unit.path),
                         text ? printable(*text) : std::string("-"), unit.access ? "ok" : "denied"});
@@ -270,7 +292,8 @@ int App::list()
         return kExitDone;
     }
     if (units.empty()) {
-        m_out.line("no Veltrano Mini unit found");
+        // Standard output holds the list, which is empty; the word is for the person.
+        m_out.note("no Veltrano Mini unit found");
         return kExitDone;
     }
     std::array<std::size_t, 5> width{};
@@ -343,14 +366,24 @@ int App::memory()
     if (outcome != Outcome::Done)
         return failed(outcome, *link, unit);
     // The image holds phone numbers: user-only, like a settings file.
+    const std::string_view bytes(reinterpret_cast<const char*>(read.image().data()),
+                                 read.image().size());
+    if (m_options.standardOutput()) {
+        m_out.raw(bytes);
+        m_out.hint("memory of " + describe(unit) + " written to standard output");
+        return kExitDone;
+    }
     std::optional<std::string> error;
-    {
+    if (isDevice(m_options.file)) {
+        // A pipe or /dev/null takes the bytes as they are: nothing to replace.
+        error = writeDevice(m_options.file, bytes);
+    } else {
         const InterruptHold hold;
         error = files::writeFileAtomically(
             m_options.file, std::span<const std::uint8_t>(read.image()), {.userOnly = true});
     }
     if (error)
-        return m_out.fail(kExitUsage,
+        return m_out.fail(ErrorKind::Target,
                           "cannot write " + files::utf8Of(m_options.file) + ": " + *error);
     if (m_out.json())
         m_out.document(Json{{"serial", unit.serial},

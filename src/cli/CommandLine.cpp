@@ -29,32 +29,41 @@ constexpr const char* kFooter = R"(Commands:
                             access (ok or denied)
   status [--watch]          one status report (--watch: every 100 ms until
                             interrupted, each line led by the local time)
-  backup FILE               read every setting into FILE (-: standard output)
-  restore FILE [--all] [--no-verify] [--transliterate]
+  backup FILE               read every setting into FILE (- or /dev/stdout:
+                            standard output)
+  restore FILE [--all] [--no-verify] [--transliterate] [--dry-run]
                             write FILE (only what differs, unless --all), then
                             read back and compare (-: standard input;
                             --transliterate: letters a unit cannot keep are
-                            written with their usual replacements, đ -> dj)
-  diff FILE                 compare the unit with FILE (-: standard input)
+                            written with their usual replacements, đ -> dj;
+                            --dry-run: say what would be written, write nothing)
+  diff FILE [--transliterate]
+                            compare the unit with FILE (-: standard input)
   memory FILE               save the 4096-byte memory image
-  provision FILE            write and check FILE on every unit plugged in from
+  provision FILE [--once | --count N] [--timeout SECONDS] [--dry-run]
+                            write and check FILE on every unit plugged in from
                             now on, one line per unit, until interrupted
+                            (--once: the units plugged in now, then end;
+                            --count: end once N units are checked)
   help [COMMAND]            this text, or one command's
 
-Options may also follow the command. A command that needs a unit takes the
-one unit plugged in; with several, --serial or --path chooses. Nothing ever
-asks a question: every command runs to its end or to Ctrl+C. Progress goes
-to standard error when it is a terminal; results go to standard output (with
---json: one JSON document, one per line for provision and status --watch;
-every error is an "error" document too).
+Options may also follow the command; after -- every word is a FILE. A
+command that needs a unit takes the one unit plugged in; with several,
+--serial or --path chooses. Nothing ever asks a question: every command runs
+to its end or to Ctrl+C (SIGTERM and SIGHUP end it the same way). Progress
+goes to standard error when it is a terminal (--progress, --no-progress);
+results go to standard output (none with -q); with --json: one JSON
+document, one per line for provision and status --watch; every error is an
+"error" document too, its "kind" one of the words below.
 
 Exit status:
-  0  done (diff: no difference; provision: every unit checked)
-  1  differences found, the check after writing failed, a unit failed in
-     provision, or interrupted
-  2  usage error or a bad file
-  3  no unit, several units and no --serial/--path, or no access
-  4  the unit did not answer, or went away
+  0  done (diff: no difference; provision: every unit counted was checked)
+  1  differences found, or error kind interrupted, mismatch, units-failed,
+     timeout
+  2  usage error or a bad file: usage, file, target, internal
+  3  no unit, several units and no --serial/--path, or no access: no-unit,
+     several-units, denied, cannot-open, system
+  4  the unit did not answer, or went away: not-answering, unit-gone
 
 Environment:
   VMS_SIMULATE_LATENCY_MS
@@ -152,7 +161,7 @@ std::vector<std::string> optionNames(const CLI::App& app)
 int usage(bool json, const std::string& message)
 {
     Output out(json);
-    out.fail(kExitUsage, message);
+    out.fail(ErrorKind::Usage, message);
     std::fprintf(stderr, "Run '%s --help' for more.\n", kProgram);
     return kExitUsage;
 }
@@ -216,10 +225,15 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv)
     // the command (or a mistyped one), never a STATE.
     std::optional<std::string> state;
     std::vector<std::string> arguments;
+    // After "--" every word is an operand, however it begins: a FILE named
+    // "-x.json" can be given so.
+    std::vector<std::string> operands;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument(argv[i]);
-        if (argument == "--")
+        if (argument == "--") {
+            operands.assign(argv + i + 1, argv + argc);
             break;
+        }
         if (argument.starts_with("--simulate=")) {
             state = std::string(argument.substr(std::strlen("--simulate=")));
             arguments.emplace_back("--simulate");
@@ -227,8 +241,6 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv)
             arguments.emplace_back(argument);
         }
     }
-    for (int i = static_cast<int>(arguments.size()) + 1; i < argc; ++i)
-        arguments.emplace_back(argv[i]);
     bool simulated = false;
     CLI::Option* simulate =
         app.add_flag("--simulate", simulated,
@@ -246,6 +258,15 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv)
     app.add_option("--path", options.selection.path, "The unit at this device path")
         ->type_name("P");
     app.add_flag("--json", options.json, "JSON on standard output, keys as in the manual page");
+    app.add_flag("-q,--quiet", options.quiet,
+                 "Nothing on standard output: the exit code says it (errors still go to "
+                 "standard error)");
+    bool progressOn = false;
+    bool progressOff = false;
+    CLI::Option* progressFlag = app.add_flag(
+        "--progress", progressOn, "Progress on standard error even when it is not a terminal");
+    CLI::Option* noProgressFlag =
+        app.add_flag("--no-progress", progressOff, "No progress, even on a terminal");
 
     std::vector<CLI::App*> subs;
     std::vector<CLI::Option*> files;
@@ -267,6 +288,23 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv)
     subs[3]->add_flag("--transliterate", options.transliterate,
                       "Write letters a unit cannot keep with their usual replacements "
                       "(č ć -> c, š -> s, ž -> z, đ -> dj)");
+    subs[3]->add_flag("--dry-run", options.dryRun,
+                      "Read the unit and say what would be written; write nothing");
+    subs[4]->add_flag("--transliterate", options.transliterate,
+                      "Compare with the file read as restore --transliterate writes it");
+    subs[6]->add_flag("--dry-run", options.dryRun,
+                      "Read each unit and say what would be written; write nothing");
+    CLI::Option* countOption =
+        subs[6]
+            ->add_option("--count", options.count, "End once N units are checked")
+            ->type_name("N");
+    subs[6]->add_flag("--once", options.once,
+                      "Provision the units plugged in now, and end when each is done");
+    CLI::Option* timeoutOption =
+        subs[6]
+            ->add_option("--timeout", options.timeoutSeconds,
+                         "End after this many seconds, after the items in flight")
+            ->type_name("SECONDS");
     CLI::App* help = app.add_subcommand("help", "This text, or one command's");
     help->group("");
     help->allow_extras();
@@ -375,9 +413,16 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv)
 
     const std::size_t index =
         static_cast<std::size_t>(std::find(subs.begin(), subs.end(), sub) - subs.begin());
+    if (!operands.empty()) {
+        const bool takesFile = files[index] != nullptr && files[index]->count() == 0;
+        if (!takesFile || operands.size() > 1)
+            return {std::nullopt, usage(json, "unexpected argument \"" +
+                                                  operands[takesFile ? 1 : 0] + "\"" + where)};
+        fileText = operands.front();
+    }
     options.command = kCommandValues[index];
     options.file = vms::files::pathFromUtf8(fileText);
-    if (files[index] != nullptr && (files[index]->count() == 0 || options.file.empty()))
+    if (files[index] != nullptr && options.file.empty())
         return {std::nullopt,
                 usage(json, std::string("missing argument FILE for ") + kCommands[index].name +
                                 " (" + kProgram + " " + kCommands[index].name + " FILE)")};
@@ -400,11 +445,35 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv)
                     usage(json, "--units " + std::to_string(options.units) + ": from 1 to " +
                                     std::to_string(kMaxSimulatedUnits))};
     }
+    if (countOption->count() > 0 && options.count < 1)
+        return {std::nullopt,
+                usage(json, "--count " + std::to_string(options.count) + ": at least 1")};
+    if (timeoutOption->count() > 0 && options.timeoutSeconds < 1)
+        return {std::nullopt, usage(json, "--timeout " + std::to_string(options.timeoutSeconds) +
+                                              ": at least 1 second")};
+    if (options.once && countOption->count() > 0)
+        return {std::nullopt, usage(json, "--once and --count exclude each other")};
+    if (progressFlag->count() > 0 && noProgressFlag->count() > 0)
+        return {std::nullopt, usage(json, "--progress and --no-progress exclude each other")};
+    if (progressFlag->count() > 0)
+        options.progress = true;
+    if (noProgressFlag->count() > 0)
+        options.progress = false;
+    if (options.quiet && options.json)
+        return {std::nullopt, usage(json, "--quiet and --json exclude each other: --json is "
+                                          "what a script reads")};
     if (options.command == Command::Memory && options.standardStream())
-        return {std::nullopt, usage(json, "memory writes a file; - is not one")};
-    if (options.command == Command::Backup && options.standardStream() && options.json)
-        return {std::nullopt, usage(json, "backup - with --json: standard output carries the "
-                                          "settings file, not a report")};
+        return {std::nullopt, usage(json, "memory writes a file; - is not one (/dev/stdout is, "
+                                          "for a pipe)")};
+    if ((options.command == Command::Backup || options.command == Command::Memory) &&
+        options.standardOutput() && options.json)
+        return {std::nullopt,
+                usage(json,
+                      std::string(options.command == Command::Backup ? "backup" : "memory") + " " +
+                          vms::files::utf8Of(options.file) +
+                          " with --json: standard output carries the " +
+                          (options.command == Command::Backup ? "settings file" : "memory image") +
+                          ", not a report")};
     return {options, kExitDone};
 }
 

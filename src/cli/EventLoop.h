@@ -10,7 +10,7 @@
 //    monitor's fd, then Platform::processChanges(); Windows: the message pump
 //    of the device-change window);
 //  - calls onTick every 100 ms;
-//  - calls onInterrupt on Ctrl+C or a request to end (SIGINT/SIGTERM;
+//  - calls onInterrupt on Ctrl+C or a request to end (SIGINT/SIGTERM/SIGHUP;
 //    console control events on Windows). An interrupt that comes while no
 //    runUntil() runs waits for the next one.
 //

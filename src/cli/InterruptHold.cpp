@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <iterator>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -30,18 +31,19 @@ BOOL WINAPI holdConsoleEvent(DWORD type)
 
 #else
 
-constexpr int kHeldSignals[] = {SIGINT, SIGTERM};
-volatile sig_atomic_t gHeld[2] = {0, 0};
+constexpr int kHeldSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr std::size_t kHeldCount = std::size(kHeldSignals);
+volatile sig_atomic_t gHeld[kHeldCount] = {};
 
 extern "C" void holdSignal(int number)
 {
-    for (std::size_t i = 0; i < 2; ++i) {
+    for (std::size_t i = 0; i < kHeldCount; ++i) {
         if (kHeldSignals[i] == number)
             gHeld[i] = 1;
     }
 }
 
-struct sigaction gBefore[2];
+struct sigaction gBefore[kHeldCount];
 
 #endif
 
@@ -71,7 +73,7 @@ InterruptHold::InterruptHold()
     action.sa_handler = &holdSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < 2; ++i) {
+    for (std::size_t i = 0; i < kHeldCount; ++i) {
         gHeld[i] = 0;
         ::sigaction(kHeldSignals[i], &action, &gBefore[i]);
     }
@@ -79,7 +81,7 @@ InterruptHold::InterruptHold()
 
 InterruptHold::~InterruptHold()
 {
-    for (std::size_t i = 0; i < 2; ++i) {
+    for (std::size_t i = 0; i < kHeldCount; ++i) {
         ::sigaction(kHeldSignals[i], &gBefore[i], nullptr);
         if (!gHeld[i])
             continue;

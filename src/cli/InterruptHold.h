@@ -1,6 +1,6 @@
 #pragma once
 
-// Ctrl+C and requests to end (SIGINT, SIGTERM; Ctrl+C and Ctrl+Break on
+// Ctrl+C and requests to end (SIGINT, SIGTERM, SIGHUP; Ctrl+C and Ctrl+Break on
 // Windows) are held while a file is saved, so that a save is never cut in
 // half: the save finishes, then the program ends as an interrupted run.
 // When the hold ends, a signal that came is passed on to the handler that

@@ -11,7 +11,10 @@ Job::Job(UnitLink& link, Exchange& exchange) : m_link(link), m_exchange(exchange
         m_exchange.onReply(reply);
         pump();
     };
-    m_link.onLost = [this] { m_exchange.unitLost(); };
+    m_link.onLost = [this] {
+        m_exchange.unitLost();
+        checkEnd();
+    };
 }
 
 Job::~Job()
@@ -44,11 +47,21 @@ void Job::pump()
     while (!m_exchange.finished()) {
         std::optional<link::Request> request = m_exchange.takeRequest();
         if (!request)
-            return;
+            break;
         if (!m_link.send(*request)) {
             m_exchange.unitLost();
-            return;
+            break;
         }
     }
+    checkEnd();
+}
+
+void Job::checkEnd()
+{
+    if (m_ended || !m_exchange.finished())
+        return;
+    m_ended = true;
+    if (onEnd)
+        onEnd();
 }
 } // namespace vms::cli

@@ -5,6 +5,8 @@
 #include "cli/Units.h"
 #include "protocol/Exchange.h"
 
+#include <functional>
+
 namespace vms::cli
 {
 
@@ -26,10 +28,16 @@ public:
     void interrupt();
     bool finished() const { return m_exchange.finished(); }
 
+    // Called once, when the exchange has ended; no wait needs to look at
+    // every job after every report to find the one that did.
+    std::function<void()> onEnd;
+
 private:
     void pump();
+    void checkEnd();
 
     UnitLink& m_link;
     Exchange& m_exchange;
+    bool m_ended = false;
 };
 } // namespace vms::cli

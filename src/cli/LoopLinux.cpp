@@ -72,6 +72,8 @@ struct EventLoop::Impl {
     };
     struct sigaction oldTerm {
     };
+    struct sigaction oldHangUp {
+    };
 
     Impl(vms::hid::MainThreadHandoff& h, vms::hid::platform::Platform& p)
         : handoff(h), platform(p),
@@ -93,6 +95,9 @@ struct EventLoop::Impl {
         action.sa_flags = SA_RESTART;
         ::sigaction(SIGINT, &action, &oldInt);
         ::sigaction(SIGTERM, &action, &oldTerm);
+        // A dropped SSH session ends the run as SIGTERM does: after the item
+        // in flight, with its report and the save.
+        ::sigaction(SIGHUP, &action, &oldHangUp);
 
         std::weak_ptr<Fd> target = wake;
         handoff.setWakeup([target] {
@@ -108,6 +113,7 @@ struct EventLoop::Impl {
         handoff.setWakeup({});
         ::sigaction(SIGINT, &oldInt, nullptr);
         ::sigaction(SIGTERM, &oldTerm, nullptr);
+        ::sigaction(SIGHUP, &oldHangUp, nullptr);
         gSignalPipe = -1;
         ::close(pipeEnds[0]);
         ::close(pipeEnds[1]);

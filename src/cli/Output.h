@@ -4,9 +4,12 @@
 // with --json one JSON document per result), errors to standard error, and
 // progress to standard error only when it is a terminal.
 
+#include "cli/Options.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,9 +22,18 @@ using Json = nlohmann::ordered_json;
 class Output
 {
 public:
-    explicit Output(bool json);
+    // `quiet`: no results and no hints, only errors; `progress` overrides
+    // the terminal check of standard error.
+    explicit Output(bool json, bool quiet = false, std::optional<bool> progress = std::nullopt);
 
     bool json() const { return m_json; }
+
+    // While held, the last document waits for release() instead of being
+    // printed, so that what happens after the command (a save interrupted)
+    // can still be said in it.
+    void hold() { m_holding = true; }
+    // Prints the held document, if any; with `interrupted`, marked so.
+    void release(bool interrupted);
 
     // One JSON document, one line, flushed at once (scripts read line by line),
     // led by "jsonVersion".
@@ -34,9 +46,12 @@ public:
     void note(std::string_view text);
 
     // An error: the message on standard error and, with --json, a document
-    // {"error": {"code": ..., "message": ...}} plus `extra`'s keys on
-    // standard output. Returns `code`.
-    int fail(int code, std::string_view message, const Json& extra = Json::object());
+    // {"error": {"code": ..., "kind": ..., "message": ...}} plus `extra`'s
+    // keys on standard output. Returns the kind's exit code.
+    int fail(ErrorKind kind, std::string_view message, const Json& extra = Json::object());
+
+    // The "error" object of a document.
+    static Json errorJson(ErrorKind kind, std::string_view message);
 
     // A line for the person at a terminal (standard error), else nothing.
     void hint(std::string_view text);
@@ -46,13 +61,28 @@ public:
     void endProgress();
 
 private:
+    void print(const Json& document);
+
     bool m_json;
+    bool m_quiet;
     bool m_terminal;
+    bool m_progress;
     bool m_progressShown = false;
+    bool m_holding = false;
+    std::optional<Json> m_held;
 };
 
 // Reads all of standard input (a file given as "-"), bytes as they are;
 // more than `limit` bytes is refused unread. Returns what went wrong.
 std::optional<std::string> readStandardInput(std::string& text, std::size_t limit);
+
+// A pipe or a character device (/dev/null, a named pipe, <(...)): read and
+// written as a stream, never replaced as a file is.
+bool isDevice(const std::filesystem::path& path);
+// The same as readStandardInput(), from such a path.
+std::optional<std::string> readDevice(const std::filesystem::path& path, std::string& text,
+                                      std::size_t limit);
+// Writes `bytes` to such a path as they are; returns what went wrong.
+std::optional<std::string> writeDevice(const std::filesystem::path& path, std::string_view bytes);
 
 } // namespace vms::cli

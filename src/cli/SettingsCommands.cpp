@@ -11,9 +11,12 @@
 #include "settings/Comparison.h"
 #include "settings/SettingsFile.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <map>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -50,7 +53,9 @@ std::string seconds(std::chrono::steady_clock::duration elapsed)
 // FILE as messages name it.
 std::string fileName(const std::filesystem::path& path)
 {
-    return path == std::filesystem::path(kStandardStream) ? "standard input" : files::utf8Of(path);
+    return path == std::filesystem::path(kStandardStream) || path == "/dev/stdin"
+               ? "standard input"
+               : files::utf8Of(path);
 }
 
 // A refused letter that has a usual replacement: how restore would write it.
@@ -65,36 +70,57 @@ std::variant<settings::SettingsFile, int> readFile(const std::filesystem::path& 
                                                    settings::ReadOptions options = {})
 {
     settings::ParseResult parsed;
-    if (path == std::filesystem::path(kStandardStream)) {
+    const bool standardInput =
+        path == std::filesystem::path(kStandardStream) || path == "/dev/stdin";
+    if (standardInput || isDevice(path)) {
+        // A pipe is read as it comes, within the same limit as a file.
         std::string text;
-        if (auto error = readStandardInput(text, settings::kMaxFileSize))
-            return out.fail(kExitUsage, "standard input: " + *error,
-                            Json{{"file", files::utf8Of(path)}, {"place", ""}});
+        if (auto error = standardInput ? readStandardInput(text, settings::kMaxFileSize)
+                                       : readDevice(path, text, settings::kMaxFileSize))
+            return out.fail(ErrorKind::File, fileName(path) + ": " + *error,
+                            Json{{"file", files::utf8Of(path)}, {"place", fileName(path)}});
         parsed = settings::parseSettingsFile(text, options);
     } else {
         parsed = settings::readSettingsFile(path, options);
     }
-    if (const auto* error = std::get_if<settings::FileError>(&parsed))
-        return out.fail(kExitUsage,
-                        fileName(path) + ": " + error->message() + replacementHint(*error),
-                        Json{{"file", files::utf8Of(path)}, {"place", error->place}});
+    if (const auto* error = std::get_if<settings::FileError>(&parsed)) {
+        // A fault of the whole file (missing, unreadable) is at the file itself.
+        Json extra{{"file", files::utf8Of(path)},
+                   {"place", error->place.empty() ? fileName(path) : error->place}};
+        if (error->line != 0) {
+            extra["line"] = error->line;
+            extra["column"] = error->column;
+        }
+        // A value's fault is named by its place and found by its line and column.
+        const std::string lineColumn =
+            std::to_string(error->line) + ":" + std::to_string(error->column);
+        const std::string at =
+            error->line != 0 && error->place != lineColumn ? lineColumn + ": " : std::string();
+        return out.fail(ErrorKind::File,
+                        fileName(path) + ": " + at + error->message() + replacementHint(*error),
+                        extra);
+    }
     return std::get<settings::SettingsFile>(std::move(parsed));
 }
 
 // What a write session did, item by item: each item of the restore in
-// exactly one list.
+// exactly one of written, mismatches, notWritten and unwritable.
 struct WriteReport {
-    std::vector<std::string> written;    // sent (and, when verified, read back equal)
-    std::vector<std::string> mismatches; // sent, read back different
-    std::vector<std::string> notWritten; // not sent (interrupted, lost) or not answered
-    std::vector<std::string> unwritable; // no write can set it: an empty SMS text
-    std::vector<std::string> notSent;    // the empty SMS texts of the session (--all)
+    std::vector<std::string> written;          // sent (and, when verified, read back equal)
+    std::vector<std::string> mismatches;       // sent, read back different
+    std::vector<std::string> notWritten;       // sentNotConfirmed and neverSent together
+    std::vector<std::string> sentNotConfirmed; // sent, no answer: may have reached the unit
+    std::vector<std::string> neverSent;        // not sent (interrupted, lost, ended before)
+    std::vector<std::string> unwritable;       // no write can set it: an empty SMS text
+    std::vector<std::string> notSent;          // the empty SMS texts of the session (--all)
+    std::vector<std::string> unreachable; // the differences found before writing no write mends
 };
 
 WriteReport reportOf(const SettingsSession& session,
                      const std::vector<std::string>& unreachable = {})
 {
     WriteReport report;
+    const std::optional<settings::Item> flying = session.inFlight();
     for (const auto& result : session.results()) {
         const std::string path = settings::itemPath(result.item);
         switch (result.state) {
@@ -109,15 +135,44 @@ WriteReport reportOf(const SettingsSession& session,
             report.notSent.push_back(path);
             report.unwritable.push_back(path);
             break;
-        case State::Pending:
-        case State::Read:
         case State::Failed:
             report.notWritten.push_back(path);
+            report.sentNotConfirmed.push_back(path);
+            break;
+        case State::Pending:
+        case State::Read:
+            report.notWritten.push_back(path);
+            (flying && *flying == result.item ? report.sentNotConfirmed : report.neverSent)
+                .push_back(path);
             break;
         }
     }
     report.unwritable.insert(report.unwritable.end(), unreachable.begin(), unreachable.end());
+    report.unreachable = unreachable;
     return report;
+}
+
+// Nothing was written: every item is named as never sent.
+WriteReport nothingWritten()
+{
+    WriteReport report;
+    for (const settings::Item& item : settings::allItems()) {
+        report.notWritten.push_back(settings::itemPath(item));
+        report.neverSent.push_back(settings::itemPath(item));
+    }
+    return report;
+}
+
+void addReport(Json& doc, const WriteReport& report)
+{
+    doc["written"] = report.written;
+    doc["mismatches"] = report.mismatches;
+    doc["notWritten"] = report.notWritten;
+    doc["sentNotConfirmed"] = report.sentNotConfirmed;
+    doc["neverSent"] = report.neverSent;
+    doc["unwritable"] = report.unwritable;
+    doc["notSent"] = report.notSent;
+    doc["unreachable"] = report.unreachable;
 }
 
 // The differences no write can mend: empty SMS texts are never sent.
@@ -127,6 +182,14 @@ std::vector<std::string> unreachableOf(const std::vector<settings::Difference>& 
     for (const auto& d : differences)
         if (!d.writable)
             paths.push_back(settings::path(d.place));
+    return paths;
+}
+
+std::vector<std::string> pathsOf(const std::vector<settings::Item>& items)
+{
+    std::vector<std::string> paths;
+    for (const settings::Item& item : items)
+        paths.push_back(settings::itemPath(item));
     return paths;
 }
 
@@ -187,22 +250,28 @@ int App::backup()
     settings::SettingsFile file;
     file.device = {unit.product, unit.serial, toUtf8(read.firmware()), nowUtc()};
     file.settings = read.unit();
-    if (m_options.standardStream()) {
+    if (m_options.standardOutput()) {
         // The file itself is the output; the same checks as a save.
         if (auto error = settings::checkSettings(file.settings))
-            return m_out.fail(kExitUsage, "cannot write the settings: " + error->message());
+            return m_out.fail(ErrorKind::Target, "cannot write the settings: " + error->message());
         m_out.raw(settings::formatSettingsFile(file));
         m_out.hint("settings of " + printable(unit.product) + " (serial " + printable(unit.serial) +
                    ") written to standard output");
         return kExitDone;
     }
     std::optional<std::string> error;
-    {
+    if (isDevice(m_options.file)) {
+        // A pipe or /dev/null takes the bytes as they are: nothing to replace.
+        if (auto fault = settings::checkSettings(file.settings))
+            error = fault->message();
+        else
+            error = writeDevice(m_options.file, settings::formatSettingsFile(file));
+    } else {
         const InterruptHold hold;
         error = settings::writeSettingsFile(m_options.file, file);
     }
     if (error)
-        return m_out.fail(kExitUsage,
+        return m_out.fail(ErrorKind::Target,
                           "cannot write " + files::utf8Of(m_options.file) + ": " + *error);
     if (m_out.json()) {
         m_out.document(Json{
@@ -224,7 +293,9 @@ int App::backup()
 
 int App::diff()
 {
-    auto file = readFile(m_options.file, m_out);
+    // The same reading as restore's, so that a restore's check can be a diff.
+    auto file = readFile(m_options.file, m_out,
+                         settings::ReadOptions{.transliterate = m_options.transliterate});
     if (const int* failure = std::get_if<int>(&file))
         return *failure;
     const settings::SettingsFile& wanted = std::get<settings::SettingsFile>(file);
@@ -298,29 +369,30 @@ int App::restore()
     std::size_t exchanges = 0;
     bool writing = false;
     const auto document = [&](const std::string& result, const WriteReport& report,
-                              const std::vector<std::string>& unreachable, const Json& error) {
+                              const std::optional<ErrorKind> error, const std::string& message,
+                              const Json& wouldWrite) {
         Json doc{{"serial", unit.serial},
                  {"path", unit.path},
                  {"file", files::utf8Of(m_options.file)},
-                 {"result", result},
-                 {"written", report.written},
-                 {"mismatches", report.mismatches},
-                 {"notWritten", report.notWritten},
-                 {"unwritable", report.unwritable},
-                 {"notSent", report.notSent},
-                 {"unreachable", unreachable},
-                 {"otherUnit", other},
-                 {"exchanges", exchanges},
-                 {"milliseconds", millisecondsSince(started)}};
-        if (!error.is_null())
-            doc["error"] = error;
+                 {"result", result}};
+        addReport(doc, report);
+        if (!wouldWrite.is_null())
+            doc["wouldWrite"] = wouldWrite;
+        doc["otherUnit"] = other;
+        doc["exchanges"] = exchanges;
+        doc["milliseconds"] = millisecondsSince(started);
+        doc["interrupted"] = error == ErrorKind::Interrupted;
+        if (error)
+            doc["error"] = Output::errorJson(*error, message);
         m_out.document(doc);
     };
 
     // Only what differs, unless --all: read the unit first.
-    protocol::SettingsRestore restore(
-        wanted.settings,
-        {.readFirst = !m_options.all, .all = m_options.all, .verify = !m_options.noVerify});
+    protocol::SettingsRestore restore(wanted.settings,
+                                      {.readFirst = !m_options.all || m_options.dryRun,
+                                       .all = m_options.all,
+                                       .verify = !m_options.noVerify,
+                                       .dryRun = m_options.dryRun});
     const Outcome outcome = runJob(*link, restore, [&] {
         // Each phase counts its own exchanges, on a line of its own.
         if (const SettingsSession* write = restore.write()) {
@@ -334,52 +406,70 @@ int App::restore()
         }
     });
     exchanges = restore.exchangesDone();
+    const std::vector<std::string> unreachable = unreachableOf(restore.differences());
+
+    if (m_options.dryRun && outcome == Outcome::Done) {
+        // Nothing was meant to be written: the lists are of what would be.
+        const std::vector<std::string> would = pathsOf(restore.items());
+        WriteReport none;
+        none.unreachable = unreachable;
+        none.unwritable = unreachable;
+        if (m_out.json()) {
+            document("dry-run", none, std::nullopt, {}, would);
+        } else {
+            m_out.line(would.empty() ? std::string("nothing to write")
+                                     : "would write (" + std::to_string(would.size()) +
+                                           "): " + joined(would));
+            if (!unreachable.empty())
+                m_out.line("would stay different, an empty text is never sent: " +
+                           joined(unreachable));
+            m_out.line("restore of " + describe(unit) + ": dry run, nothing written");
+        }
+        return kExitDone;
+    }
+
     if (restore.write() == nullptr) {
         // Nothing was written: every item of the file is named as such.
-        WriteReport none;
-        for (const settings::Item& item : settings::allItems())
-            none.notWritten.push_back(settings::itemPath(item));
-        if (outcome == Outcome::Cancelled) {
-            const std::string message = "interrupted before anything was written";
-            if (m_out.json())
-                document("interrupted", none, {},
-                         Json{{"code", kExitDifferent}, {"message", message}});
-            m_out.note(message);
-            return kExitDifferent;
-        }
+        const WriteReport none = nothingWritten();
+        const bool cancelled = outcome == Outcome::Cancelled;
+        const ErrorKind kind = cancelled                  ? ErrorKind::Interrupted
+                               : outcome == Outcome::Lost ? ErrorKind::UnitGone
+                                                          : ErrorKind::NotAnswering;
         const std::string message =
-            outcome == Outcome::Lost
+            cancelled ? std::string("interrupted before anything was written")
+            : outcome == Outcome::Lost
                 ? "the unit went away (" + describe(unit) + "): " + printable(link->reason())
                 : "the unit did not answer (" + describe(unit) + ")";
         if (m_out.json())
-            document("failed", none, {}, Json{{"code", kExitNoAnswer}, {"message", message}});
+            document(cancelled ? "interrupted" : "failed", none, kind, message, nullptr);
         m_out.note(message);
-        return kExitNoAnswer;
+        return infoOf(kind).exitCode;
     }
-    const std::vector<std::string> unreachable = unreachableOf(restore.differences());
     const WriteReport report = reportOf(*restore.write(), unreachable);
 
     std::string result = m_options.noVerify ? "written" : "checked";
-    int exit = kExitDone;
+    std::optional<ErrorKind> error;
+    std::string message;
     if (outcome == Outcome::Cancelled) {
         result = "interrupted";
-        exit = kExitDifferent;
+        error = ErrorKind::Interrupted;
+        message = "interrupted after the item in flight";
+    } else if (outcome == Outcome::Lost) {
+        result = "failed";
+        error = ErrorKind::UnitGone;
+        message = "the unit went away: " + printable(link->reason());
     } else if (outcome != Outcome::Done) {
         result = "failed";
-        exit = kExitNoAnswer;
+        error = ErrorKind::NotAnswering;
+        message = "the unit did not answer (" + describe(unit) + ")";
     } else if (!report.mismatches.empty() || !unreachable.empty()) {
         result = "failed";
-        exit = kExitDifferent;
+        error = ErrorKind::Mismatch;
+        message = "the unit kept other values than were written";
     }
 
     if (m_out.json()) {
-        Json error = nullptr;
-        if (outcome == Outcome::Lost || outcome == Outcome::NoAnswer)
-            error = {{"code", exit},
-                     {"message", outcome == Outcome::Lost
-                                     ? "the unit went away: " + link->reason()
-                                     : std::string("the unit did not answer")}};
-        document(result, report, unreachable, error);
+        document(result, report, error, message, nullptr);
     } else {
         m_out.line(report.written.empty() ? std::string("nothing written")
                                           : "written (" + std::to_string(report.written.size()) +
@@ -387,22 +477,21 @@ int App::restore()
         if (!report.mismatches.empty())
             m_out.line("read back different (" + std::to_string(report.mismatches.size()) +
                        "): " + joined(report.mismatches));
-        if (!report.notWritten.empty())
-            m_out.line("not written (" + std::to_string(report.notWritten.size()) +
-                       "): " + joined(report.notWritten));
+        if (!report.sentNotConfirmed.empty())
+            m_out.line("sent, not confirmed (" + std::to_string(report.sentNotConfirmed.size()) +
+                       "): " + joined(report.sentNotConfirmed));
+        if (!report.neverSent.empty())
+            m_out.line("never sent (" + std::to_string(report.neverSent.size()) +
+                       "): " + joined(report.neverSent));
         if (!report.notSent.empty())
             m_out.line("not sent, an empty text is never sent: " + joined(report.notSent));
         if (!unreachable.empty())
             m_out.line("still different, an empty text is never sent: " + joined(unreachable));
         m_out.line("restore of " + describe(unit) + ": " + result);
     }
-    if (outcome == Outcome::Lost)
-        m_out.note("the unit went away: " + printable(link->reason()));
-    else if (outcome == Outcome::NoAnswer)
-        m_out.note("the unit did not answer (" + describe(unit) + ")");
-    else if (outcome == Outcome::Cancelled)
-        m_out.note("interrupted after the item in flight");
-    return exit;
+    if (error && *error != ErrorKind::Mismatch)
+        m_out.note(message);
+    return error ? infoOf(*error).exitCode : kExitDone;
 }
 
 } // namespace vms::cli
@@ -412,8 +501,9 @@ namespace vms::cli
 namespace
 {
 
-// One unit being provisioned: read, then write what differs and read it back.
+// One attempt at a unit: read, then write what differs and read it back.
 struct UnitJob {
+    std::string key; // of its UnitRecord
     UnitEntry unit;
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     std::unique_ptr<UnitLink> link;
@@ -421,16 +511,32 @@ struct UnitJob {
     std::unique_ptr<Job> job; // last: it goes first
 };
 
-std::string lostReason(Outcome outcome, const UnitLink& link)
+// A unit of the run, counted once by its serial (by its identity when it has
+// none), with the outcome of its latest attempt.
+struct UnitRecord {
+    enum class State { Working, Checked, Compared, Failed, Away, Interrupted };
+    State state = State::Working;
+    int attempts = 0;
+    bool presentAtStart = false;
+    Json report; // the latest attempt's line, told once it is final
+    std::string text;
+};
+
+bool done(UnitRecord::State state)
 {
-    switch (outcome) {
-    case Outcome::Cancelled:
-        return "interrupted";
-    case Outcome::Lost:
-        return "the unit went away: " + link.reason();
-    default:
-        return "the unit did not answer";
-    }
+    using S = UnitRecord::State;
+    return state == S::Checked || state == S::Compared || state == S::Failed ||
+           state == S::Interrupted;
+}
+
+bool good(UnitRecord::State state)
+{
+    return state == UnitRecord::State::Checked || state == UnitRecord::State::Compared;
+}
+
+std::string keyOf(const UnitEntry& unit)
+{
+    return unit.serial.empty() ? "identity:" + unit.identity : "serial:" + unit.serial;
 }
 
 } // namespace
@@ -441,35 +547,71 @@ int App::provision()
     if (const int* failure = std::get_if<int>(&file))
         return *failure;
     const settings::SettingsFile& wanted = std::get<settings::SettingsFile>(file);
+    using S = UnitRecord::State;
 
-    std::set<std::string> seen; // identities taken, or present at the start
+    std::set<std::string> taken; // identities in hand, or left alone while plugged in
+    std::map<std::string, UnitRecord> records;
+    std::vector<std::string> order; // of the records, as first seen
     std::vector<std::unique_ptr<UnitJob>> jobs;
-    int checked = 0;
-    int failedUnits = 0;
-    bool stopping = false;
+    bool stopping = false;    // no unit is taken any more
+    bool interrupted = false; // by a signal
+    std::string ended;        // why: "interrupted", "timeout", "count", "once"
+    const auto runStarted = std::chrono::steady_clock::now();
 
-    const auto tell = [&](const UnitEntry& unit, const std::vector<std::string>& written,
-                          const std::string& reason, std::chrono::steady_clock::duration took,
-                          std::size_t exchanges) {
-        const bool ok = reason.empty();
-        ++(ok ? checked : failedUnits);
-        if (m_out.json()) {
-            Json line{{"time", nowUtc()},
-                      {"serial", unit.serial},
-                      {"path", unit.path},
-                      {"written", written},
-                      {"result", ok ? "checked" : "failed"}};
-            if (!ok)
-                line["reason"] = reason;
-            line["seconds"] = std::chrono::duration<double>(took).count();
-            line["exchanges"] = exchanges;
-            m_out.document(line);
-        } else {
-            m_out.line(nowUtc() + "  " + printable(unit.serial) + "  " + printable(unit.path) +
-                       "  written " + std::to_string(written.size()) + "  " +
-                       (ok ? std::string("checked") : "failed: " + printable(reason)) + "  " +
-                       seconds(took) + " s");
+    const auto record = [&](const std::string& key) -> UnitRecord& {
+        auto [at, inserted] = records.try_emplace(key);
+        if (inserted)
+            order.push_back(key);
+        return at->second;
+    };
+    const auto tell = [&](UnitRecord& r) {
+        if (m_out.json())
+            m_out.document(r.report);
+        else
+            m_out.line(r.text);
+    };
+
+    // An attempt's end, with `report` the items it reached.
+    const auto settle = [&](const std::string& key, const UnitEntry& unit, S state,
+                            const std::string& reason, const WriteReport& report,
+                            const Json& wouldWrite, std::chrono::steady_clock::duration took,
+                            std::size_t exchanges) {
+        UnitRecord& r = record(key);
+        r.state = state;
+        const char* result = state == S::Checked       ? "checked"
+                             : state == S::Compared    ? "dry-run"
+                             : state == S::Interrupted ? "interrupted"
+                                                       : "failed";
+        const std::string time = localTime();
+        Json line{{"time", time},
+                  {"serial", unit.serial},
+                  {"path", unit.path},
+                  {"written", report.written},
+                  {"result", result}};
+        if (!reason.empty())
+            line["reason"] = reason;
+        line["seconds"] = std::chrono::duration<double>(took).count();
+        line["exchanges"] = exchanges;
+        line["attempt"] = r.attempts;
+        addReport(line, report);
+        if (!wouldWrite.is_null())
+            line["wouldWrite"] = wouldWrite;
+        r.report = std::move(line);
+        std::string shown = state == S::Compared
+                                ? "would write " + std::to_string(wouldWrite.size())
+                                : "written " + std::to_string(report.written.size());
+        r.text = time + "  " + printable(unit.serial) + "  " + printable(unit.path) + "  " + shown +
+                 "  " +
+                 (reason.empty() ? std::string(result)
+                                 : std::string(result) + ": " + printable(reason)) +
+                 "  " + seconds(took) + " s";
+        if (state == S::Away) {
+            // Plugged in again, it is provisioned again; told at the end if not.
+            m_out.note(printable(unit.serial.empty() ? unit.path : unit.serial) + ": " +
+                       printable(reason) + "; plug it in again to provision it");
+            return;
         }
+        tell(r);
     };
 
     // Moves a job on once its exchange has ended; true when it is over.
@@ -478,25 +620,55 @@ int App::provision()
             return false;
         const Outcome outcome = j.exchange->outcome();
         const auto took = std::chrono::steady_clock::now() - j.started;
-        if (j.exchange->write() == nullptr) {
-            tell(j.unit, {}, lostReason(outcome, *j.link), took, j.exchange->exchangesDone());
+        const std::size_t exchanges = j.exchange->exchangesDone();
+        const std::vector<std::string> unreachable = unreachableOf(j.exchange->differences());
+        if (m_options.dryRun && outcome == Outcome::Done) {
+            WriteReport none;
+            none.unreachable = unreachable;
+            none.unwritable = unreachable;
+            settle(j.key, j.unit, S::Compared, {}, none, pathsOf(j.exchange->items()), took,
+                   exchanges);
             return true;
         }
-        const WriteReport report = reportOf(*j.exchange->write());
-        const std::vector<std::string> unreachable = unreachableOf(j.exchange->differences());
+        const WriteReport report = j.exchange->write() != nullptr
+                                       ? reportOf(*j.exchange->write(), unreachable)
+                                       : nothingWritten();
+        S state = S::Checked;
         std::string reason;
-        if (outcome != Outcome::Done)
-            reason = lostReason(outcome, *j.link);
-        else if (!report.mismatches.empty())
+        if (outcome == Outcome::Cancelled) {
+            state = S::Interrupted;
+            reason = "interrupted after the item in flight";
+        } else if (outcome == Outcome::Lost) {
+            state = S::Away;
+            reason = "the unit went away: " + j.link->reason();
+        } else if (outcome != Outcome::Done) {
+            state = S::Failed;
+            reason = "the unit did not answer";
+        } else if (!report.mismatches.empty()) {
+            state = S::Failed;
             reason = "read back different: " + joined(report.mismatches);
-        else if (!unreachable.empty())
+        } else if (!unreachable.empty()) {
+            state = S::Failed;
             reason = "still different, an empty text is never sent: " + joined(unreachable);
-        tell(j.unit, report.written, reason, took, j.exchange->exchangesDone());
+        }
+        settle(j.key, j.unit, state, reason, report, nullptr, took, exchanges);
         return true;
     };
 
+    // Only the jobs that may have ended are looked at: a round costs the
+    // same however many units are in hand.
+    std::vector<UnitJob*> ending;
     const auto reap = [&] {
-        std::erase_if(jobs, [&](const std::unique_ptr<UnitJob>& j) { return advance(*j); });
+        if (ending.empty())
+            return;
+        std::set<UnitJob*> over;
+        for (UnitJob* j : ending)
+            if (!over.contains(j) && advance(*j))
+                over.insert(j);
+        ending.clear();
+        if (!over.empty())
+            std::erase_if(
+                jobs, [&](const std::unique_ptr<UnitJob>& j) { return over.contains(j.get()); });
     };
 
     const auto take = [&] {
@@ -508,77 +680,182 @@ int App::provision()
         for (int i = 0; i < m_controller->Count(); ++i)
             if (vms::hid::THidDevice* d = m_controller->Items(i); d != nullptr && d->IsPluggedIn())
                 present.insert(d->PnPInfo().DeviceID());
-        std::erase_if(seen, [&](const std::string& id) { return !present.contains(id); });
+        std::erase_if(taken, [&](const std::string& id) { return !present.contains(id); });
 
         for (UnitEntry& unit : findUnits(*m_controller, m_options.selection)) {
-            if (!seen.insert(unit.identity).second)
+            if (!taken.insert(unit.identity).second)
                 continue;
+            const std::string key = keyOf(unit);
+            // --once: the units there at the start, and only they.
+            if (m_options.once && (!records.contains(key) || !records[key].presentAtStart))
+                continue;
+            UnitRecord& r = record(key);
+            ++r.attempts;
+            r.state = S::Working;
             const auto now = std::chrono::steady_clock::now();
             if (!unit.access) {
-                tell(unit, {}, "no access (denied)", {}, 0);
+                settle(key, unit, S::Failed, "no access (denied)", nothingWritten(), nullptr, {},
+                       0);
                 continue;
             }
             std::unique_ptr<vms::hid::THidDevice> device =
                 m_controller->CheckOutByIndex(unit.index);
             if (!device) {
-                tell(unit, {}, "the unit cannot be opened", {}, 0);
+                settle(key, unit, S::Failed, "the unit cannot be opened", nothingWritten(), nullptr,
+                       {}, 0);
                 continue;
             }
             auto j = std::make_unique<UnitJob>();
+            j->key = key;
             j->unit = std::move(unit);
             j->started = now;
             j->link = std::make_unique<UnitLink>(std::move(device));
             j->exchange = std::make_unique<protocol::SettingsRestore>(
-                wanted.settings, protocol::SettingsRestore::Options{});
+                wanted.settings, protocol::SettingsRestore::Options{.dryRun = m_options.dryRun});
             j->job = std::make_unique<Job>(*j->link, *j->exchange);
-            j->job->start();
+            UnitJob* raw = j.get();
+            j->job->onEnd = [&ending, raw] { ending.push_back(raw); };
             jobs.push_back(std::move(j));
+            raw->job->start();
         }
         reap();
     };
 
-    // The units there at the start are left alone: only plugging counts.
-    for (const UnitEntry& unit : findUnits(*m_controller, m_options.selection))
-        seen.insert(unit.identity);
-    if (!seen.empty())
-        m_out.note(
-            std::to_string(seen.size()) +
-            (seen.size() == 1 ? " unit already plugged in is" : " units already plugged in are") +
-            " left alone; plug in the units to provision");
-    m_out.hint("waiting for units; Ctrl+C ends");
+    const auto stop = [&](const char* why, bool cut) {
+        if (!stopping)
+            ended = why;
+        stopping = true;
+        if (cut)
+            for (auto& j : jobs)
+                j->job->interrupt();
+        reap();
+    };
+    const auto count = [&](bool (*which)(S)) {
+        std::size_t n = 0;
+        for (const auto& [key, r] : records)
+            n += which(r.state) ? 1 : 0;
+        return n;
+    };
+
+    const std::vector<UnitEntry> atStart = findUnits(*m_controller, m_options.selection);
+    if (m_options.once) {
+        for (const UnitEntry& unit : atStart)
+            record(keyOf(unit)).presentAtStart = true;
+        m_out.hint("provisioning the " + std::to_string(atStart.size()) +
+                   (atStart.size() == 1 ? " unit" : " units") + " plugged in; Ctrl+C ends");
+    } else {
+        // The units there at the start are left alone: only plugging counts.
+        for (const UnitEntry& unit : atStart)
+            taken.insert(unit.identity);
+        if (!taken.empty())
+            m_out.note(std::to_string(taken.size()) +
+                       (taken.size() == 1 ? " unit already plugged in is"
+                                          : " units already plugged in are") +
+                       " left alone; plug in the units to provision");
+        m_out.hint("waiting for units; Ctrl+C ends");
+    }
     m_onChange = take;
+    if (m_options.once)
+        take();
 
     m_loop.onTick = [&] {
         for (auto& j : jobs)
             j->job->tick();
         reap();
+        if (m_options.timeoutSeconds > 0 && std::chrono::steady_clock::now() - runStarted >=
+                                                std::chrono::seconds(m_options.timeoutSeconds))
+            stop("timeout", true);
         if (m_simulation != nullptr && !stopping)
             m_simulation->plug();
     };
     m_loop.onInterrupt = [&] {
-        stopping = true;
-        for (auto& j : jobs)
-            j->job->interrupt();
-        reap();
+        interrupted = true;
+        stop("interrupted", true);
     };
     // Jobs move on between rounds, never from inside their own reply handler.
     m_loop.runUntil([&] {
         reap();
+        if (!stopping && m_options.count > 0 &&
+            count(&good) >= static_cast<std::size_t>(m_options.count))
+            stop("count", false);
+        if (!stopping && m_options.once &&
+            std::all_of(records.begin(), records.end(), [](const auto& entry) {
+                return !entry.second.presentAtStart || done(entry.second.state);
+            }))
+            stop("once", false);
         return stopping && jobs.empty();
     });
     m_loop.onTick = nullptr;
     m_loop.onInterrupt = nullptr;
     m_onChange = nullptr;
 
-    const int units = checked + failedUnits;
-    if (m_out.json())
-        m_out.document(
-            Json{{"summary", {{"units", units}, {"checked", checked}, {"failed", failedUnits}}}});
-    else
+    // A unit that went away and did not come back ends as it went.
+    for (const std::string& key : order) {
+        UnitRecord& r = records[key];
+        if (r.state == S::Away) {
+            r.state = S::Failed;
+            tell(r);
+        }
+    }
+
+    Json failedUnits = Json::array();
+    std::string names;
+    for (const std::string& key : order) {
+        const UnitRecord& r = records[key];
+        if (good(r.state))
+            continue;
+        const std::string serial = r.report.value("serial", std::string());
+        const std::string name = serial.empty() ? r.report.value("path", key) : serial;
+        failedUnits.push_back(name);
+        names += (names.empty() ? "" : ", ") + printable(name);
+    }
+    const std::size_t units = records.size();
+    const std::size_t checked = count([](S state) { return state == S::Checked; });
+    const std::size_t compared = count([](S state) { return state == S::Compared; });
+    const std::size_t failedCount = units - checked - compared;
+
+    std::optional<ErrorKind> error;
+    std::string message;
+    const bool cut = count([](S state) { return state == S::Interrupted; }) > 0;
+    if (units == 0) {
+        error = ErrorKind::NoUnit;
+        message = "no unit was provisioned";
+    } else if (failedCount > 0) {
+        error = ended == "timeout"   ? ErrorKind::Timeout
+                : interrupted && cut ? ErrorKind::Interrupted
+                                     : ErrorKind::UnitsFailed;
+        message = std::to_string(failedCount) + (failedCount == 1 ? " unit" : " units") +
+                  " not checked: " + names;
+    } else if (m_options.count > 0 &&
+               checked + compared < static_cast<std::size_t>(m_options.count)) {
+        error = ended == "timeout" ? ErrorKind::Timeout : ErrorKind::Interrupted;
+        message = "ended after " + std::to_string(checked + compared) + " of " +
+                  std::to_string(m_options.count) + " units";
+    }
+
+    if (m_out.json()) {
+        Json summary{{"units", units}, {"checked", checked}, {"failed", failedCount}};
+        if (m_options.dryRun)
+            summary["compared"] = compared;
+        Json doc{{"summary", summary},
+                 {"failedUnits", failedUnits},
+                 {"ended", ended},
+                 {"interrupted", interrupted}};
+        if (error)
+            doc["error"] = Output::errorJson(*error, message);
+        m_out.document(doc);
+    } else {
         m_out.line("provision ended: " + std::to_string(units) +
-                   (units == 1 ? " unit, " : " units, ") + std::to_string(checked) + " checked, " +
-                   std::to_string(failedUnits) + " failed");
-    return failedUnits == 0 ? kExitDone : kExitDifferent;
+                   (units == 1 ? " unit, " : " units, ") +
+                   (m_options.dryRun ? std::to_string(compared) + " compared, " : std::string()) +
+                   std::to_string(checked) + " checked, " + std::to_string(failedCount) +
+                   " failed" + (names.empty() ? std::string() : " (" + names + ")"));
+    }
+    if (error) {
+        m_out.note(message);
+        return infoOf(*error).exitCode;
+    }
+    return kExitDone;
 }
 
 } // namespace vms::cli

@@ -15,6 +15,7 @@
 #include "hid/platform/windows/WindowsPlatform.h"
 #endif
 
+#include <csignal>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -60,7 +61,12 @@ int main(int argc, char* argv[])
     if (!parsed.options)
         return parsed.exitCode;
     const Options& options = *parsed.options;
-    Output out(options.json);
+    Output out(options.json, options.quiet, options.progress);
+#ifndef _WIN32
+    // A reader gone (a pipe closed, a session dropped) must not end the run
+    // before the unit's work and the save are done: writes fail instead.
+    ::signal(SIGPIPE, SIG_IGN);
+#endif
 
     try {
         std::unique_ptr<Simulation> simulation;
@@ -69,12 +75,13 @@ int main(int argc, char* argv[])
         if (options.simulate) {
             auto made = Simulation::create(options.units);
             if (const auto* error = std::get_if<std::string>(&made))
-                return out.fail(kExitUsage, *error);
+                return out.fail(ErrorKind::Usage, *error);
             simulation = std::move(std::get<std::unique_ptr<Simulation>>(made));
             if (options.state) {
                 if (auto error = simulation->load(*options.state))
-                    return out.fail(kExitUsage, "--simulate=" + vms::files::utf8Of(*options.state) +
-                                                    ": " + *error);
+                    return out.fail(ErrorKind::File,
+                                    "--simulate=" + vms::files::utf8Of(*options.state) + ": " +
+                                        *error);
                 // A STATE that cannot be written is found now, before a
                 // unit is changed that could not be kept.
                 std::optional<std::string> error;
@@ -83,8 +90,9 @@ int main(int argc, char* argv[])
                     error = simulation->save();
                 }
                 if (error)
-                    return out.fail(kExitUsage, "--simulate=" + vms::files::utf8Of(*options.state) +
-                                                    ": cannot be written: " + *error);
+                    return out.fail(ErrorKind::Target,
+                                    "--simulate=" + vms::files::utf8Of(*options.state) +
+                                        ": cannot be written: " + *error);
                 if (InterruptHold::anyHeld()) {
                     out.note("interrupted (before anything was sent)");
                     return kExitDifferent;
@@ -96,8 +104,9 @@ int main(int argc, char* argv[])
             vms::hid::platform::ErrorCode err = vms::hid::platform::NoError;
             system = vms::hid::platform::linux_backend::makeLinuxPlatform(err);
             if (!system)
-                return out.fail(kExitNoUnit, std::string("cannot watch the USB HID devices: ") +
-                                                 std::strerror(static_cast<int>(err)));
+                return out.fail(ErrorKind::System,
+                                std::string("cannot watch the USB HID devices: ") +
+                                    std::strerror(static_cast<int>(err)));
             platform = system.get();
 #elif defined(VMS_HAVE_WINDOWS_BACKEND)
             // Without hid.dll or SetupAPI no unit is ever found: the
@@ -105,11 +114,19 @@ int main(int argc, char* argv[])
             system = vms::hid::platform::windows_backend::makeWindowsPlatform();
             platform = system.get();
 #else
-            return out.fail(kExitNoUnit, "this build has no USB HID back end; run with "
-                                         "--simulate to use the imitation unit");
+            return out.fail(ErrorKind::System, "this build has no USB HID back end; run with "
+                                               "--simulate to use the imitation unit");
 #endif
         }
 
+        // Ctrl+C during a save let it finish; the run still ends as
+        // interrupted, unless Ctrl+C is how the command ends anyway.
+        const bool endsOnInterrupt = options.command == Command::Provision ||
+                                     (options.command == Command::Status && options.watch);
+        // The one document of a command waits for the save after it, which
+        // an interruption may still mark.
+        if (!endsOnInterrupt)
+            out.hold();
         int code = kExitDone;
         {
             App app(options, out, *platform, simulation.get());
@@ -121,20 +138,23 @@ int main(int argc, char* argv[])
                 const InterruptHold hold;
                 error = simulation->save();
             }
-            if (error)
-                return out.fail(kExitUsage, "cannot save --simulate=" +
-                                                vms::files::utf8Of(*options.state) + ": " + *error);
+            if (error) {
+                out.release(false);
+                return out.fail(ErrorKind::Target,
+                                "cannot save --simulate=" + vms::files::utf8Of(*options.state) +
+                                    ": " + *error);
+            }
         }
-        // Ctrl+C during a save let it finish; the run still ends as
-        // interrupted, unless Ctrl+C is how the command ends anyway.
-        const bool endsOnInterrupt = options.command == Command::Provision ||
-                                     (options.command == Command::Status && options.watch);
-        if (InterruptHold::anyHeld() && code == kExitDone && !endsOnInterrupt) {
+        const bool heldInterrupt =
+            InterruptHold::anyHeld() && code == kExitDone && !endsOnInterrupt;
+        out.release(heldInterrupt);
+        if (heldInterrupt) {
             out.note("interrupted (after the save was finished)");
             code = kExitDifferent;
         }
         return code;
     } catch (const std::exception& e) {
-        return out.fail(kExitUsage, std::string("internal error: ") + e.what());
+        out.release(false);
+        return out.fail(ErrorKind::Internal, std::string("internal error: ") + e.what());
     }
 }

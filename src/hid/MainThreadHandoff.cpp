@@ -15,7 +15,7 @@ MainThreadHandoff::~MainThreadHandoff()
     std::unique_lock lock(FLock);
     while (FInvokers > 0) {
         auto it = std::find_if(FQueue.begin(), FQueue.end(),
-                               [](const Entry& e) { return e.done != nullptr; });
+                               [](const Entry& e) { return e.waiter != nullptr; });
         if (it == FQueue.end()) {
             FQueued.wait(lock);
             continue;
@@ -62,14 +62,14 @@ void MainThreadHandoff::invoke(Call call)
         call();
         return;
     }
-    bool done = false;
+    Waiter waiter;
     {
         std::lock_guard lock(FLock);
         ++FInvokers;
     }
-    enqueue(Entry{std::this_thread::get_id(), std::move(call), &done});
+    enqueue(Entry{std::this_thread::get_id(), std::move(call), &waiter});
     std::unique_lock lock(FLock);
-    FDone.wait(lock, [&] { return done; });
+    waiter.ran.wait(lock, [&] { return waiter.done; });
     if (--FInvokers == 0)
         FQueued.notify_all();
 }
@@ -79,18 +79,18 @@ void MainThreadHandoff::run(Entry& entry)
     // The waiting thread is released even if the call throws.
     struct Release {
         MainThreadHandoff& self;
-        bool* done;
+        Waiter* waiter;
         ~Release()
         {
-            if (done == nullptr)
+            if (waiter == nullptr)
                 return;
-            {
-                std::lock_guard lock(self.FLock);
-                *done = true;
-            }
-            self.FDone.notify_all();
+            // Notified under the lock: once it is free the waiter may return
+            // and its condition be gone.
+            std::lock_guard lock(self.FLock);
+            waiter->done = true;
+            waiter->ran.notify_one();
         }
-    } release{*this, entry.done};
+    } release{*this, entry.waiter};
     entry.call();
 }
 

@@ -61,10 +61,16 @@ public:
     bool isMainThread() const { return std::this_thread::get_id() == FMainThread; }
 
 private:
+    // A thread in invoke(): its own wake-up, so that a call run wakes only
+    // the thread that waits for it, not every read thread there is.
+    struct Waiter {
+        bool done = false; // set under the lock once the call ran
+        std::condition_variable ran;
+    };
     struct Entry {
         std::thread::id source;
         Call call;
-        bool* done = nullptr; // set under the lock once the call ran (invoke only)
+        Waiter* waiter = nullptr; // invoke only
     };
 
     void enqueue(Entry entry);
@@ -72,10 +78,9 @@ private:
 
     const std::thread::id FMainThread;
     std::mutex FLock;
-    // Two wake-ups, so that a read thread waiting for its call is not woken
-    // by every call queued, nor the main thread by every call finished.
+    // The main thread's wake-up; each thread in invoke() has its own
+    // (Waiter), so that it is not woken by every call queued or run.
     std::condition_variable FQueued; // main thread: a call queued, a waiter finished or left
-    std::condition_variable FDone;   // threads in invoke(): a call ran
     std::deque<Entry> FQueue;
     int FInvokers = 0; // threads inside invoke()
     std::function<void()> FWakeup;

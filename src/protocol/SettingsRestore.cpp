@@ -112,6 +112,11 @@ void SettingsRestore::advance()
         }
         m_differences = settings::compare(m_read->unit(), m_wanted);
         m_items = m_options.all ? settings::allItems() : settings::itemsToWrite(m_differences);
+        if (m_options.dryRun) {
+            m_phase = Phase::Ended;
+            m_outcome = Outcome::Done;
+            return;
+        }
         // Nothing to ask about when nothing would be written.
         if (m_options.confirm && !m_items.empty())
             m_phase = Phase::Confirming;

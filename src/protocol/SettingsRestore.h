@@ -25,6 +25,7 @@ public:
         bool all = false;      // every item, not only what differs
         bool verify = true;    // each write read back
         bool confirm = false;  // after the comparison, wait for proceed()
+        bool dryRun = false;   // end after the comparison: nothing is written
     };
 
     enum class Phase { Reading, Confirming, Writing, Ended };

@@ -1,6 +1,7 @@
 #include "settings/SettingsFile.h"
 
 #include "files/AtomicFile.h"
+#include "link/Composition.h"
 #include "link/FixedPoint.h"
 #include "link/TextCodec.h"
 #include "link/Transliteration.h"
@@ -93,6 +94,24 @@ std::string codePoint(char32_t c)
     for (; c != 0 || digits.size() < 4; c >>= 4)
         digits.insert(digits.begin(), kHex[c & 0xF]);
     return "U+" + digits;
+}
+
+// "Đ (U+0110)": the letter beside its code point, so that a reader sees which
+// one is meant; marks, controls and invisible characters by code point only.
+std::string letter(char32_t c)
+{
+    const bool invisible = c < 0xA0 || (c >= 0x300 && c <= 0x36F) || (c >= 0x2000 && c <= 0x206F) ||
+                           (c >= 0xD800 && c <= 0xDFFF) || c == 0xFEFF || c > 0x10FFFF;
+    if (invisible)
+        return codePoint(c);
+    std::u16string units;
+    if (c > 0xFFFF) {
+        units += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+        units += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+        units += static_cast<char16_t>(c);
+    }
+    return link::toUtf8(units) + " (" + codePoint(c) + ")";
 }
 
 // Builds the document from the parser's events, checking its shape as it
@@ -219,8 +238,8 @@ private:
     std::vector<Level> m_levels;
 };
 
-// "12:5": line and column (in characters) of the byte at `offset`, both from 1.
-std::string lineColumn(std::string_view text, std::size_t offset)
+// Line and column (in characters) of the byte at `offset`, both from 1.
+FileError at(FileError error, std::string_view text, std::size_t offset)
 {
     offset = std::min(offset, text.size());
     std::size_t line = 1;
@@ -234,7 +253,137 @@ std::string lineColumn(std::string_view text, std::size_t offset)
             ++column; // continuation bytes belong to the character before
         }
     }
-    return std::to_string(line) + ":" + std::to_string(column);
+    error.line = line;
+    error.column = column;
+    return error;
+}
+
+// A fault of the text itself: its place is "12:5".
+FileError textFault(std::string_view text, std::size_t offset, std::string reason)
+{
+    FileError error = at(FileError{{}, std::move(reason)}, text, offset);
+    error.place = std::to_string(error.line) + ":" + std::to_string(error.column);
+    return error;
+}
+
+// Finds where a value stands in a text the parser took, by the place the
+// checks name it with: the value itself, or the nearest enclosing one that
+// is there (a missing key is at its object). Nothing here trusts the text
+// further than the parser did: it stops at anything it does not expect.
+class Locator
+{
+public:
+    Locator(std::string_view text, const std::string& wanted) : m_text(text), m_wanted(wanted)
+    {
+        std::size_t i = 0;
+        space(i);
+        value(i, {}, 0);
+    }
+
+    std::optional<std::size_t> offset() const { return m_exact ? m_exact : m_nearest; }
+
+private:
+    void note(const std::string& place, std::size_t i)
+    {
+        if (place == m_wanted) {
+            m_exact = i;
+            return;
+        }
+        const bool encloses =
+            m_wanted.starts_with(place) &&
+            (place.empty() || m_wanted[place.size()] == '.' || m_wanted[place.size()] == '[');
+        if (encloses && place.size() >= m_nearestLength) {
+            m_nearest = i;
+            m_nearestLength = place.size();
+        }
+    }
+
+    void space(std::size_t& i) const
+    {
+        while (i < m_text.size() &&
+               (m_text[i] == ' ' || m_text[i] == '\t' || m_text[i] == '\n' || m_text[i] == '\r'))
+            ++i;
+    }
+
+    bool string(std::size_t& i) const
+    {
+        if (i >= m_text.size() || m_text[i] != '"')
+            return false;
+        for (++i; i < m_text.size(); ++i) {
+            if (m_text[i] == '\\')
+                ++i;
+            else if (m_text[i] == '"')
+                return ++i, true;
+        }
+        return false;
+    }
+
+    bool value(std::size_t& i, const std::string& place, std::size_t depth)
+    {
+        note(place, i);
+        if (i >= m_text.size() || depth > kMaxDepth)
+            return false;
+        const char c = m_text[i];
+        if (c == '"')
+            return string(i);
+        if (c != '{' && c != '[') {
+            while (i < m_text.size() &&
+                   std::string_view(",]} \t\r\n").find(m_text[i]) == std::string_view::npos)
+                ++i;
+            return true;
+        }
+        const bool array = c == '[';
+        ++i;
+        space(i);
+        if (i < m_text.size() && m_text[i] == (array ? ']' : '}'))
+            return ++i, true;
+        for (std::size_t index = 0;; ++index) {
+            space(i);
+            std::string child;
+            if (array) {
+                child = element(place, index);
+            } else {
+                const std::size_t start = i;
+                if (!string(i))
+                    return false;
+                const Json key = Json::parse(m_text.substr(start, i - start), nullptr, false);
+                if (!key.is_string())
+                    return false;
+                child = member(place, key.get<std::string>());
+                space(i);
+                if (i >= m_text.size() || m_text[i] != ':')
+                    return false;
+                ++i;
+                space(i);
+            }
+            if (!value(i, child, depth + 1))
+                return false;
+            space(i);
+            if (i < m_text.size() && m_text[i] == ',') {
+                ++i;
+                continue;
+            }
+            if (i < m_text.size() && m_text[i] == (array ? ']' : '}'))
+                return ++i, true;
+            return false;
+        }
+    }
+
+    std::string_view m_text;
+    const std::string& m_wanted;
+    std::optional<std::size_t> m_exact;
+    std::optional<std::size_t> m_nearest;
+    std::size_t m_nearestLength = 0;
+};
+
+// A fault of a value, with the line and column where the value stands.
+FileError located(FileError error, std::string_view text)
+{
+    if (error.place.empty())
+        return error;
+    if (const auto offset = Locator(text, error.place).offset())
+        return at(std::move(error), text, *offset);
+    return error;
 }
 
 std::string hexByte(unsigned char byte)
@@ -249,12 +398,11 @@ std::optional<FileError> checkBytes(std::string_view text)
 {
     for (std::size_t i = 0; i < text.size();) {
         if (text[i] == '\0')
-            return FileError{lineColumn(text, i), "a NUL byte (a text file holds none)"};
+            return textFault(text, i, "a NUL byte (a text file holds none)");
         const std::size_t length = link::utf8SequenceLength(text, i);
         if (length == 0)
-            return FileError{lineColumn(text, i), "not UTF-8 (byte " +
-                                                      hexByte(static_cast<unsigned char>(text[i])) +
-                                                      ")"};
+            return textFault(
+                text, i, "not UTF-8 (byte " + hexByte(static_cast<unsigned char>(text[i])) + ")");
         i += length;
     }
     return std::nullopt;
@@ -299,13 +447,13 @@ FileError syntaxFault(std::string_view text, const Builder& builder)
         offset = builder.errorByte >= builder.errorToken.size()
                      ? builder.errorByte - builder.errorToken.size()
                      : 0;
-        return FileError{lineColumn(text, offset), "not valid JSON: number " +
-                                                       shownToken(builder.errorToken) +
-                                                       " is out of range"};
+        return textFault(text, offset,
+                         "not valid JSON: number " + shownToken(builder.errorToken) +
+                             " is out of range");
     }
-    return FileError{lineColumn(text, offset),
+    return textFault(text, offset,
                      "not valid JSON: " + parserReason(text, builder.errorByte, builder.errorId,
-                                                       builder.errorWhat, builder.errorToken)};
+                                                       builder.errorWhat, builder.errorToken));
 }
 
 using Problem = Refusal::Problem;
@@ -322,7 +470,7 @@ void checkText(const std::string& place, Place at, std::u16string_view text)
         if (link::firstUnkeptCharacter(replacement) ||
             link::characterCount(replacement) > static_cast<std::size_t>(at.setting->max))
             replacement.clear();
-        refuse(place, "character " + codePoint(*c) + " cannot be stored (at most U+00FF)",
+        refuse(place, "character " + letter(*c) + " cannot be stored (at most U+00FF)",
                {at, Problem::Character, *c, 0, std::move(replacement)});
     }
     const std::size_t characters = link::characterCount(text);
@@ -449,7 +597,8 @@ public:
 
     std::u16string text(const Json& value, const std::string& place, Place at) const
     {
-        std::u16string result = link::fromUtf8(string(value, place));
+        // A letter written as base and mark is the letter it shows.
+        std::u16string result = link::composed(link::fromUtf8(string(value, place)));
         if (m_options.transliterate)
             result = link::transliterate(result);
         checkText(place, at, result);
@@ -650,10 +799,14 @@ ParseResult parseSettingsFile(std::string_view text, ReadOptions options)
         const bool parsed =
             Json::sax_parse(text.begin(), text.end(), &builder, Json::input_format_t::json, true);
         if (builder.fault)
-            return *builder.fault;
+            return located(*builder.fault, text);
         if (!parsed)
             return syntaxFault(text, builder);
-        return Reader(options).file(root);
+        try {
+            return Reader(options).file(root);
+        } catch (const Fault& fault) {
+            return located(fault.error, text);
+        }
     } catch (const Fault& fault) {
         return fault.error;
     } catch (const nlohmann::json::exception& e) {

@@ -64,6 +64,10 @@ struct FileError {
     std::string place;
     std::string reason;
     std::optional<Refusal> refusal = std::nullopt;
+    // Where in the file's text, counted from 1 (column in characters); 0 when
+    // the fault is of the whole file or of values built in memory.
+    std::size_t line = 0;
+    std::size_t column = 0;
     std::string message() const;
     friend bool operator==(const FileError&, const FileError&) = default;
 };

@@ -93,6 +93,48 @@ Keys manKeys()
     return keys;
 }
 
+using Kinds = std::map<std::string, int>;
+
+// The README's error kind table: kind -> exit code.
+Kinds readmeKinds()
+{
+    const std::string text = readText(VMS_README_PATH);
+    const auto header = text.find("| kind | exit | meaning |");
+    EXPECT_NE(header, std::string::npos);
+    Kinds kinds;
+    std::istringstream rows(text.substr(header));
+    std::string row;
+    std::getline(rows, row);
+    std::getline(rows, row);
+    const std::regex line(R"(^\| `([a-z-]+)` \| (\d) \|)");
+    std::smatch m;
+    while (std::getline(rows, row) && std::regex_search(row, m, line))
+        kinds[m[1]] = std::stoi(m[2]);
+    return kinds;
+}
+
+// The manual page's ERROR KINDS: ".TP", ".B kind", "Exit N: ...".
+Kinds manKinds()
+{
+    std::string text = readText(VMS_MAN_PATH);
+    text = std::regex_replace(text, std::regex(R"(\\-)"), "-");
+    const auto start = text.find(".SH \"ERROR KINDS\"");
+    EXPECT_NE(start, std::string::npos);
+    const std::string section = text.substr(start, text.find("\n.SH ", start + 1) - start);
+    Kinds kinds;
+    const std::regex entry(R"(\.TP\n\.B ([a-z-]+)\nExit (\d):)");
+    for (std::sregex_iterator m(section.begin(), section.end(), entry), e; m != e; ++m)
+        kinds[(*m)[1]] = std::stoi((*m)[2]);
+    return kinds;
+}
+
+TEST(CliDocs, ManPageAndReadmeNameTheSameErrorKinds)
+{
+    const Kinds readme = readmeKinds();
+    EXPECT_GE(readme.size(), 10u);
+    EXPECT_EQ(manKinds(), readme);
+}
+
 TEST(CliDocs, ManPageAndReadmeNameTheSameJsonKeys)
 {
     const Keys readme = readmeKeys();
@@ -198,6 +240,67 @@ TEST_F(CliJson, EveryCommandsDocumentsHoldOnlyTheKeysOfTheReadmesTable)
     provision.signal(SIGINT);
     provision.finish();
     check(provision.out(), {"provision"}, "provision");
+    check(vms::test::run(args({"provision", "--once", "--dry-run", unit})).out, {"provision"},
+          "provision --dry-run");
+    check(vms::test::run(args({"restore", "--dry-run", unit})).out, {"restore"},
+          "restore --dry-run");
+}
+
+// Each error a script can meet, made to happen: its document says its kind,
+// and the kind's exit code in the README's table is the program's.
+TEST_F(CliJson, EveryErrorSaysItsKindWithTheExitCodeOfTheTable)
+{
+    const Kinds kinds = readmeKinds();
+    const std::string unit = (dir / "unit.json").string();
+    ASSERT_EQ(vms::test::run(args({"backup", unit})).exit, 0);
+    Json edited = Json::parse(readText(unit));
+    edited["settings"]["relayPeriod"] = 17;
+    const std::string changed = (dir / "changed.json").string();
+    std::ofstream(changed) << edited.dump(2);
+    const std::string units = "--simulate=" + (dir / "units").string();
+
+    struct Case {
+        std::vector<std::string> arguments; // after --json
+        const char* kind;
+        std::map<std::string, std::string> environment = {};
+    };
+    const Case cases[] = {
+        {{"bakup"}, "usage"},
+        {{"--simulate", "diff", (dir / "missing.json").string()}, "file"},
+        {{"--simulate", "backup", (dir / "no" / "folder.json").string()}, "target"},
+        {{"--simulate", "--serial", "NO-SUCH", "status"}, "no-unit"},
+        {{units, "--units", "2", "status"}, "several-units"},
+        // The second imitation unit is pulled out at its first write, the
+        // third keeps its old values.
+        {{units, "--units", "2", "--serial", "VM8-SIM-0002", "restore", changed}, "unit-gone"},
+        {{units, "--units", "3", "--serial", "VM8-SIM-0003", "restore", changed}, "mismatch"},
+        {{units, "--units", "3", "provision", "--once", changed}, "units-failed"},
+        {{"--simulate", "provision", "--count", "2", "--timeout", "1", changed}, "timeout"},
+        {{"--simulate", "--units", "2", "--serial", "NO-SUCH", "provision", "--timeout", "1",
+          changed},
+         "no-unit"},
+        {{"--simulate", "list"}, "usage", {{"VMS_SIMULATE_LATENCY_MS", "soon"}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments{VMS_CLI_PATH, "--json"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        SCOPED_TRACE(c.kind + (" " + c.arguments.back()));
+        vms::test::SpawnOptions options;
+        options.environment = c.environment;
+        const vms::test::Result r = vms::test::run(arguments, options);
+        ASSERT_TRUE(kinds.contains(c.kind));
+        EXPECT_EQ(r.exit, kinds.at(c.kind)) << r.err;
+        std::istringstream lines(r.out);
+        std::string last;
+        for (std::string line; std::getline(lines, line);)
+            last = line;
+        const Json doc = Json::parse(last, nullptr, false);
+        ASSERT_TRUE(doc.is_object()) << r.out;
+        ASSERT_TRUE(doc.contains("error")) << last;
+        EXPECT_EQ(doc["error"]["kind"], c.kind) << last;
+        EXPECT_EQ(doc["error"]["code"], kinds.at(c.kind));
+        EXPECT_FALSE(doc["error"]["message"].get<std::string>().empty());
+    }
 }
 
 } // namespace

@@ -100,16 +100,23 @@ TEST(CliOnLinux, ListShowsADeniedUnitAndCommandsThatNeedItEndWithExit3)
         std::vector<std::string> arguments;
         int exit;
         const char* says;
+        const char* kind; // of the JSON error; empty: none
     };
     const Case cases[] = {
-        {{"status"}, 3, "2 units match"},
-        {{"--path", "/dev/hidraw1", "status"}, 3, "no access"},
-        {{"--path", "/dev/hidraw1", "backup", "unit.json"}, 3, "no access"},
-        {{"--path", "/dev/hidraw2", "status"}, 3, "no Veltrano Mini unit"},
-        {{"--path", "/dev/hidraw0", "status"}, 0, ""},
+        {{"status"}, 3, "2 units match", "several-units"},
+        {{"--path", "/dev/hidraw1", "status"}, 3, "no access", "denied"},
+        {{"--path", "/dev/hidraw1", "backup", "unit.json"}, 3, "no access", "denied"},
+        {{"--path", "/dev/hidraw2", "status"}, 3, "no Veltrano Mini unit", "no-unit"},
+        {{"--path", "/dev/hidraw0", "status"}, 0, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.back());
+        std::vector<std::string> json = c.arguments;
+        json.insert(json.begin(), "--json");
+        const auto doc = cli(json);
+        if (*c.kind != '\0') {
+            EXPECT_EQ(Json::parse(doc.out)["error"]["kind"], c.kind) << doc.out;
+        }
         r = cli(c.arguments);
         EXPECT_EQ(r.exit, c.exit) << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;

@@ -202,6 +202,20 @@ TEST_F(CliSave, CtrlCDuringASaveLetsItFinishThenEndsAsInterrupted)
             EXPECT_TRUE(Json::accept(readBytes(command.back())));
         }
     }
+
+    // With --json the one document says so too, whichever signal it was
+    // (SIGHUP: the SSH session dropped).
+    Json edited = Json::parse(original);
+    edited["settings"]["relayPeriod"] = ++period;
+    writeBytes(dir / "edited.json", edited.dump(2));
+    const Result r =
+        cliWithSignal({"--json", "restore", (dir / "edited.json").string()}, "fsync", "SIGHUP", 3);
+    EXPECT_EQ(r.exit, 1) << r.err;
+    const Json doc = Json::parse(r.out);
+    EXPECT_EQ(doc["result"], "checked") << "the restore itself was whole";
+    EXPECT_EQ(doc["interrupted"], true);
+    EXPECT_EQ(doc["error"]["kind"], "interrupted");
+    EXPECT_EQ(doc["error"]["code"], 1);
 }
 
 // The folder is synced after the rename, so that a save reported done

@@ -193,7 +193,7 @@ TEST_F(Cli, LettersAUnitCannotKeepAreWrittenReplacedOnlyWhenAsked)
 
     const Result refused = cli({"restore", file("serbian.json").string()});
     EXPECT_EQ(refused.exit, 2);
-    EXPECT_NE(refused.err.find("settings.phonebook[3].note: character U+017D cannot be stored "
+    EXPECT_NE(refused.err.find("settings.phonebook[3].note: character Ž (U+017D) cannot be stored "
                                "(at most U+00FF); restore --transliterate writes it as \"Zika\""),
               std::string::npos)
         << refused.err;
@@ -204,6 +204,29 @@ TEST_F(Cli, LettersAUnitCannotKeepAreWrittenReplacedOnlyWhenAsked)
     const Json kept = backup("kept.json");
     EXPECT_EQ(kept["settings"]["smsTexts"][4], "Vrata otkljucana");
     EXPECT_EQ(kept["settings"]["phonebook"][3]["note"], "Zika");
+    // A script checks its restore with a diff that reads the file the same way.
+    EXPECT_EQ(cli({"diff", file("serbian.json").string()}).exit, 2);
+    const Result same = cli({"diff", file("serbian.json").string(), "--transliterate"});
+    EXPECT_EQ(same.exit, 0) << same.out << same.err;
+
+    // "c" + U+030C, as some editors write "č", is the letter it shows.
+    edited["settings"]["phonebook"][3]["note"] = "Zika";
+    edited["settings"]["smsTexts"][4] = "Vrata zaključana";
+    edited["settings"]["smsTexts"][5] = "Kuc\u030Cni alarm";
+    save(edited, "decomposed.json");
+    const Result decomposed = cli({"restore", file("decomposed.json").string()});
+    EXPECT_EQ(decomposed.exit, 2);
+    EXPECT_NE(decomposed.err.find("settings.smsTexts[4]: character č (U+010D)"), std::string::npos)
+        << decomposed.err;
+    edited["settings"]["smsTexts"][4] = "Vrata zatvorena";
+    save(edited, "decomposed.json");
+    const Result named = cli({"restore", file("decomposed.json").string()});
+    EXPECT_NE(named.err.find("settings.smsTexts[5]: character č (U+010D) cannot be stored (at most "
+                             "U+00FF); restore --transliterate writes it as \"Kucni alarm\""),
+              std::string::npos)
+        << named.err;
+    EXPECT_EQ(cli({"restore", file("decomposed.json").string(), "--transliterate"}).exit, 0);
+    EXPECT_EQ(backup("decomposed-kept.json")["settings"]["smsTexts"][5], "Kucni alarm");
 
     // Replaced, the note would be longer than a unit keeps: no replacement is
     // offered, and asking for it ends in the length.
@@ -278,9 +301,14 @@ TEST_F(Cli, ListStatusAndMemoryGiveOneDocumentWithTheirKeys)
     ASSERT_EQ(r.exit, 0) << r.err;
     doc = Json::parse(r.out);
     for (const char* key :
-         {"serial", "path", "signal", "rssi", "networkState", "network", "inputs", "relay",
-          "analog", "smsSent", "smsReceived", "callFunction", "phoneNumber"})
+         {"serial", "path", "signal", "rssi", "networkState", "network", "networkKey", "inputs",
+          "relay", "analog", "smsSent", "smsReceived", "callFunction", "phoneNumber"})
         EXPECT_TRUE(doc.contains(key)) << key;
+    const std::map<int, std::string> words = {
+        {0, "not-registered"}, {1, "home"}, {2, "roaming"}, {3, "searching"}};
+    EXPECT_EQ(doc["networkKey"], words.contains(doc["networkState"])
+                                     ? words.at(doc["networkState"].get<int>())
+                                     : std::string("unknown"));
     EXPECT_EQ(doc["inputs"].size(), 3u);
     EXPECT_EQ(doc["analog"].size(), 2u);
 
@@ -323,6 +351,135 @@ TEST_F(Cli, CtrlCDuringRestoreStopsAfterTheItemInFlightAndTellsWhatWasWritten)
     EXPECT_NE(diff.out.find(next), std::string::npos) << diff.out;
 }
 
+// A dropped SSH session (SIGHUP) and a request to end (SIGTERM) end a
+// restore as Ctrl+C does: after the item in flight, with the report, and
+// with STATE saved so that what was written is seen by the next run.
+TEST_F(Cli, EverySignalToEndGivesTheReportAndKeepsWhatWasWritten)
+{
+    Json edited = backup();
+    for (std::size_t i = 0; i < 100; ++i)
+        edited["settings"]["phonebook"][i] = {
+            {"number", "06400000" + std::to_string(10 + i)}, {"note", "S"}, {"active", true}};
+    save(edited, "edited.json");
+    const std::string original = readBytes(state);
+
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        writeBytes(state, original);
+        SpawnOptions slow;
+        slow.environment["VMS_SIMULATE_LATENCY_MS"] = "20";
+        slow.stderrTerminal = true;
+        Child restore(args({"--json", "restore", file("edited.json").string()}), slow);
+        ASSERT_TRUE(restore.waitForError("writing ")) << restore.err();
+        restore.signal(signal);
+        EXPECT_EQ(restore.finish(), 1) << restore.err();
+        const Json doc = Json::parse(restore.out());
+        EXPECT_EQ(doc["result"], "interrupted");
+        EXPECT_EQ(doc["interrupted"], true);
+        EXPECT_EQ(doc["error"]["kind"], "interrupted");
+        const std::size_t written = doc["written"].size();
+        ASSERT_GT(written, 0u);
+        EXPECT_EQ(doc["neverSent"].size() + doc["sentNotConfirmed"].size(),
+                  doc["notWritten"].size());
+        const Result diff = cli({"--json", "diff", file("edited.json").string()});
+        std::set<std::string> records;
+        const Json differences = Json::parse(diff.out)["differences"];
+        for (const Json& d : differences) {
+            const std::string path = d["path"];
+            records.insert(path.substr(0, path.find('.')));
+        }
+        EXPECT_EQ(records.size(), 100 - written) << diff.out;
+    }
+}
+
+TEST_F(Cli, ADryRunReadsTheUnitAndSaysWhatWouldBeWrittenWithoutWriting)
+{
+    Json edited = backup();
+    edited["settings"]["gsmNumbers"][2] = "+38163000222";
+    edited["settings"]["relayPeriod"] = 9;
+    save(edited, "edited.json");
+    const std::string before = readBytes(state);
+
+    Result r = cli({"--json", "restore", "--dry-run", file("edited.json").string()});
+    EXPECT_EQ(r.exit, 0) << r.err;
+    Json doc = Json::parse(r.out);
+    EXPECT_EQ(doc["result"], "dry-run");
+    EXPECT_EQ(doc["wouldWrite"], Json::array({"gsmNumbers[2]", "relayPeriod"}));
+    EXPECT_EQ(doc["written"], Json::array());
+    EXPECT_EQ(readBytes(state), before);
+
+    r = cli({"restore", file("edited.json").string(), "--dry-run"});
+    EXPECT_NE(r.out.find("would write (2): gsmNumbers[2], relayPeriod"), std::string::npos)
+        << r.out;
+
+    r = cli({"--json", "provision", "--once", "--dry-run", file("edited.json").string()});
+    EXPECT_EQ(r.exit, 0) << r.err;
+    const auto out = lines(r.out);
+    ASSERT_EQ(out.size(), 2u) << r.out;
+    EXPECT_EQ(Json::parse(out[0])["wouldWrite"], Json::array({"gsmNumbers[2]", "relayPeriod"}));
+    EXPECT_EQ(Json::parse(out[1])["summary"],
+              (Json{{"units", 1}, {"checked", 0}, {"failed", 0}, {"compared", 1}}));
+    EXPECT_EQ(readBytes(state), before) << "no write reached the unit";
+}
+
+TEST_F(Cli, ConventionsOfScriptsHold)
+{
+    backup();
+    writeBytes(file("-odd.json"), readBytes(file("unit.json")));
+    Json edited = Json::parse(readBytes(file("unit.json")));
+    edited["settings"]["relayPeriod"] = 3;
+    save(edited, "edited.json");
+    const std::string plain = readBytes(file("unit.json"));
+    SpawnOptions input;
+    input.standardInput = file("unit.json").string();
+
+    struct Case {
+        std::vector<std::string> arguments;
+        int exit;
+        std::string out; // "*": anything but nothing
+        SpawnOptions options = {};
+    };
+    const Case cases[] = {
+        {{"diff", "--", file("-odd.json").string()}, 0, "no difference\n"},
+        {{"diff", "--", "-odd.json", "more"}, 2, ""},
+        {{"-q", "diff", file("unit.json").string()}, 0, ""},
+        {{"--quiet", "diff", file("edited.json").string()}, 1, ""},
+        {{"-q", "--json", "list"}, 2, "*"},
+        {{"diff", "/dev/stdin"}, 0, "no difference\n", input},
+        {{"--json", "backup", "/dev/null"}, 0, "*"},
+        {{"memory", "/dev/null"}, 0, "*"},
+        {{"--json", "backup", "/dev/stdout"}, 2, "*"},
+        {{"--progress", "--no-progress", "list"}, 2, ""},
+        {{"provision", "--count", "0", "x"}, 2, ""},
+        {{"provision", "--once", "--count", "2", "x"}, 2, ""},
+        // An empty list is empty on standard output; the word goes to standard error.
+        {{"--serial", "NO-SUCH", "list"}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.arguments)
+            shown += a + " ";
+        SCOPED_TRACE(shown);
+        const Result r = cli(c.arguments, c.options);
+        EXPECT_EQ(r.exit, c.exit) << r.err;
+        if (c.out == "*") {
+            EXPECT_NE(r.out, "");
+        } else {
+            EXPECT_EQ(r.out, c.out);
+        }
+    }
+
+    // The settings file itself on /dev/stdout; progress where it is asked for.
+    EXPECT_EQ(cli({"backup", "/dev/stdout"}).out.substr(0, 1), "{");
+    SpawnOptions slow; // long enough for a tick of progress
+    slow.environment["VMS_SIMULATE_LATENCY_MS"] = "3";
+    EXPECT_NE(cli({"--progress", "backup", file("p.json").string()}, slow).err.find("backup "),
+              std::string::npos);
+    slow.stderrTerminal = true;
+    EXPECT_EQ(cli({"--no-progress", "backup", file("p.json").string()}, slow).err.find("backup "),
+              std::string::npos);
+}
+
 TEST_F(Cli, StatusWatchAndProvisionEndCleanlyOnCtrlC)
 {
     Child watch(args({"--json", "status", "--watch"}));
@@ -346,10 +503,11 @@ TEST_F(Cli, StatusWatchAndProvisionEndCleanlyOnCtrlC)
     EXPECT_EQ(unit["result"], "checked");
     EXPECT_EQ(unit["written"], Json::array({"gsmNumbers[5]"}));
     EXPECT_TRUE(unit.contains("time"));
-    Json summary = Json::parse(out[1]);
+    const Json summary = Json::parse(out[1]);
     EXPECT_EQ(summary["jsonVersion"], 1);
-    summary.erase("jsonVersion");
-    EXPECT_EQ(summary, (Json{{"summary", {{"units", 1}, {"checked", 1}, {"failed", 0}}}}));
+    EXPECT_EQ(summary["summary"], (Json{{"units", 1}, {"checked", 1}, {"failed", 0}}));
+    EXPECT_EQ(summary["ended"], "interrupted");
+    EXPECT_FALSE(summary.contains("error")) << "every unit was checked";
 
     EXPECT_EQ(cli({"diff", file("edited.json").string()}).exit, 0);
 }
@@ -659,39 +817,92 @@ TEST_F(Cli, SeveralSimulatedUnitsRehearseUnitChoiceAndProvision)
     EXPECT_NE(saved[0], saved[1]);
     EXPECT_NE(saved[1], saved[2]);
 
-    Child provision(units({"--json", "provision", (dir / "VM8-SIM-0001.json").string()}));
-    std::map<std::string, std::vector<std::string>> results; // per serial, in order
-    const auto lastLines = [&] { return lines(provision.out()); };
-    // 0002 fails when pulled out, then is plugged in again and checked.
+    // The second unit is pulled out mid-write and plugged in again; the
+    // third keeps its old values. Each unit counts once, by its serial, with
+    // its last outcome; every run below ends by itself.
+    const std::string master = (dir / "VM8-SIM-0001.json").string();
+    struct Ending {
+        std::vector<std::string> arguments;
+        std::map<std::string, std::string> environment;
+        Json summary;
+        Json failedUnits;
+        const char* ended;
+        int exit;
+        const char* kind; // of the error; empty: none
+    };
+    const Ending endings[] = {
+        {{"--units", "5", "provision", "--once", master},
+         {},
+         {{"units", 5}, {"checked", 4}, {"failed", 1}},
+         {"VM8-SIM-0003"},
+         "once",
+         1,
+         "units-failed"},
+        {{"--units", "5", "provision", "--count", "4", master},
+         {},
+         {{"units", 5}, {"checked", 4}, {"failed", 1}},
+         {"VM8-SIM-0003"},
+         "count",
+         1,
+         "units-failed"},
+        {{"--units", "3", "provision", "--count", "3", master},
+         {{"VMS_SIMULATE_FAULTS", "0"}},
+         {{"units", 3}, {"checked", 3}, {"failed", 0}},
+         Json::array(),
+         "count",
+         0,
+         ""},
+        {{"--units", "2", "--serial", "NO-SUCH", "provision", "--timeout", "1", master},
+         {},
+         {{"units", 0}, {"checked", 0}, {"failed", 0}},
+         Json::array(),
+         "timeout",
+         3,
+         "no-unit"},
+    };
+    for (const Ending& e : endings) {
+        SCOPED_TRACE(e.ended + std::string(" ") + e.arguments[2]);
+        const fs::path rehearsal = dir / ("provision-" + std::string(e.ended));
+        std::vector<std::string> arguments{VMS_CLI_PATH, "--json",
+                                           "--simulate=" + rehearsal.string()};
+        arguments.insert(arguments.end(), e.arguments.begin(), e.arguments.end());
+        SpawnOptions options;
+        options.environment = e.environment;
+        const Result run = vms::test::run(arguments, options);
+        EXPECT_EQ(run.exit, e.exit) << run.err;
+        const std::vector<std::string> out = lines(run.out);
+        ASSERT_FALSE(out.empty()) << run.err;
+        std::map<std::string, std::vector<std::string>> results; // per serial, in order
+        for (std::size_t i = 0; i + 1 < out.size(); ++i) {
+            const Json unit = Json::parse(out[i]);
+            results[unit["serial"]].push_back(unit["result"]);
+        }
+        for (const auto& [serial, told] : results)
+            EXPECT_EQ(told.size(), 1u) << serial << " is told once\n" << run.out;
+        const Json last = Json::parse(out.back());
+        EXPECT_EQ(last["summary"], e.summary) << run.out;
+        EXPECT_EQ(last["failedUnits"], e.failedUnits);
+        EXPECT_EQ(last["ended"], e.ended);
+        EXPECT_EQ(last.contains("error") ? last["error"]["kind"] : Json(""), e.kind);
+        if (e.summary["units"] == 5) {
+            EXPECT_EQ(results["VM8-SIM-0002"], std::vector<std::string>{"checked"});
+            EXPECT_EQ(results["VM8-SIM-0003"], std::vector<std::string>{"failed"});
+        }
+    }
+
+    // The unit pulled out is named once on its line, with its second attempt.
+    Child provision(units({"--json", "provision", "--once", master}));
     ASSERT_TRUE(provision.waitForOutput("\"VM8-SIM-0002\"", std::chrono::seconds(20)));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-        int count = 0;
-        for (const std::string& line : lastLines())
-            count += line.find("\"serial\"") != std::string::npos;
-        if (count >= 4)
-            break;
-        provision.waitForOutput("\x01", std::chrono::milliseconds(200)); // reads meanwhile
-    }
-    provision.signal(SIGINT);
     EXPECT_EQ(provision.finish(), 1) << provision.err();
-    for (const std::string& line : lastLines()) {
+    EXPECT_NE(provision.err().find("VM8-SIM-0002: the unit went away"), std::string::npos)
+        << provision.err();
+    for (const std::string& line : lines(provision.out())) {
         const Json doc = Json::parse(line);
-        if (doc.contains("serial"))
-            results[doc["serial"]].push_back(
-                doc["result"].get<std::string>() +
-                (doc.contains("reason") ? ": " + doc["reason"].get<std::string>() : ""));
-        else
-            EXPECT_EQ(doc["summary"], (Json{{"units", 4}, {"checked", 2}, {"failed", 2}})) << line;
+        if (doc.value("serial", "") == "VM8-SIM-0002") {
+            EXPECT_EQ(doc["attempt"], 2);
+            EXPECT_EQ(doc["result"], "checked");
+        }
     }
-    EXPECT_EQ(results["VM8-SIM-0001"], std::vector<std::string>{"checked"});
-    ASSERT_EQ(results["VM8-SIM-0002"].size(), 2u) << provision.out();
-    EXPECT_EQ(results["VM8-SIM-0002"][0].rfind("failed: the unit went away", 0), 0u)
-        << results["VM8-SIM-0002"][0];
-    EXPECT_EQ(results["VM8-SIM-0002"][1], "checked");
-    ASSERT_EQ(results["VM8-SIM-0003"].size(), 1u);
-    EXPECT_EQ(results["VM8-SIM-0003"][0].rfind("failed: read back different", 0), 0u)
-        << results["VM8-SIM-0003"][0];
 
     // What was checked stays in the folder for the next run.
     EXPECT_EQ(vms::test::run(

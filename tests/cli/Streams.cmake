@@ -25,7 +25,7 @@ function(expect text where)
 endfunction()
 
 cli(2 --json bakup unit.json)
-expect("{\"jsonVersion\":1,\"error\":{\"code\":2,\"message\":\"unknown command \\\"bakup\\\" (did you mean \\\"backup\\\"?)\"}}" output)
+expect("{\"jsonVersion\":1,\"error\":{\"code\":2,\"kind\":\"usage\",\"message\":\"unknown command \\\"bakup\\\" (did you mean \\\"backup\\\"?)\"}}" output)
 expect("unknown command" errors)
 
 cli(0 --version --json)

@@ -39,7 +39,7 @@ expect()
 }
 
 commands="backup diff help list memory provision restore status"
-globals="--help --json --path --serial --simulate --simulate= --units --version"
+globals="--help --json --no-progress --path --progress --quiet --serial --simulate --simulate= --units --version"
 
 expect "$commands" ""
 expect "restore" "--json" "--serial" "A1B2" "r"
@@ -48,8 +48,14 @@ expect "$globals" "--"
 expect "--json" "--j"
 expect "--watch" "status" "--w"
 expect "--all" "restore" "kotlarnica.json" "--a"
-expect "--no-verify" "restore" "--n"
+expect "--no-progress --no-verify" "restore" "--n"
 expect "" "list" "--w"
+expect "--dry-run" "restore" "--d"
+expect "--transliterate" "diff" "--t"
+expect "--count" "provision" "--co"
+expect "--timeout" "provision" "--t"
+expect "" "provision" "--count" ""
+expect "" "provision" "--timeout" ""
 # FILE arguments: file and folder names, only for the one FILE
 for command in backup restore diff memory provision; do
     expect "kotlarnica.json state.bin units" "$command" ""
@@ -66,6 +72,11 @@ expect "list" "--simulate" "--units" "3" "l"
 expect "provision" "help" "p"
 expect "" "help" "backup" ""
 expect "" "list" ""
+
+# after --, a word that begins with a dash is a file
+touch -- -odd.json
+expect "-odd.json" "diff" "--" "-o"
+expect "" "diff" "--" "-odd.json" ""
 
 if ((failures)); then
     echo "$failures completion(s) wrong"

@@ -168,6 +168,18 @@ TEST_F(Restore, WaitsForTheAnswerToTheQuestionBeforeWriting)
         EXPECT_EQ(r.state, State::Verified);
 }
 
+TEST_F(Restore, ADryRunEndsAfterTheComparisonAndSendsNoWrite)
+{
+    SettingsRestore restore(twoNumbersOff(), {.dryRun = true});
+    run(restore);
+    EXPECT_EQ(restore.outcome(), Outcome::Done);
+    EXPECT_EQ(restore.write(), nullptr);
+    EXPECT_EQ(restore.items().size(), 2u) << "what would be written";
+    EXPECT_TRUE(afterRead().empty());
+    for (const std::string& request : sent)
+        EXPECT_NE(request.front(), 'S') << request;
+}
+
 TEST_F(Restore, EndsWhileTheQuestionIsOpenWithoutWriting)
 {
     struct Case {

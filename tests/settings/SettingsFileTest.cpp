@@ -115,9 +115,9 @@ const BadFile kBadFiles[] = {
     {"GsmNumberNotText", [](Json& d) { settingsOf(d)["gsmNumbers"][0] = 381641234567; },
      "settings.gsmNumbers[0]: expected a string"},
     {"CharacterAboveLatin1", [](Json& d) { settingsOf(d)["smsTexts"][2] = "Uključen"; },
-     "settings.smsTexts[2]: character U+010D cannot be stored (at most U+00FF)"},
+     "settings.smsTexts[2]: character č (U+010D) cannot be stored (at most U+00FF)"},
     {"CharacterOutsideBmp", [](Json& d) { settingsOf(d)["smsTexts"][0] = "Alarm \U0001F600"; },
-     "settings.smsTexts[0]: character U+1F600 cannot be stored (at most U+00FF)"},
+     "settings.smsTexts[0]: character 😀 (U+1F600) cannot be stored (at most U+00FF)"},
     {"ZeroCharacter",
      [](Json& d) {
          settingsOf(d)["phonebook"][0]["number"] = std::string("+381\0"
@@ -356,7 +356,7 @@ TEST(CheckSettings, RefusesWhatAUnitMayHoldButAFileCannot)
     s = test::everyFieldSet();
     s.phonebook[3].note = u"Ž";
     EXPECT_EQ(checkSettings(s)->message(),
-              "settings.phonebook[3].note: character U+017D cannot be stored (at most U+00FF)");
+              "settings.phonebook[3].note: character Ž (U+017D) cannot be stored (at most U+00FF)");
 }
 
 // A refusal of a value names the setting and the problem as data, so that a
@@ -461,6 +461,52 @@ TEST(FileError, LettersWithUsualReplacements)
     }
 }
 
+// A fault of a value is found at the line and column where the value stands
+// (a missing key: where its object starts); columns count characters.
+TEST(FileError, AValuesFaultIsAtItsLineAndColumn)
+{
+    const struct {
+        const char* name;
+        std::string_view from;
+        std::string_view to;
+        std::string_view at; // the text the fault is at, found after the change
+        std::size_t line;
+        std::size_t column;
+    } cases[] = {
+        {"too long a note", "\"N3\"", "\"ABCDEFGH\"", "\"ABCDEFGH\"", 37, 17},
+        {"after letters of two bytes", "\"N3\"", "\"ŽŽŽŽŽŽŽ\"", "\"ŽŽŽŽŽŽŽ\"", 37, 17},
+        {"out of range", "\"relayPeriod\": 250", "\"relayPeriod\": 251", "251", 568, 20},
+        {"missing", "    \"relayPeriod\": 250,\n", "", "{", 0, 0},
+        // The second time it is given.
+        {"given twice", "\"relayPeriod\": 250,", "\"relayPeriod\": 250, \"relayPeriod\": 7,", "7",
+         568, 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = goldenWith(c.from, c.to);
+        const ParseResult parsed = parseSettingsFile(text);
+        ASSERT_TRUE(std::holds_alternative<FileError>(parsed));
+        const FileError& error = std::get<FileError>(parsed);
+        std::size_t line = c.line;
+        std::size_t column = c.column;
+        if (line == 0) {
+            // The object of "settings": the line of its key, after it.
+            const std::size_t key = text.find("\"settings\": {");
+            line = static_cast<std::size_t>(std::count(text.begin(), text.begin() + key, '\n')) + 1;
+            column = key - text.rfind('\n', key) + std::string_view("\"settings\": ").size();
+        }
+        EXPECT_EQ(text.substr(text.find(c.at), c.at.size()), c.at);
+        EXPECT_EQ(error.line, line) << error.message();
+        EXPECT_EQ(error.column, column) << error.message();
+    }
+    // A value built in memory has no place in a text.
+    DeviceSettings settings = test::everyFieldSetFile().settings;
+    settings.relayPeriod = 0;
+    const auto fault = checkSettings(settings);
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(fault->line, 0u);
+}
+
 // One item's checks, as a window runs them before it writes the item.
 TEST(CheckSettings, OneItemIsCheckedAlone)
 {
@@ -469,7 +515,7 @@ TEST(CheckSettings, OneItemIsCheckedAlone)
     s.analogAlarm.minimum = s.analogAlarm.maximum;
     EXPECT_EQ(checkItem(s, {Group::Phonebook, 2}), std::nullopt);
     EXPECT_EQ(checkItem(s, {Group::Phonebook, 3})->message(),
-              "settings.phonebook[3].note: character U+017D cannot be stored (at most U+00FF)");
+              "settings.phonebook[3].note: character Ž (U+017D) cannot be stored (at most U+00FF)");
     EXPECT_EQ(checkItem(s, {Group::AnalogAlarm, 0})->message(),
               "settings.analogAlarm.minimum: must be below maximum");
     EXPECT_EQ(checkItem(s, {Group::RelayPeriod, 0}), std::nullopt);
