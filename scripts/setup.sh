@@ -27,7 +27,7 @@ test_packages=(
     umockdev libumockdev-dev
     clang libclang-rt-14-dev
     strace
-    xvfb xauth imagemagick fonts-dejavu-core
+    xvfb xauth imagemagick fonts-dejavu-core xdotool
     lintian desktop-file-utils appstream bash-completion fakeroot
 )
 

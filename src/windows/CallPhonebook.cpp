@@ -513,7 +513,7 @@ void TfrmCallPhonebook::btnSetOnePhonebookRecordClick()
         if (MainForm->CurrentDevice() == nullptr)
             dialogs().warning(this, failed);
         else
-            dialogs().information(this, QCoreApplication::translate("vms::windows::TMainForm",
+            dialogs().warning(this, QCoreApplication::translate("vms::windows::TMainForm",
                                                                     "Nema odgovora iz uredjaja!"));
         return;
     }

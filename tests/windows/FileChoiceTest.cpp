@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -99,6 +100,9 @@ void FileChoiceTest::eachKindOfFileKeepsItsFolder()
     QTRY_VERIFY_WITH_TIMEOUT(!frmSettingsFile->Running(), 20000);
     QCOMPARE(tool.dialogs.messages.size(), std::size_t{0});
 
+    // Only a whole read of the unit is saved.
+    frmMemory->btReadMemoryClick();
+    QTRY_VERIFY_WITH_TIMEOUT(frmMemory->btSaveBin->isEnabled(), 30000);
     tool.dialogs.saveNames = {images.filePath(QStringLiteral("memorija.bin"))};
     frmMemory->btSaveBinClick();
     QVERIFY(QFileInfo::exists(images.filePath(QStringLiteral("memorija.bin"))));
@@ -121,8 +125,13 @@ void FileChoiceTest::savesEndInAQuietLine_data()
     QTest::addColumn<Action>("save");
     // Where the window tells it.
     QTest::addColumn<Shown>("line");
-    QTest::newRow("Save BIN") << "memorija.bin" << Action([] { frmMemory->btSaveBinClick(); })
-                              << Shown([] { return frmMemory->lbMemorySaved->text(); });
+    QTest::newRow("Save BIN") << "memorija.bin" << Action([] {
+        // Only a whole read of the unit is saved.
+        frmMemory->btReadMemoryClick();
+        if (!QTest::qWaitFor([] { return frmMemory->btSaveBin->isEnabled(); }, 30000))
+            return; // the test finds no file then
+        frmMemory->btSaveBinClick();
+    }) << Shown([] { return frmMemory->lbMemorySaved->text(); });
     QTest::newRow("Sačuvaj fajl") << "otvoren.vmset.json"
                                   << Action([] { MainForm->actSaveFile->trigger(); })
                                   << Shown([] { return MainForm->StatusBar1->currentMessage(); });
