@@ -180,8 +180,14 @@ void CallPhonebookTest::windowAndControls()
         {{"Broj telefona", 120}, {"Napomena", 100}, {"Aktivan", 80}}};
     for (int c = 0; c < 3; ++c) {
         QCOMPARE(grid->horizontalHeaderItem(c)->text(), QString::fromUtf8(columns[c].first));
-        QCOMPARE(grid->columnWidth(c), columns[c].second);
+        // The active column widens where the font needs it for its words.
+        if (c == 2)
+            QVERIFY(grid->columnWidth(c) >= columns[c].second);
+        else
+            QCOMPARE(grid->columnWidth(c), columns[c].second);
     }
+    QVERIFY(grid->columnWidth(2) >
+            grid->fontMetrics().horizontalAdvance(QStringLiteral("NEAKTIVAN")));
     QCOMPARE(grid->verticalHeader()->width(), 40);
     QCOMPARE(grid->model()->headerData(0, Qt::Vertical).toString(), QStringLiteral("1"));
     QCOMPARE(grid->model()->headerData(99, Qt::Vertical).toString(), QStringLiteral("100"));

@@ -6,6 +6,7 @@
 
 #include "windows/Memory.h"
 #include "windows/SettingsFile.h"
+#include "windows/widgets/Gauge.h"
 #include "windows/widgets/StatusBar.h"
 
 #include "../settings/Sample.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,6 +49,14 @@ bool savedLine(const QString& text, const QString& name)
     const QRegularExpression line(QStringLiteral("^Sačuvano u \\d\\d:\\d\\d:\\d\\d: %1$")
                                       .arg(QRegularExpression::escape(name)));
     return line.match(text).hasMatch();
+}
+
+// "Save BIN" saves what a whole read of the memory brought.
+void readMemoryAndSave()
+{
+    frmMemory->btReadMemoryClick();
+    if (QTest::qWaitFor([] { return frmMemory->sGauge1->isHidden(); }, 10000))
+        frmMemory->btSaveBinClick();
 }
 
 } // namespace
@@ -100,11 +108,8 @@ void FileChoiceTest::eachKindOfFileKeepsItsFolder()
     QTRY_VERIFY_WITH_TIMEOUT(!frmSettingsFile->Running(), 20000);
     QCOMPARE(tool.dialogs.messages.size(), std::size_t{0});
 
-    // Only a whole read of the unit is saved.
-    frmMemory->btReadMemoryClick();
-    QTRY_VERIFY_WITH_TIMEOUT(frmMemory->btSaveBin->isEnabled(), 30000);
     tool.dialogs.saveNames = {images.filePath(QStringLiteral("memorija.bin"))};
-    frmMemory->btSaveBinClick();
+    readMemoryAndSave();
     QVERIFY(QFileInfo::exists(images.filePath(QStringLiteral("memorija.bin"))));
 
     // Each dialog opens where the last file of its kind was chosen.
@@ -125,13 +130,8 @@ void FileChoiceTest::savesEndInAQuietLine_data()
     QTest::addColumn<Action>("save");
     // Where the window tells it.
     QTest::addColumn<Shown>("line");
-    QTest::newRow("Save BIN") << "memorija.bin" << Action([] {
-        // Only a whole read of the unit is saved.
-        frmMemory->btReadMemoryClick();
-        if (!QTest::qWaitFor([] { return frmMemory->btSaveBin->isEnabled(); }, 30000))
-            return; // the test finds no file then
-        frmMemory->btSaveBinClick();
-    }) << Shown([] { return frmMemory->lbMemorySaved->text(); });
+    QTest::newRow("Save BIN") << "memorija.bin" << Action(readMemoryAndSave)
+                              << Shown([] { return frmMemory->lbMemorySaved->text(); });
     QTest::newRow("Sačuvaj fajl") << "otvoren.vmset.json"
                                   << Action([] { MainForm->actSaveFile->trigger(); })
                                   << Shown([] { return MainForm->StatusBar1->currentMessage(); });

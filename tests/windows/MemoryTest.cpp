@@ -226,6 +226,8 @@ void MemoryTest::gutterAndPointerShowAddresses()
         at.setX(cell.left() + 3 +
                 grid->fontMetrics().horizontalAdvance(QLatin1Char('0')) * character +
                 grid->fontMetrics().horizontalAdvance(QLatin1Char('0')) / 2);
+    // The last row's tooltip fades out first.
+    QTRY_VERIFY(!QToolTip::isVisible());
     QHelpEvent help(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
     QApplication::sendEvent(grid->viewport(), &help);
     QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(), toolTip);

@@ -202,8 +202,7 @@ void SettingsFileTest::saveHoldsTheUnitsValues()
     QVERIFY(file.has_value());
     QCOMPARE(tool.dialogs.saveRequests.size(), std::size_t{1});
     const auto& options = tool.dialogs.saveRequests.front();
-    QCOMPARE(options.filter,
-             QStringLiteral("Podešavanja (*.vmset.json *.json);;Svi fajlovi (*)"));
+    QCOMPARE(options.filter, QStringLiteral("Podešavanja (*.vmset.json *.json);;Svi fajlovi (*)"));
     QVERIFY2(options.directory.endsWith(QStringLiteral("/VM8-SIM-0001.vmset.json")),
              qPrintable(options.directory));
     QVERIFY(lastLine().startsWith(QStringLiteral("Sačuvano u fajl")));
