@@ -145,6 +145,19 @@ bool Child::waitForOutput(const std::string& text, std::chrono::milliseconds tim
     return true;
 }
 
+bool Child::waitForOutputWhere(const std::function<bool(const std::string&)>& done,
+                               std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!done(m_out)) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || (FOutFd < 0 && FErrFd < 0) || !readSome(left))
+            return done(m_out);
+    }
+    return true;
+}
+
 bool Child::waitForError(const std::string& text, std::chrono::milliseconds timeout)
 {
     const auto end = std::chrono::steady_clock::now() + timeout;

@@ -5,6 +5,7 @@
 // environment, and its exit code.
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,6 +35,10 @@ public:
                        std::chrono::milliseconds timeout = std::chrono::seconds(20));
     bool waitForError(const std::string& text,
                       std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    // Reads until `done` holds for standard output so far, the stream ends,
+    // or `timeout` passes; true if it held.
+    bool waitForOutputWhere(const std::function<bool(const std::string&)>& done,
+                            std::chrono::milliseconds timeout = std::chrono::seconds(20));
     void signal(int number);
     // Reads both streams to their end and waits for the exit; the exit code,
     // or 128 + the signal that ended it.

@@ -156,6 +156,45 @@ TEST(WindowsBackend, AMissingPathFailsWithTheSystemsCode)
     EXPECT_EQ(err, ErrorCode{ERROR_FILE_NOT_FOUND});
 }
 
+TEST(WindowsBackend, AFailureOnAHandleWhoseDeviceLeftIsGone)
+{
+    // wine fails the read pending at an unplug with "Access denied" a few
+    // milliseconds before it lists the device as removed.
+    struct Case {
+        DWORD code;
+        bool present;
+        ReadResult result;
+        ErrorCode err;
+        bool asked;
+    };
+    const Case cases[] = {
+        {ERROR_ACCESS_DENIED, false, ReadResult::Gone, windows_backend::kGoneError, true},
+        {ERROR_ACCESS_DENIED, true, ReadResult::Error, ERROR_ACCESS_DENIED, true},
+        {ERROR_GEN_FAILURE, true, ReadResult::Error, ERROR_GEN_FAILURE, true},
+        {ERROR_OPERATION_ABORTED, false, ReadResult::Gone, windows_backend::kGoneError, true},
+        {ERROR_DEVICE_NOT_CONNECTED, true, ReadResult::Gone, windows_backend::kGoneError, false},
+        {ERROR_DEV_NOT_EXIST, true, ReadResult::Gone, windows_backend::kGoneError, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.code << (c.present ? " present" : " gone"));
+        bool asked = false;
+        ErrorCode err = NoError;
+        EXPECT_EQ(windows_backend::classifyReadFailure(
+                      c.code,
+                      [&] {
+                          asked = true;
+                          return c.present;
+                      },
+                      err),
+                  c.result);
+        EXPECT_EQ(err, c.err);
+        EXPECT_EQ(asked, c.asked);
+    }
+    auto platform = makeWindowsPlatform();
+    EXPECT_TRUE(platform->isGone(windows_backend::kGoneError));
+    EXPECT_FALSE(platform->isGone(ERROR_ACCESS_DENIED));
+}
+
 TEST(WindowsBackend, AReadWaitsUntilCancelledAndStaysCancelled)
 {
     REQUIRE_WINE();
