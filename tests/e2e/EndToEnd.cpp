@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -65,6 +66,20 @@ std::vector<std::string> Tool::with(const std::vector<std::string>& arguments) c
     return all;
 }
 
+void Tool::plug(UnitServer& server, bool freshUnit) const
+{
+    server.plug(freshUnit);
+    if (awaitUnit)
+        awaitUnit(*this);
+}
+
+void Tool::unplug(UnitServer& server) const
+{
+    server.unplug();
+    if (awaitGone)
+        awaitGone(*this);
+}
+
 Result Tool::run(const std::vector<std::string>& arguments) const
 {
     return vms::test::run(with(arguments), options);
@@ -72,13 +87,17 @@ Result Tool::run(const std::vector<std::string>& arguments) const
 
 void checkListStatusBackupDiffRestore(const Tool& tool, UnitServer& server)
 {
+    if (tool.awaitUnit)
+        tool.awaitUnit(tool);
     const Result list = tool.run({"--json", "list"});
     ASSERT_EQ(list.exit, 0) << describe(list);
     const Json units = jsonOf(list.out)["units"];
     ASSERT_EQ(units.size(), 1u) << list.out;
     EXPECT_EQ(units[0]["product"], "Veltrano 8");
     EXPECT_EQ(units[0]["access"], "ok");
-    EXPECT_EQ(units[0]["path"], tool.unitPath);
+    if (!tool.unitPath.empty()) {
+        EXPECT_EQ(units[0]["path"], tool.unitPath);
+    }
     EXPECT_NE(units[0]["firmware"].get<std::string>().find("Veltrano Mini 8"), std::string::npos);
 
     const Result status = tool.run({"--json", "status"});
@@ -112,15 +131,28 @@ void checkListStatusBackupDiffRestore(const Tool& tool, UnitServer& server)
 
 void checkProvisionOverReplugs(const Tool& tool, UnitServer& server, int cycles)
 {
-    server.plug(true);
+    tool.plug(server, true);
     const std::string file = tool.fileName(changedFile(tool, "provision.vmset.json"));
-    server.unplug();
+    tool.unplug(server);
 
     SpawnOptions options = tool.options;
     options.stderrTerminal = true; // tells when it waits
     Child provision(tool.with({"--json", "provision", file}), options);
-    ASSERT_TRUE(provision.waitForError("waiting for units", std::chrono::seconds(60)))
-        << provision.err();
+    // wine's console draws the line with cursor moves between the words.
+    const auto waiting = [](const std::string& err) {
+        std::string letters;
+        for (std::size_t i = 0; i < err.size(); ++i) {
+            if (err[i] == '\x1b') {
+                while (i + 1 < err.size() && !std::isalpha(static_cast<unsigned char>(err[i + 1])))
+                    ++i;
+                ++i;
+            } else if (std::isalpha(static_cast<unsigned char>(err[i]))) {
+                letters += err[i];
+            }
+        }
+        return letters.find("waitingforunits") != std::string::npos;
+    };
+    ASSERT_TRUE(provision.waitForErrorWhere(waiting, std::chrono::seconds(60))) << provision.err();
     const auto lines = [](const std::string& out) {
         return static_cast<int>(std::count(out.begin(), out.end(), '\n'));
     };
@@ -131,7 +163,7 @@ void checkProvisionOverReplugs(const Tool& tool, UnitServer& server, int cycles)
         ASSERT_TRUE(provision.waitForOutputWhere(
             [&](const std::string& out) { return lines(out) >= cycle; }, std::chrono::seconds(60)))
             << provision.out() << provision.err();
-        server.unplug();
+        tool.unplug(server);
     }
     // One more that goes while its write waits for an answer: told as
     // unplugged.
@@ -141,7 +173,7 @@ void checkProvisionOverReplugs(const Tool& tool, UnitServer& server, int cycles)
     silent.onlyFor = vms::device::Code{'S', 'N'};
     server.plug(true, silent);
     ASSERT_TRUE(server.waitForRequests("SN", before + 1, std::chrono::seconds(60)));
-    server.unplug();
+    tool.unplug(server);
     ASSERT_TRUE(provision.waitForOutputWhere(
         [&](const std::string& out) { return lines(out) > cycles; }, std::chrono::seconds(60)))
         << provision.out() << provision.err();

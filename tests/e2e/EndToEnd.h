@@ -20,8 +20,17 @@ struct Tool {
     SpawnOptions options;
     std::string folder;                          // scratch space of the test
     std::string (*fileName)(const std::string&); // a file as the program names it
-    std::string unitPath;                        // how the program names the unit's path
+    std::string unitPath;                        // how the program names the unit's path, if known
     void (*interrupt)(Child&);                   // Ctrl+C, as the system delivers it
+    // Waits until the system has the unit just plugged in, if it takes
+    // it in later than it lists the node.
+    void (*awaitUnit)(const Tool&) = nullptr;
+    // The same for an unplug: a cable is out longer than the system takes
+    // to let go of the unit.
+    void (*awaitGone)(const Tool&) = nullptr;
+
+    void plug(UnitServer& server, bool freshUnit) const;
+    void unplug(UnitServer& server) const;
 
     Result run(const std::vector<std::string>& arguments) const;
     std::vector<std::string> with(const std::vector<std::string>& arguments) const;

@@ -17,11 +17,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstddef>
 #include <future>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -252,6 +255,46 @@ TEST(WindowsBackend, TheNotificationWindowCallsTheListenerOnItsOwnThread)
     PostThreadMessageW(GetCurrentThreadId(), WM_APP, 0, 0);
     pumpUntil(WM_APP);
     EXPECT_EQ(calls.size(), 3u) << "a cleared listener is not called";
+}
+
+TEST(WindowsBackend, AnInterfaceAnnouncedRemovedIsANewOneWhenListedAgain)
+{
+    REQUIRE_WINE();
+    auto platform = makeWindowsPlatform();
+    const auto identityOf = [&](const std::string& prefix) {
+        for (const InterfaceId& id : platform->enumerate())
+            if (startsWith(id.identity, prefix))
+                return id;
+        return InterfaceId{};
+    };
+    const InterfaceId keyboard = identityOf(kWineKeyboard);
+    const InterfaceId mouse = identityOf(kWineMouse);
+    ASSERT_FALSE(keyboard.path.empty());
+
+    // The system names the path in capitals; a notice cut short names none.
+    std::wstring name;
+    for (char c : keyboard.path)
+        name.push_back(static_cast<wchar_t>(std::toupper(static_cast<unsigned char>(c))));
+    std::vector<std::uint8_t> notice(offsetof(DEV_BROADCAST_DEVICEINTERFACE_W, dbcc_name) +
+                                     (name.size() + 1) * sizeof(wchar_t));
+    auto* record = reinterpret_cast<DEV_BROADCAST_DEVICEINTERFACE_W*>(notice.data());
+    record->dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+    std::copy(name.begin(), name.end(), record->dbcc_name);
+    HWND window = static_cast<HWND>(platform->notificationWindow());
+    const auto announce = [&](DWORD size) {
+        record->dbcc_size = size;
+        SendMessageW(window, WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE,
+                     reinterpret_cast<LPARAM>(record));
+    };
+
+    announce(offsetof(DEV_BROADCAST_DEVICEINTERFACE_W, dbcc_name));
+    EXPECT_EQ(identityOf(kWineKeyboard), keyboard) << "a notice without a name";
+    announce(static_cast<DWORD>(notice.size()));
+    const InterfaceId again = identityOf(kWineKeyboard);
+    EXPECT_EQ(again.path, keyboard.path);
+    EXPECT_NE(again.identity, keyboard.identity);
+    EXPECT_EQ(identityOf(kWineKeyboard), again) << "stable until the next removal";
+    EXPECT_EQ(identityOf(kWineMouse), mouse) << "the others keep theirs";
 }
 
 TEST(WindowsBackend, TwoPlatformsEachHaveTheirOwnWindow)

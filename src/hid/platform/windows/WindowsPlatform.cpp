@@ -16,6 +16,8 @@ extern "C" {
 #include <cstring>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <string>
 #include <utility>
 
 namespace vms::hid::platform::windows_backend
@@ -548,7 +550,44 @@ private:
         // the path still tells one interface from another.
         if (id.identity.empty())
             id.identity = id.path;
+        // The system names a unit plugged in again as before; were it out
+        // and back between two scans, the scan would take it for the one
+        // that never left.
+        {
+            std::lock_guard lock(m_removalsLock);
+            const auto removed = m_removals.find(foldedPath(id.path));
+            if (removed != m_removals.end())
+                id.identity += "#" + std::to_string(removed->second);
+        }
         return id;
+    }
+
+    // Paths in the notices are in capitals, those of the lists may not be.
+    static std::string foldedPath(std::string path)
+    {
+        for (char& c : path)
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+        return path;
+    }
+
+    void noteRemoval(LPARAM lParam)
+    {
+        const auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(lParam);
+        if (!header || header->dbch_devicetype != DBT_DEVTYP_DEVICEINTERFACE ||
+            header->dbch_size <= offsetof(DEV_BROADCAST_DEVICEINTERFACE_W, dbcc_name) ||
+            header->dbch_size > 65536)
+            return;
+        const auto* notice = reinterpret_cast<const DEV_BROADCAST_DEVICEINTERFACE_W*>(header);
+        const std::size_t units =
+            (header->dbch_size - offsetof(DEV_BROADCAST_DEVICEINTERFACE_W, dbcc_name)) /
+            sizeof(wchar_t);
+        const std::string path = foldedPath(
+            toUtf8(std::wstring_view(notice->dbcc_name, wcsnlen(notice->dbcc_name, units))));
+        if (path.empty())
+            return;
+        std::lock_guard lock(m_removalsLock);
+        ++m_removals[path];
     }
 
     void createWindow()
@@ -584,6 +623,8 @@ private:
         } else if (message == WM_DEVICECHANGE) {
             auto* self =
                 reinterpret_cast<WindowsPlatformImpl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+            if (self && wParam == DBT_DEVICEREMOVECOMPLETE)
+                self->noteRemoval(lParam);
             if (self &&
                 (wParam == DBT_DEVNODES_CHANGED || wParam == DBT_DEVICEARRIVAL ||
                  wParam == DBT_DEVICEREMOVECOMPLETE) &&
@@ -600,6 +641,8 @@ private:
     HWND m_window = nullptr;
     HDEVNOTIFY m_notification = nullptr;
     std::function<void()> m_listener;
+    std::mutex m_removalsLock;
+    std::map<std::string, unsigned> m_removals; // by folded path: removals announced
 };
 
 } // namespace
