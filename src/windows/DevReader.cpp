@@ -393,7 +393,7 @@ void TMainForm::actOpenFileClick()
         return;
     Dialogs::OpenOptions options;
     options.title = tr("Otvori fajl bez uređaja");
-    options.directory = m_fileDirectory;
+    options.directory = m_fileDirectory.isEmpty() ? fileFolder() : m_fileDirectory;
     options.filter = fileFilter();
     const QString name = dialogs().openFileName(this, options);
     if (name.isEmpty())
@@ -1219,7 +1219,7 @@ void TMainForm::SaveBtnClick()
 {
     Dialogs::SaveOptions options;
     options.title = tr("Save History");
-    options.directory = QDir::currentPath();
+    options.directory = fileFolder();
     options.filter = tr("Text Files (*.txt);;All Files (*.*)");
     options.defaultSuffix = QStringLiteral("txt");
     options.confirmOverwrite = false;

@@ -252,7 +252,7 @@ void TfrmMemory::btSaveBinClick()
 {
     Dialogs::SaveOptions options;
     options.title = tr("Save BIN");
-    options.directory = QDir::currentPath();
+    options.directory = fileFolder();
     options.filter = tr("BIN Files (*.bin);;All Files (*.*)");
     options.defaultSuffix = QStringLiteral("bin");
     options.confirmOverwrite = false;

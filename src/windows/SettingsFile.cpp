@@ -126,7 +126,12 @@ QString orDash(const std::string& text)
 } // namespace
 
 TfrmSettingsFile::TfrmSettingsFile(QWidget* parent)
-    : QWidget(parent, Qt::Window), m_directory(QDir::homePath())
+    : QWidget(parent, Qt::Window),
+#ifdef Q_OS_WIN
+      m_directory(fileFolder())
+#else
+      m_directory(QDir::homePath())
+#endif
 {
     setObjectName(QStringLiteral("frmSettingsFile"));
     keepText(this, "windowTitle", this, QT_TR_NOOP("Podešavanja u fajl"));

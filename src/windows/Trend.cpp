@@ -611,7 +611,7 @@ void TfrmTrend::btTrendCsvClick()
 
     Dialogs::SaveOptions options;
     options.title = tr("Snimi CSV");
-    options.directory = QDir::currentPath();
+    options.directory = fileFolder();
     options.filter = tr("CSV (*.csv);;Sve datoteke (*)");
     options.defaultSuffix = QStringLiteral("csv");
     const QString fileName = dialogs().saveFileName(this, options);
