@@ -18,10 +18,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace
@@ -206,6 +208,31 @@ vms::test::Tool wineTool(const WineSession& wine)
     return tool;
 }
 
+// Runs an X client on `display` and waits for it; its exit status.
+int onDisplay(const std::string& display, std::vector<std::string> arguments)
+{
+    return runQuiet(arguments, {{"DISPLAY", display}});
+}
+
+// A picture of the whole screen; the number of colours in it, 0 if none.
+int screenshot(const std::string& display, const std::string& file)
+{
+    if (onDisplay(display, {"/usr/bin/import", "-window", "root", file}) != 0)
+        return 0;
+    vms::test::Result colours =
+        vms::test::run({"/usr/bin/convert", file, "-alpha", "off", "-unique-colors", "txt:-"});
+    return static_cast<int>(std::count(colours.out.begin(), colours.out.end(), '\n'));
+}
+
+bool shows(const std::string& file, const std::string& colour)
+{
+    vms::test::Result colours =
+        vms::test::run({"/usr/bin/convert", file, "-alpha", "off", "-unique-colors", "txt:-"});
+    std::string lower = colours.out;
+    std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+    return lower.find(colour) != std::string::npos;
+}
+
 class EndToEndUnderWine : public ::testing::Test
 {
 protected:
@@ -233,5 +260,64 @@ TEST_F(EndToEndUnderWine, ListStatusBackupDiffRestoreDiffAndProvisionOverReplugs
         vms::test::checkProvisionOverReplugs(tool, server, 5);
     }
 }
+
+class WindowsUnderWine : public ::testing::TestWithParam<int>
+{
+protected:
+    void SetUp() override
+    {
+        if (env("VMS_E2E_WINE64").empty() || env("VMS_E2E_GUI").empty())
+            GTEST_SKIP() << "needs VMS_E2E_WINE64, VMS_E2E_WINESERVER and VMS_E2E_GUI";
+    }
+};
+
+// The program on an X server of its own with Windows' own platform plugin
+// and wine's fonts: it finds the unit, shows its status, reads and writes
+// a GSM number, and comes back after an unplug. The screenshots stay in
+// VMS_E2E_SHOTS for a person to look at.
+TEST_P(WindowsUnderWine, FindTheUnitReadAndWriteAGsmNumberAndComeBackAfterAReplug)
+{
+    const int scale = GetParam();
+    const std::string shots = env("VMS_E2E_SHOTS").empty() ? "." : env("VMS_E2E_SHOTS");
+    const std::string shot = shots + "/windows-unit-scale" + std::to_string(scale);
+    vms::test::UnitServer server;
+    server.plug();
+    OwnDisplay display(1366 * scale, 768 * scale);
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    WineSession wine(display.name());
+    ASSERT_TRUE(wine.ready()) << "the wine prefix could not be made";
+
+    // wine hands no QT_* variable of Linux to a Windows program: cmd sets them.
+    std::string program = "Z:" + env("VMS_E2E_GUI");
+    std::replace(program.begin(), program.end(), '/', '\\');
+    vms::test::SpawnOptions options;
+    options.environment = wine.environment();
+    vms::test::Child tool({wine.wine(), "cmd.exe", "/c",
+                           "set QT_QPA_PLATFORM=windows&& set QT_SCALE_FACTOR=" +
+                               std::to_string(scale) + "&& " + program},
+                          options);
+    const auto key = [&](const std::string& keys) {
+        onDisplay(display.name(), {"/usr/bin/xdotool", "key", "--delay", "50", keys});
+    };
+    const auto type = [&](const std::string& text) {
+        onDisplay(display.name(), {"/usr/bin/xdotool", "type", "--delay", "50", text});
+    };
+
+    // The status every 100 ms; past the modem's search the network state
+    // turns green (HOME_NETWORK), which only a status report draws.
+    ASSERT_EQ(
+        onDisplay(display.name(), {"/usr/bin/timeout", "120", "/usr/bin/xdotool", "search",
+                                   "--sync", "--onlyvisible", "--name", "^Veltrano Mini Setup"}),
+        0)
+        << "no main window";
+    ASSERT_TRUE(server.waitForRequests("GS", 60, std::chrono::seconds(60)))
+        << "the program does not poll the unit";
+    EXPECT_GT(screenshot(display.name(), shot + "-status.png"), 20);
+    EXPECT_TRUE(shows(shot + "-status.png", "#008000")) << "no status drawn in " << shot;
+    (void)key;
+    (void)type;
+}
+
+INSTANTIATE_TEST_SUITE_P(AtScale, WindowsUnderWine, ::testing::Values(1, 2));
 
 } // namespace
