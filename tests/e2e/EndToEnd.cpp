@@ -129,6 +129,20 @@ void checkListStatusBackupDiffRestore(const Tool& tool, UnitServer& server)
     EXPECT_GE(server.requests("SN"), 1u);
 }
 
+void checkWatchToldUnplugged(const Tool& tool, UnitServer& server)
+{
+    Child watch(tool.with({"--json", "status", "--watch"}), tool.options);
+    ASSERT_TRUE(watch.waitForOutput("\"rssi\"", std::chrono::seconds(60))) << watch.err();
+    tool.unplug(server);
+    EXPECT_EQ(watch.finish(), 4) << watch.err();
+    EXPECT_NE(watch.err().find("the unit was unplugged"), std::string::npos) << watch.err();
+    const std::vector<Json> lines = jsonLines(watch.out());
+    ASSERT_FALSE(lines.empty());
+    const std::string message = lines.back()["error"]["message"].get<std::string>();
+    EXPECT_NE(message.find("the unit was unplugged"), std::string::npos) << message;
+    tool.plug(server, false);
+}
+
 void checkProvisionOverReplugs(const Tool& tool, UnitServer& server, int cycles)
 {
     tool.plug(server, true);

@@ -39,6 +39,10 @@ struct Tool {
 // list, status, backup, diff, restore, diff; ends with the unit as the file.
 void checkListStatusBackupDiffRestore(const Tool& tool, UnitServer& server);
 
+// status --watch while the unit is pulled out: exit 4, and the message and
+// the JSON error say it was unplugged. Plugs it in again.
+void checkWatchToldUnplugged(const Tool& tool, UnitServer& server);
+
 // provision over `cycles` unplug/plug cycles, a fresh unit each time: every
 // one is written and checked, the end is told, and nothing crashes.
 void checkProvisionOverReplugs(const Tool& tool, UnitServer& server, int cycles);

@@ -22,11 +22,12 @@ vms::test::Tool linuxTool()
     return tool;
 }
 
-TEST(EndToEndOnLinux, ListStatusBackupDiffRestoreDiff)
+TEST(EndToEndOnLinux, ListStatusBackupDiffRestoreDiffAndAnUnplugTold)
 {
     vms::test::UnitServer server;
     server.plug();
     vms::test::checkListStatusBackupDiffRestore(linuxTool(), server);
+    vms::test::checkWatchToldUnplugged(linuxTool(), server);
 }
 
 TEST(EndToEndOnLinux, ProvisionTakesEveryReplug)

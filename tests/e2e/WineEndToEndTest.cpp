@@ -243,7 +243,7 @@ protected:
     }
 };
 
-TEST_F(EndToEndUnderWine, ListStatusBackupDiffRestoreDiffAndProvisionOverReplugs)
+TEST_F(EndToEndUnderWine, ListStatusBackupDiffRestoreDiffAnUnplugToldAndProvisionOverReplugs)
 {
     vms::test::UnitServer server;
     server.plug();
@@ -253,6 +253,10 @@ TEST_F(EndToEndUnderWine, ListStatusBackupDiffRestoreDiffAndProvisionOverReplugs
     {
         SCOPED_TRACE("list, status, backup, diff, restore, diff");
         vms::test::checkListStatusBackupDiffRestore(tool, server);
+    }
+    {
+        SCOPED_TRACE("status --watch and an unplug");
+        vms::test::checkWatchToldUnplugged(tool, server);
     }
     tool.unplug(server);
     {
