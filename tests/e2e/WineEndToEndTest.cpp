@@ -300,26 +300,72 @@ TEST_P(WindowsUnderWine, FindTheUnitReadAndWriteAGsmNumberAndComeBackAfterAReplu
                            "set QT_QPA_PLATFORM=windows&& set QT_SCALE_FACTOR=" +
                                std::to_string(scale) + "&& " + program},
                           options);
-    const auto key = [&](const std::string& keys) {
-        onDisplay(display.name(), {"/usr/bin/xdotool", "key", "--delay", "50", keys});
+    const std::string& x = display.name();
+    // Where a window is: X, Y, WIDTH and HEIGHT of xdotool, by title.
+    const auto place = [&](const std::string& title) {
+        vms::test::SpawnOptions on;
+        on.environment = {{"DISPLAY", x}};
+        const vms::test::Result found =
+            vms::test::run({"/usr/bin/timeout", "60", "/usr/bin/xdotool", "search", "--sync",
+                            "--onlyvisible", "--name", title, "getwindowgeometry", "--shell"},
+                           on);
+        std::map<std::string, int> values;
+        std::istringstream lines(found.out);
+        for (std::string line; std::getline(lines, line);)
+            if (const auto eq = line.find('='); eq != std::string::npos)
+                values[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+        return values;
     };
-    const auto type = [&](const std::string& text) {
-        onDisplay(display.name(), {"/usr/bin/xdotool", "type", "--delay", "50", text});
+    // The windows' buttons keep their place from the right and bottom edges.
+    const auto click = [&](int atX, int atY) {
+        onDisplay(x, {"/usr/bin/xdotool", "mousemove", std::to_string(atX), std::to_string(atY),
+                      "click", "1"});
     };
 
     // The status every 100 ms; past the modem's search the network state
     // turns green (HOME_NETWORK), which only a status report draws.
-    ASSERT_EQ(
-        onDisplay(display.name(), {"/usr/bin/timeout", "120", "/usr/bin/xdotool", "search",
-                                   "--sync", "--onlyvisible", "--name", "^Veltrano Mini Setup"}),
-        0)
-        << "no main window";
+    const auto main = place("^Veltrano Mini Setup");
+    ASSERT_TRUE(main.contains("WIDTH")) << "no main window";
     ASSERT_TRUE(server.waitForRequests("GS", 60, std::chrono::seconds(60)))
         << "the program does not poll the unit";
-    EXPECT_GT(screenshot(display.name(), shot + "-status.png"), 20);
+    EXPECT_GT(screenshot(x, shot + "-status.png"), 20);
     EXPECT_TRUE(shows(shot + "-status.png", "#008000")) << "no status drawn in " << shot;
-    (void)key;
-    (void)type;
+
+    // "GSM numbers": read them, change the fifth, write.
+    click(main.at("X") + main.at("WIDTH") - 72 * scale, main.at("Y") + 135 * scale);
+    const auto gsm = place("^GSM");
+    ASSERT_TRUE(gsm.contains("WIDTH")) << "no GSM window";
+    const auto gsmAt = [&](int fromRight, int fromTop) {
+        click(gsm.at("X") + gsm.at("WIDTH") - fromRight * scale, gsm.at("Y") + fromTop * scale);
+    };
+    const auto gsmButton = [&](int fromRight) {
+        click(gsm.at("X") + gsm.at("WIDTH") - fromRight * scale,
+              gsm.at("Y") + gsm.at("HEIGHT") - 23 * scale);
+    };
+    gsmButton(137);
+    EXPECT_TRUE(server.waitForRequests("GN", 6, std::chrono::seconds(30))) << "no GSM read";
+    gsmAt(112, 138);
+    onDisplay(x, {"/usr/bin/xdotool", "key", "ctrl+a"});
+    onDisplay(x, {"/usr/bin/xdotool", "type", "--delay", "30", "+38165000222"});
+    gsmButton(52);
+    EXPECT_TRUE(server.waitForRequests("SN", 1, std::chrono::seconds(30))) << "no GSM write";
+    // Back from the unit: read again, the number stays.
+    gsmButton(137);
+    EXPECT_TRUE(server.waitForRequests("GN", 12, std::chrono::seconds(30)));
+    const vms::device::Memory memory = server.memory();
+    const std::string stored(memory.begin(), memory.end());
+    EXPECT_NE(stored.find("38165000222"), std::string::npos) << "the unit does not hold it";
+    EXPECT_GT(screenshot(x, shot + "-gsm.png"), 20);
+
+    // Out and in again: the program polls the unit that came back.
+    server.unplug();
+    EXPECT_GT(screenshot(x, shot + "-unplugged.png"), 20);
+    server.plug();
+    const unsigned polled = server.requests("GS");
+    EXPECT_TRUE(server.waitForRequests("GS", polled + 30, std::chrono::seconds(60)))
+        << "the program does not come back to the unit";
+    EXPECT_GT(screenshot(x, shot + "-replugged.png"), 20);
+    EXPECT_TRUE(shows(shot + "-replugged.png", "#008000")) << "no status after the replug";
 }
 
 INSTANTIATE_TEST_SUITE_P(AtScale, WindowsUnderWine, ::testing::Values(1, 2));

@@ -377,8 +377,12 @@ public:
             }
         }
         DWORD count = 0;
-        if (!GetOverlappedResult(m_file.get(), &overlapped, &count, FALSE))
-            return failed(::GetLastError(), err);
+        if (!GetOverlappedResult(m_file.get(), &overlapped, &count, FALSE)) {
+            // A report that fails alone (too long, say) is dropped; only a
+            // device that went with it ends the reading.
+            const ReadResult result = failed(::GetLastError(), err);
+            return result == ReadResult::Error ? ReadResult::Empty : result;
+        }
         if (count == 0)
             return ReadResult::Empty;
         bytesRead = std::min<std::size_t>(count, buffer.size());
