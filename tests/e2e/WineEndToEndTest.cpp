@@ -138,6 +138,9 @@ public:
         if (runQuiet({m_wine, "wineboot", "--init"}, boot) != 0)
             return;
         runQuiet({m_server, "-w"}, m_environment);
+        // wine's own fonts count only from the prefix's Fonts folder.
+        const std::string fonts = m_environment["WINEPREFIX"] + "/drive_c/windows/Fonts/";
+        runQuiet({"/bin/sh", "-c", "ln -sf /usr/share/wine/fonts/*.ttf '" + fonts + "'"}, {});
         // winebus starts its udev bus only with SDL off.
         const std::string registry = m_environment["WINEPREFIX"] + "/system.reg";
         std::ifstream in(registry);
@@ -316,7 +319,8 @@ TEST_P(WindowsUnderWine, FindTheUnitReadAndWriteAGsmNumberAndComeBackAfterAReplu
                 values[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
         return values;
     };
-    // The windows' buttons keep their place from the right and bottom edges.
+    // Places in the windows as Tahoma lays them out at scale 1; the buttons
+    // keep theirs from the right and bottom edges.
     const auto click = [&](int atX, int atY) {
         onDisplay(x, {"/usr/bin/xdotool", "mousemove", std::to_string(atX), std::to_string(atY),
                       "click", "1"});
@@ -332,7 +336,7 @@ TEST_P(WindowsUnderWine, FindTheUnitReadAndWriteAGsmNumberAndComeBackAfterAReplu
     EXPECT_TRUE(shows(shot + "-status.png", "#008000")) << "no status drawn in " << shot;
 
     // "GSM numbers": read them, change the fifth, write.
-    click(main.at("X") + main.at("WIDTH") - 72 * scale, main.at("Y") + 135 * scale);
+    click(main.at("X") + main.at("WIDTH") - 72 * scale, main.at("Y") + 119 * scale);
     const auto gsm = place("^GSM");
     ASSERT_TRUE(gsm.contains("WIDTH")) << "no GSM window";
     const auto gsmAt = [&](int fromRight, int fromTop) {
@@ -340,17 +344,17 @@ TEST_P(WindowsUnderWine, FindTheUnitReadAndWriteAGsmNumberAndComeBackAfterAReplu
     };
     const auto gsmButton = [&](int fromRight) {
         click(gsm.at("X") + gsm.at("WIDTH") - fromRight * scale,
-              gsm.at("Y") + gsm.at("HEIGHT") - 23 * scale);
+              gsm.at("Y") + gsm.at("HEIGHT") - 21 * scale);
     };
-    gsmButton(137);
+    gsmButton(138);
     EXPECT_TRUE(server.waitForRequests("GN", 6, std::chrono::seconds(30))) << "no GSM read";
-    gsmAt(112, 138);
+    gsmAt(112, 135);
     onDisplay(x, {"/usr/bin/xdotool", "key", "ctrl+a"});
     onDisplay(x, {"/usr/bin/xdotool", "type", "--delay", "30", "+38165000222"});
     gsmButton(52);
     EXPECT_TRUE(server.waitForRequests("SN", 1, std::chrono::seconds(30))) << "no GSM write";
     // Back from the unit: read again, the number stays.
-    gsmButton(137);
+    gsmButton(138);
     EXPECT_TRUE(server.waitForRequests("GN", 12, std::chrono::seconds(30)));
     const vms::device::Memory memory = server.memory();
     const std::string stored(memory.begin(), memory.end());
