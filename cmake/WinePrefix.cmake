@@ -28,3 +28,14 @@ if(NOT EXISTS ${VMS_WINEPREFIX}/system.reg)
         message(FATAL_ERROR "wineboot --init failed (${result}) in ${VMS_WINEPREFIX}")
     endif()
 endif()
+
+# wine's own fonts (Tahoma and the rest, Debian's fonts-wine) reach its font
+# list only from the prefix's Fonts folder: without them Qt's windows under
+# wine draw in whatever serif the system has, unlike on Windows.
+file(GLOB vms_wine_fonts /usr/share/wine/fonts/*.ttf)
+foreach(font ${vms_wine_fonts})
+    get_filename_component(name ${font} NAME)
+    if(NOT EXISTS ${VMS_WINEPREFIX}/drive_c/windows/Fonts/${name})
+        file(CREATE_LINK ${font} ${VMS_WINEPREFIX}/drive_c/windows/Fonts/${name} SYMBOLIC)
+    endif()
+endforeach()

@@ -31,9 +31,12 @@ test_packages=(
     lintian desktop-file-utils appstream bash-completion fakeroot
 )
 
-# The Windows build (cross compiler, GoogleTest's sources) and wine to run it.
+# The Windows build (cross compiler, GoogleTest's sources) and wine to run it,
+# with its own fonts (Tahoma and the rest, as a Windows user sees them) and
+# umockdev for the unit it talks to through wine's HID stack.
 windows_packages=(
     g++-mingw-w64-x86-64-posix googletest wine64 nsis x11-utils xdotool fonts-dejavu-core xvfb xauth imagemagick dpkg-dev
+    fonts-wine umockdev libumockdev-dev
 )
 
 windows=0

@@ -29,8 +29,32 @@
 #include <memory>
 #include <optional>
 
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 namespace
 {
+
+// Prints the program's answer to `stream`. A Windows program with windows
+// has no console when started from a shortcut, Explorer or cmd, so its
+// text would go nowhere: there it shows in a message box instead.
+void tell(std::FILE* stream, const QString& text)
+{
+#ifdef Q_OS_WIN
+    const HANDLE handle = GetStdHandle(stream == stdout ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
+        MessageBoxW(nullptr, reinterpret_cast<const wchar_t*>(text.trimmed().utf16()),
+                    L"Veltrano Mini Setup",
+                    MB_OK | (stream == stderr ? MB_ICONERROR : MB_ICONINFORMATION));
+        return;
+    }
+#endif
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
 
 // Off unless asked for (QT_LOGGING_RULES="vms.startup.info=true"): the
 // start-up benchmark reads when the first status reached the screen.
@@ -155,25 +179,22 @@ int main(int argc, char* argv[])
     }
     const char* const tryHelp = "Try 'veltrano-mini-setup --help' for the options.";
     if (!parser.parse(arguments)) {
-        std::fprintf(stderr, "veltrano-mini-setup: %s %s\n", qPrintable(parser.errorText()),
-                     tryHelp);
+        tell(stderr, QStringLiteral("veltrano-mini-setup: %1 %2\n")
+                         .arg(parser.errorText(), QLatin1String(tryHelp)));
         return 2;
     }
     if (!parser.positionalArguments().isEmpty()) {
-        std::fprintf(stderr, "veltrano-mini-setup: unexpected argument '%s'. %s\n",
-                     qPrintable(parser.positionalArguments().constFirst()), tryHelp);
+        tell(stderr, QStringLiteral("veltrano-mini-setup: unexpected argument '%1'. %2\n")
+                         .arg(parser.positionalArguments().constFirst(), QLatin1String(tryHelp)));
         return 2;
     }
     if (parser.isSet(help)) {
-        const QByteArray text =
-            parser.helpText()
-                .replace(QStringLiteral("<executable_name>"), QStringLiteral("veltrano-mini-setup"))
-                .toLocal8Bit();
-        std::fputs(text.constData(), stdout);
+        tell(stdout, parser.helpText().replace(QStringLiteral("<executable_name>"),
+                                               QStringLiteral("veltrano-mini-setup")));
         return 0;
     }
     if (parser.isSet(version)) {
-        std::puts("veltrano-mini-setup " VMS_VERSION);
+        tell(stdout, QStringLiteral("veltrano-mini-setup " VMS_VERSION "\n"));
         return 0;
     }
     // Enough for a hub of units; more would only slow the rehearsal down.

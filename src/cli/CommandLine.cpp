@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -79,9 +80,15 @@ Examples:
     veltrano-mini-cli --serial A123 backup unit.json
 
     veltrano-mini-cli provision unit.json
-
-The reference is the manual page: man veltrano-mini-cli
 )";
+
+// Windows has no manual pages: the README goes beside the programs.
+#ifdef _WIN32
+constexpr const char* kReference =
+    "\nThe reference is README.md in the folder of veltrano-mini-cli.exe\n";
+#else
+constexpr const char* kReference = "\nThe reference is the manual page: man veltrano-mini-cli\n";
+#endif
 
 struct CommandInfo {
     const char* name;
@@ -215,7 +222,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv)
     CLI::App app{"Sets up Veltrano Mini units (USB HID product \"Veltrano 8\") without a "
                  "display:\nsaves, restores, compares and provisions their settings.",
                  kProgram};
-    app.footer(kFooter);
+    app.footer(std::string(kFooter) + kReference);
     // Unknown words and options are named below, rather than as CLI11 words them.
     app.allow_extras();
     app.fallthrough();

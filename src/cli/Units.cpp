@@ -9,6 +9,11 @@
 namespace vms::cli
 {
 
+namespace
+{
+const char kUnplugged[] = "the unit was unplugged";
+}
+
 std::vector<UnitEntry> findUnits(vms::hid::THidDeviceController& controller,
                                  const Selection& selection)
 {
@@ -42,9 +47,9 @@ std::string describe(const UnitEntry& unit)
 
 UnitLink::UnitLink(std::unique_ptr<vms::hid::THidDevice> device) : m_device(std::move(device))
 {
-    m_device->SetOnUnplug([this](vms::hid::THidDevice*) { lose("the unit was unplugged"); });
+    m_device->SetOnUnplug([this](vms::hid::THidDevice*) { lose(kUnplugged); });
     m_device->SetOnDataError(
-        [this](vms::hid::THidDevice* d, std::uint32_t error) { lose(d->SysErrorMessage(error)); });
+        [this](vms::hid::THidDevice*, std::uint32_t error) { lose(failure(error)); });
     m_device->SetOnData([this](vms::hid::THidDevice*, std::uint8_t, const std::uint8_t* data,
                                std::uint16_t size) {
         if (m_closing || m_lost || !onReply)
@@ -73,11 +78,17 @@ bool UnitLink::send(const link::Request& request)
         link::sizedFor(link::frame(request), m_device->Caps().OutputReportByteLength);
     std::uint32_t written = 0;
     if (!m_device->WriteFile(out, written)) {
-        const std::uint32_t error = vms::hid::GetLastError();
-        lose(m_device->SysErrorMessage(error));
+        lose(failure(vms::hid::GetLastError()));
         return false;
     }
     return true;
+}
+
+std::string UnitLink::failure(std::uint32_t error) const
+{
+    // The read or write that meets an unplug usually fails before the
+    // system announces it: the same words either way.
+    return m_device->IsGoneError(error) ? kUnplugged : m_device->SysErrorMessage(error);
 }
 
 void UnitLink::lose(std::string reason)

@@ -60,6 +60,7 @@ public:
     const std::string& reason() const { return m_reason; }
 
 private:
+    std::string failure(std::uint32_t error) const;
     void lose(std::string reason);
 
     std::unique_ptr<vms::hid::THidDevice> m_device;

@@ -488,6 +488,11 @@ std::string THidDevice::SysErrorMessage(std::uint32_t Error) const
     return FPlatform->errorMessage(Error);
 }
 
+bool THidDevice::IsGoneError(std::uint32_t Error) const
+{
+    return FPlatform->isGone(Error);
+}
+
 void THidDevice::SetThreadSleepTime(int Value)
 {
     if (Value >= 10 && Value <= 10000)

@@ -163,6 +163,8 @@ public:
 
     // The system's text for an error code.
     std::string SysErrorMessage(std::uint32_t Error) const;
+    // Whether a read or write failed with `Error` because the device is gone.
+    bool IsGoneError(std::uint32_t Error) const;
 
     // Setting a handler on a checked-out device starts its read thread;
     // clearing it stops the thread (and waits for it).

@@ -2,9 +2,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 
 #include <utility>
 
@@ -101,6 +104,7 @@ public:
         dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.confirmOverwrite);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return {};
+        noteFileFolder(dialog.selectedFiles().constFirst());
         return dialog.selectedFiles().constFirst();
     }
 
@@ -111,14 +115,34 @@ public:
         dialog.setFileMode(QFileDialog::ExistingFile);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return {};
+        noteFileFolder(dialog.selectedFiles().constFirst());
         return dialog.selectedFiles().constFirst();
     }
 };
 
 QtDialogs qtDialogs;
 Dialogs* current = nullptr;
+QString lastFolder;
 
 } // namespace
+
+QString fileFolder()
+{
+    if (!lastFolder.isEmpty())
+        return lastFolder;
+#ifdef Q_OS_WIN
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty())
+        return documents;
+#endif
+    return QDir::currentPath();
+}
+
+void noteFileFolder(const QString& fileName)
+{
+    if (!fileName.isEmpty())
+        lastFolder = QFileInfo(fileName).absolutePath();
+}
 
 Dialogs& dialogs()
 {

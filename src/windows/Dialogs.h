@@ -59,6 +59,13 @@ public:
     virtual QString openFileName(QWidget* parent, const OpenOptions& options) = 0;
 };
 
+// Where a file dialog starts: the folder of the last file chosen in this
+// run; before that Documents on Windows (a shortcut starts the tool in its
+// program folder), the working folder elsewhere.
+QString fileFolder();
+// Notes the folder of a file the user chose, for the next dialog.
+void noteFileFolder(const QString& fileName);
+
 // The dialogs in force: the Qt ones unless a test installed its own.
 Dialogs& dialogs();
 

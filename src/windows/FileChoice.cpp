@@ -1,5 +1,7 @@
 #include "windows/FileChoice.h"
 
+#include "windows/Dialogs.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -24,7 +26,9 @@ QString& folderOf(FileKind kind)
 QString lastFolder(FileKind kind)
 {
     const QString& folder = folderOf(kind);
-    return folder.isEmpty() ? QDir::currentPath() : folder;
+    // Before a file of its kind: the last folder of any, else Documents on
+    // Windows (a shortcut starts the tool in its program folder).
+    return folder.isEmpty() ? fileFolder() : folder;
 }
 
 void rememberFolder(FileKind kind, const QString& fileName)

@@ -10,8 +10,8 @@ namespace vms::windows
 
 enum class FileKind { Settings, MemoryImage, Trend, History };
 
-// The folder a file of `kind` was last chosen in during this run; the
-// working folder before that.
+// The folder a file of `kind` was last chosen in during this run; before
+// that, where any file dialog starts (fileFolder()).
 QString lastFolder(FileKind kind);
 // Remembers the folder of `fileName` for the next dialog of `kind`.
 void rememberFolder(FileKind kind, const QString& fileName);

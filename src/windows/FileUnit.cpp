@@ -95,6 +95,11 @@ std::string JoinedPlatform::errorMessage(vms::hid::platform::ErrorCode code)
     return m_system.errorMessage(code);
 }
 
+bool JoinedPlatform::isGone(vms::hid::platform::ErrorCode code) const
+{
+    return m_system.isGone(code) || m_extra.isGone(code);
+}
+
 std::optional<std::u16string> JoinedPlatform::languageName(std::uint16_t langId)
 {
     return m_system.languageName(langId);

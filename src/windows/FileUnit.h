@@ -43,6 +43,7 @@ public:
     std::unique_ptr<vms::hid::platform::ReadHandle>
     openRead(const std::string& path, vms::hid::platform::ErrorCode& err) override;
     std::string errorMessage(vms::hid::platform::ErrorCode code) override;
+    bool isGone(vms::hid::platform::ErrorCode code) const override;
     std::optional<std::u16string> languageName(std::uint16_t langId) override;
     void setChangeListener(std::function<void()> listener) override;
     int changeFd() const override;

@@ -145,6 +145,30 @@ bool Child::waitForOutput(const std::string& text, std::chrono::milliseconds tim
     return true;
 }
 
+bool Child::waitForOutputWhere(const std::function<bool(const std::string&)>& done,
+                               std::chrono::milliseconds timeout)
+{
+    return waitUntil([&] { return done(m_out); }, timeout);
+}
+
+bool Child::waitForErrorWhere(const std::function<bool(const std::string&)>& done,
+                              std::chrono::milliseconds timeout)
+{
+    return waitUntil([&] { return done(FErr); }, timeout);
+}
+
+bool Child::waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || (FOutFd < 0 && FErrFd < 0) || !readSome(left))
+            return done();
+    }
+    return true;
+}
+
 bool Child::waitForError(const std::string& text, std::chrono::milliseconds timeout)
 {
     const auto end = std::chrono::steady_clock::now() + timeout;

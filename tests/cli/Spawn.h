@@ -5,6 +5,7 @@
 // environment, and its exit code.
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,6 +35,12 @@ public:
                        std::chrono::milliseconds timeout = std::chrono::seconds(20));
     bool waitForError(const std::string& text,
                       std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    // Reads until `done` holds for standard output (error) so far, the stream ends,
+    // or `timeout` passes; true if it held.
+    bool waitForOutputWhere(const std::function<bool(const std::string&)>& done,
+                            std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    bool waitForErrorWhere(const std::function<bool(const std::string&)>& done,
+                           std::chrono::milliseconds timeout = std::chrono::seconds(20));
     void signal(int number);
     // Reads both streams to their end and waits for the exit; the exit code,
     // or 128 + the signal that ended it.
@@ -44,6 +51,7 @@ public:
 
 private:
     bool readSome(std::chrono::milliseconds timeout);
+    bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
 
     int FPid = -1;
     int FOutFd = -1;

@@ -28,6 +28,14 @@ cli(2 --json bakup unit.json)
 expect("{\"jsonVersion\":1,\"error\":{\"code\":2,\"kind\":\"usage\",\"message\":\"unknown command \\\"bakup\\\" (did you mean \\\"backup\\\"?)\"}}" output)
 expect("unknown command" errors)
 
+# The help names the reference a user of the system has.
+cli(0 --help)
+if(CLI MATCHES "\\.exe$")
+    expect("README.md in the folder of veltrano-mini-cli.exe" output)
+else()
+    expect("man veltrano-mini-cli" output)
+endif()
+
 cli(0 --version --json)
 expect("\"settingsVersion\":1" output)
 

@@ -17,11 +17,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstddef>
 #include <future>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -156,6 +159,45 @@ TEST(WindowsBackend, AMissingPathFailsWithTheSystemsCode)
     EXPECT_EQ(err, ErrorCode{ERROR_FILE_NOT_FOUND});
 }
 
+TEST(WindowsBackend, AFailureOnAHandleWhoseDeviceLeftIsGone)
+{
+    // wine fails the read pending at an unplug with "Access denied" a few
+    // milliseconds before it lists the device as removed.
+    struct Case {
+        DWORD code;
+        bool present;
+        ReadResult result;
+        ErrorCode err;
+        bool asked;
+    };
+    const Case cases[] = {
+        {ERROR_ACCESS_DENIED, false, ReadResult::Gone, windows_backend::kGoneError, true},
+        {ERROR_ACCESS_DENIED, true, ReadResult::Error, ERROR_ACCESS_DENIED, true},
+        {ERROR_GEN_FAILURE, true, ReadResult::Error, ERROR_GEN_FAILURE, true},
+        {ERROR_OPERATION_ABORTED, false, ReadResult::Gone, windows_backend::kGoneError, true},
+        {ERROR_DEVICE_NOT_CONNECTED, true, ReadResult::Gone, windows_backend::kGoneError, false},
+        {ERROR_DEV_NOT_EXIST, true, ReadResult::Gone, windows_backend::kGoneError, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.code << (c.present ? " present" : " gone"));
+        bool asked = false;
+        ErrorCode err = NoError;
+        EXPECT_EQ(windows_backend::classifyReadFailure(
+                      c.code,
+                      [&] {
+                          asked = true;
+                          return c.present;
+                      },
+                      err),
+                  c.result);
+        EXPECT_EQ(err, c.err);
+        EXPECT_EQ(asked, c.asked);
+    }
+    auto platform = makeWindowsPlatform();
+    EXPECT_TRUE(platform->isGone(windows_backend::kGoneError));
+    EXPECT_FALSE(platform->isGone(ERROR_ACCESS_DENIED));
+}
+
 TEST(WindowsBackend, AReadWaitsUntilCancelledAndStaysCancelled)
 {
     REQUIRE_WINE();
@@ -213,6 +255,46 @@ TEST(WindowsBackend, TheNotificationWindowCallsTheListenerOnItsOwnThread)
     PostThreadMessageW(GetCurrentThreadId(), WM_APP, 0, 0);
     pumpUntil(WM_APP);
     EXPECT_EQ(calls.size(), 3u) << "a cleared listener is not called";
+}
+
+TEST(WindowsBackend, AnInterfaceAnnouncedRemovedIsANewOneWhenListedAgain)
+{
+    REQUIRE_WINE();
+    auto platform = makeWindowsPlatform();
+    const auto identityOf = [&](const std::string& prefix) {
+        for (const InterfaceId& id : platform->enumerate())
+            if (startsWith(id.identity, prefix))
+                return id;
+        return InterfaceId{};
+    };
+    const InterfaceId keyboard = identityOf(kWineKeyboard);
+    const InterfaceId mouse = identityOf(kWineMouse);
+    ASSERT_FALSE(keyboard.path.empty());
+
+    // The system names the path in capitals; a notice cut short names none.
+    std::wstring name;
+    for (char c : keyboard.path)
+        name.push_back(static_cast<wchar_t>(std::toupper(static_cast<unsigned char>(c))));
+    std::vector<std::uint8_t> notice(offsetof(DEV_BROADCAST_DEVICEINTERFACE_W, dbcc_name) +
+                                     (name.size() + 1) * sizeof(wchar_t));
+    auto* record = reinterpret_cast<DEV_BROADCAST_DEVICEINTERFACE_W*>(notice.data());
+    record->dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+    std::copy(name.begin(), name.end(), record->dbcc_name);
+    HWND window = static_cast<HWND>(platform->notificationWindow());
+    const auto announce = [&](DWORD size) {
+        record->dbcc_size = size;
+        SendMessageW(window, WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE,
+                     reinterpret_cast<LPARAM>(record));
+    };
+
+    announce(offsetof(DEV_BROADCAST_DEVICEINTERFACE_W, dbcc_name));
+    EXPECT_EQ(identityOf(kWineKeyboard), keyboard) << "a notice without a name";
+    announce(static_cast<DWORD>(notice.size()));
+    const InterfaceId again = identityOf(kWineKeyboard);
+    EXPECT_EQ(again.path, keyboard.path);
+    EXPECT_NE(again.identity, keyboard.identity);
+    EXPECT_EQ(identityOf(kWineKeyboard), again) << "stable until the next removal";
+    EXPECT_EQ(identityOf(kWineMouse), mouse) << "the others keep theirs";
 }
 
 TEST(WindowsBackend, TwoPlatformsEachHaveTheirOwnWindow)

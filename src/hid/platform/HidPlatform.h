@@ -4,6 +4,7 @@
 // Every back end (linux/, virtual/) implements it in full; nothing above the
 // seam knows which one runs. Plain C++20, no Qt.
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -114,6 +115,9 @@ public:
 
     // The system's text for an error code.
     virtual std::string errorMessage(ErrorCode code) = 0;
+    // Whether `code` is what this back end's failures carry once the device
+    // is gone (ENODEV for hidraw and the virtual bus).
+    virtual bool isGone(ErrorCode code) const { return code == ENODEV; }
 
     // The display name of a USB language id, or nothing if the system has none.
     virtual std::optional<std::u16string> languageName(std::uint16_t langId) = 0;

@@ -14,13 +14,17 @@ extern "C" {
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <mutex>
+#include <string>
 #include <utility>
 
 namespace vms::hid::platform::windows_backend
 {
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 strings are passed through as they are");
+static_assert(kGoneError == ERROR_DEVICE_NOT_CONNECTED);
 
 namespace
 {
@@ -55,6 +59,15 @@ std::wstring toWide(const std::string& text)
 ErrorCode lastError()
 {
     return static_cast<ErrorCode>(::GetLastError());
+}
+
+// A failure on a handle is the device's going when the system says so, or
+// when the device is no longer there to ask.
+bool deviceGone(ErrorCode code, const std::function<bool()>& present)
+{
+    if (code == ERROR_DEVICE_NOT_CONNECTED || code == ERROR_DEV_NOT_EXIST)
+        return true;
+    return present && !present();
 }
 
 // The HID interface class, for when hid.dll cannot tell it.
@@ -142,6 +155,43 @@ bool resolveAll(SystemLibraries& libraries, Api& api)
     return ok;
 }
 
+// The device path of one interface of `set`, and its device info when asked.
+std::wstring interfacePath(const Api& api, HDEVINFO set, SP_DEVICE_INTERFACE_DATA& interfaceData,
+                           SP_DEVINFO_DATA* info)
+{
+    DWORD size = 0;
+    if (api.GetDeviceInterfaceDetail(set, &interfaceData, nullptr, 0, &size, nullptr) ||
+        ::GetLastError() != ERROR_INSUFFICIENT_BUFFER ||
+        size <= offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_W, DevicePath) || size > 65536)
+        return {};
+    // 8-byte units: the record's alignment.
+    std::vector<std::uint64_t> storage((size + 7) / 8 + 1, 0);
+    auto* detail = reinterpret_cast<SP_DEVICE_INTERFACE_DETAIL_DATA_W*>(storage.data());
+    detail->cbSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W);
+    if (!api.GetDeviceInterfaceDetail(set, &interfaceData, detail, size, nullptr, info))
+        return {};
+    const std::size_t pathUnits =
+        (size - offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_W, DevicePath)) / sizeof(wchar_t);
+    return std::wstring(detail->DevicePath, wcsnlen(detail->DevicePath, pathUnits));
+}
+
+// Calls `visit` with each present HID interface until it returns false.
+template <typename Visit> void forEachInterface(const Api& api, const GUID& hidGuid, Visit visit)
+{
+    HDEVINFO set =
+        api.GetClassDevs(&hidGuid, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
+    if (set == INVALID_HANDLE_VALUE)
+        return;
+    for (DWORD index = 0;; ++index) {
+        SP_DEVICE_INTERFACE_DATA interfaceData{};
+        interfaceData.cbSize = sizeof interfaceData;
+        if (!api.EnumDeviceInterfaces(set, nullptr, &hidGuid, index, &interfaceData) ||
+            !visit(set, interfaceData))
+            break;
+    }
+    api.DestroyDeviceInfoList(set);
+}
+
 class FileHandle
 {
 public:
@@ -174,6 +224,28 @@ HANDLE openPath(const std::string& path, DWORD access, DWORD flags)
                        OPEN_EXISTING, flags, nullptr);
 }
 
+// Whether the interface at `path` is still there. A device on its way out
+// fails the reads pending on it before it leaves the system's list (wine
+// with "Access denied"), and refuses to be opened again from that moment.
+bool interfacePresent(const Api& api, const GUID& hidGuid, const std::string& path)
+{
+    const FileHandle probe(openPath(path, 0, 0));
+    if (!probe.valid())
+        return false;
+    const std::wstring wide = toWide(path);
+    bool listed = false;
+    forEachInterface(api, hidGuid, [&](HDEVINFO set, SP_DEVICE_INTERFACE_DATA& interfaceData) {
+        const std::wstring other = interfacePath(api, set, interfaceData, nullptr);
+        // The system's notices spell paths in capitals, its lists may not.
+        listed = !other.empty() &&
+                 CompareStringOrdinal(other.c_str(), -1, wide.c_str(), -1, TRUE) == CSTR_EQUAL;
+        return !listed;
+    });
+    return listed;
+}
+
+using PresenceCheck = std::function<bool()>;
+
 ULONG bufferBytes(std::span<char16_t> buffer)
 {
     // The HID class driver refuses anything above its own limit anyway.
@@ -183,8 +255,8 @@ ULONG bufferBytes(std::span<char16_t> buffer)
 class WindowsDeviceHandle final : public DeviceHandle
 {
 public:
-    WindowsDeviceHandle(const Api& api, HANDLE handle, OpenMode mode)
-        : m_api(api), m_handle(handle), m_mode(mode)
+    WindowsDeviceHandle(const Api& api, HANDLE handle, OpenMode mode, PresenceCheck present)
+        : m_api(api), m_handle(handle), m_mode(mode), m_present(std::move(present))
     {
     }
 
@@ -260,7 +332,8 @@ public:
         DWORD written = 0;
         if (!WriteFile(m_handle.get(), report.data(), static_cast<DWORD>(report.size()), &written,
                        nullptr)) {
-            err = lastError();
+            const ErrorCode code = lastError();
+            err = deviceGone(code, m_present) ? kGoneError : code;
             return false;
         }
         return true;
@@ -270,13 +343,14 @@ private:
     const Api& m_api;
     FileHandle m_handle;
     OpenMode m_mode;
+    PresenceCheck m_present;
 };
 
 class WindowsReadHandle final : public ReadHandle
 {
 public:
-    WindowsReadHandle(HANDLE file, HANDLE readDone, HANDLE cancelled)
-        : m_file(file), m_readDone(readDone), m_cancelled(cancelled)
+    WindowsReadHandle(HANDLE file, HANDLE readDone, HANDLE cancelled, PresenceCheck present)
+        : m_file(file), m_readDone(readDone), m_cancelled(cancelled), m_present(std::move(present))
     {
     }
 
@@ -291,10 +365,8 @@ public:
         if (!ReadFile(m_file.get(), buffer.data(), static_cast<DWORD>(buffer.size()), nullptr,
                       &overlapped)) {
             const DWORD code = ::GetLastError();
-            if (code != ERROR_IO_PENDING) {
-                err = code;
-                return ReadResult::Error;
-            }
+            if (code != ERROR_IO_PENDING)
+                return failed(code, err);
             const HANDLE events[] = {m_readDone.get(), m_cancelled.get()};
             if (WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0) {
                 // The buffer is ours again only once the system has let go.
@@ -305,7 +377,13 @@ public:
             }
         }
         DWORD count = 0;
-        if (!GetOverlappedResult(m_file.get(), &overlapped, &count, FALSE) || count == 0)
+        if (!GetOverlappedResult(m_file.get(), &overlapped, &count, FALSE)) {
+            // A report that fails alone (too long, say) is dropped; only a
+            // device that went with it ends the reading.
+            const ReadResult result = failed(::GetLastError(), err);
+            return result == ReadResult::Error ? ReadResult::Empty : result;
+        }
+        if (count == 0)
             return ReadResult::Empty;
         bytesRead = std::min<std::size_t>(count, buffer.size());
         return ReadResult::Report;
@@ -318,9 +396,17 @@ public:
     }
 
 private:
+    ReadResult failed(ErrorCode code, ErrorCode& err)
+    {
+        if (m_cancel.load())
+            return ReadResult::Cancelled;
+        return classifyReadFailure(code, m_present, err);
+    }
+
     FileHandle m_file;
     FileHandle m_readDone;
     FileHandle m_cancelled; // manual reset: stays set, so cancel() sticks
+    PresenceCheck m_present;
     std::atomic<bool> m_cancel{false};
 };
 
@@ -355,21 +441,16 @@ public:
         std::vector<InterfaceId> found;
         if (!m_present)
             return found;
-        HDEVINFO set =
-            m_api.GetClassDevs(&m_hidGuid, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
-        if (set == INVALID_HANDLE_VALUE)
-            return found;
-        for (DWORD index = 0;; ++index) {
-            SP_DEVICE_INTERFACE_DATA interfaceData{};
-            interfaceData.cbSize = sizeof interfaceData;
-            if (!m_api.EnumDeviceInterfaces(set, nullptr, &m_hidGuid, index, &interfaceData))
-                break;
-            if (auto id = describe(set, interfaceData))
-                found.push_back(std::move(*id));
-        }
-        m_api.DestroyDeviceInfoList(set);
+        forEachInterface(m_api, m_hidGuid,
+                         [&](HDEVINFO set, SP_DEVICE_INTERFACE_DATA& interfaceData) {
+                             if (auto id = describe(set, interfaceData))
+                                 found.push_back(std::move(*id));
+                             return true;
+                         });
         return found;
     }
+
+    bool isGone(ErrorCode code) const override { return code == kGoneError; }
 
     std::unique_ptr<DeviceHandle> open(const std::string& path, OpenMode mode,
                                        ErrorCode& err) override
@@ -384,7 +465,7 @@ public:
             err = lastError();
             return nullptr;
         }
-        return std::make_unique<WindowsDeviceHandle>(m_api, handle, mode);
+        return std::make_unique<WindowsDeviceHandle>(m_api, handle, mode, presenceCheck(path));
     }
 
     std::unique_ptr<ReadHandle> openRead(const std::string& path, ErrorCode& err) override
@@ -405,7 +486,7 @@ public:
             return nullptr;
         }
         return std::make_unique<WindowsReadHandle>(file.release(), readDone.release(),
-                                                   cancelled.release());
+                                                   cancelled.release(), presenceCheck(path));
     }
 
     std::string errorMessage(ErrorCode code) override
@@ -447,26 +528,18 @@ public:
     }
 
 private:
+    // The handles live no longer than the platform that opened them.
+    PresenceCheck presenceCheck(const std::string& path) const
+    {
+        return [this, path] { return interfacePresent(m_api, m_hidGuid, path); };
+    }
+
     std::optional<InterfaceId> describe(HDEVINFO set, SP_DEVICE_INTERFACE_DATA& interfaceData)
     {
-        DWORD size = 0;
-        if (m_api.GetDeviceInterfaceDetail(set, &interfaceData, nullptr, 0, &size, nullptr) ||
-            ::GetLastError() != ERROR_INSUFFICIENT_BUFFER ||
-            size <= offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_W, DevicePath) || size > 65536)
-            return std::nullopt;
-        // 8-byte units: the record's alignment.
-        std::vector<std::uint64_t> storage((size + 7) / 8 + 1, 0);
-        auto* detail = reinterpret_cast<SP_DEVICE_INTERFACE_DETAIL_DATA_W*>(storage.data());
-        detail->cbSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W);
         SP_DEVINFO_DATA info{};
         info.cbSize = sizeof info;
-        if (!m_api.GetDeviceInterfaceDetail(set, &interfaceData, detail, size, nullptr, &info))
-            return std::nullopt;
-        const std::size_t pathUnits =
-            (size - offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_W, DevicePath)) / sizeof(wchar_t);
         InterfaceId id;
-        id.path =
-            toUtf8(std::wstring_view(detail->DevicePath, wcsnlen(detail->DevicePath, pathUnits)));
+        id.path = toUtf8(interfacePath(m_api, set, interfaceData, &info));
         if (id.path.empty())
             return std::nullopt;
 
@@ -481,7 +554,44 @@ private:
         // the path still tells one interface from another.
         if (id.identity.empty())
             id.identity = id.path;
+        // The system names a unit plugged in again as before; were it out
+        // and back between two scans, the scan would take it for the one
+        // that never left.
+        {
+            std::lock_guard lock(m_removalsLock);
+            const auto removed = m_removals.find(foldedPath(id.path));
+            if (removed != m_removals.end())
+                id.identity += "#" + std::to_string(removed->second);
+        }
         return id;
+    }
+
+    // Paths in the notices are in capitals, those of the lists may not be.
+    static std::string foldedPath(std::string path)
+    {
+        for (char& c : path)
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+        return path;
+    }
+
+    void noteRemoval(LPARAM lParam)
+    {
+        const auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(lParam);
+        if (!header || header->dbch_devicetype != DBT_DEVTYP_DEVICEINTERFACE ||
+            header->dbch_size <= offsetof(DEV_BROADCAST_DEVICEINTERFACE_W, dbcc_name) ||
+            header->dbch_size > 65536)
+            return;
+        const auto* notice = reinterpret_cast<const DEV_BROADCAST_DEVICEINTERFACE_W*>(header);
+        const std::size_t units =
+            (header->dbch_size - offsetof(DEV_BROADCAST_DEVICEINTERFACE_W, dbcc_name)) /
+            sizeof(wchar_t);
+        const std::string path = foldedPath(
+            toUtf8(std::wstring_view(notice->dbcc_name, wcsnlen(notice->dbcc_name, units))));
+        if (path.empty())
+            return;
+        std::lock_guard lock(m_removalsLock);
+        ++m_removals[path];
     }
 
     void createWindow()
@@ -517,6 +627,8 @@ private:
         } else if (message == WM_DEVICECHANGE) {
             auto* self =
                 reinterpret_cast<WindowsPlatformImpl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+            if (self && wParam == DBT_DEVICEREMOVECOMPLETE)
+                self->noteRemoval(lParam);
             if (self &&
                 (wParam == DBT_DEVNODES_CHANGED || wParam == DBT_DEVICEARRIVAL ||
                  wParam == DBT_DEVICEREMOVECOMPLETE) &&
@@ -533,9 +645,21 @@ private:
     HWND m_window = nullptr;
     HDEVNOTIFY m_notification = nullptr;
     std::function<void()> m_listener;
+    std::mutex m_removalsLock;
+    std::map<std::string, unsigned> m_removals; // by folded path: removals announced
 };
 
 } // namespace
+
+ReadResult classifyReadFailure(ErrorCode code, const std::function<bool()>& present, ErrorCode& err)
+{
+    if (deviceGone(code, present)) {
+        err = kGoneError;
+        return ReadResult::Gone;
+    }
+    err = code;
+    return ReadResult::Error;
+}
 
 std::unique_ptr<SystemLibraries> loadSystemLibraries()
 {

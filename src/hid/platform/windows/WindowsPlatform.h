@@ -8,6 +8,7 @@
 
 #include "hid/platform/HidPlatform.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,16 @@ public:
 // that creates it, and only that thread's message loop delivers changes.
 std::unique_ptr<WindowsPlatform>
 makeWindowsPlatform(std::unique_ptr<SystemLibraries> libraries = loadSystemLibraries());
+
+// ERROR_DEVICE_NOT_CONNECTED: what every failure of a gone device reports,
+// whatever code the system gave (wine gives "Access denied").
+inline constexpr ErrorCode kGoneError = 1167;
+
+// A failed read: Gone when the system's code says so or `present` (asked
+// only then) finds the interface no longer there; otherwise Error with the
+// system's code.
+ReadResult classifyReadFailure(ErrorCode code, const std::function<bool()>& present,
+                               ErrorCode& err);
 
 // The system's message text made fit for one line: at most 256 characters,
 // line breaks inside as blanks, trailing blanks, control characters and
