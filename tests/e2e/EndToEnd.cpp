@@ -188,8 +188,11 @@ void checkProvisionOverReplugs(const Tool& tool, UnitServer& server, int cycles)
     server.plug(true, silent);
     ASSERT_TRUE(server.waitForRequests("SN", before + 1, std::chrono::seconds(60)));
     tool.unplug(server);
-    ASSERT_TRUE(provision.waitForOutputWhere(
-        [&](const std::string& out) { return lines(out) > cycles; }, std::chrono::seconds(60)))
+    // Told at once on standard error; its line comes when it is back, or at
+    // the end.
+    ASSERT_TRUE(provision.waitForErrorWhere(
+        [](const std::string& err) { return err.find("unplugged") != std::string::npos; },
+        std::chrono::seconds(60)))
         << provision.out() << provision.err();
 
     tool.interrupt(provision);
@@ -206,8 +209,10 @@ void checkProvisionOverReplugs(const Tool& tool, UnitServer& server, int cycles)
     const Json& pulled = results[cycles];
     EXPECT_EQ(pulled["result"], "failed");
     EXPECT_NE(pulled["reason"].get<std::string>().find("unplugged"), std::string::npos) << pulled;
-    EXPECT_EQ(results.back()["summary"],
-              (Json{{"units", cycles + 1}, {"checked", cycles}, {"failed", 1}}));
+    const Json& summary = results.back()["summary"];
+    EXPECT_EQ(summary["units"], cycles + 1) << summary;
+    EXPECT_EQ(summary["checked"], cycles) << summary;
+    EXPECT_EQ(summary["failed"], 1) << summary;
 }
 
 } // namespace vms::test
