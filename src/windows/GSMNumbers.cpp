@@ -112,9 +112,10 @@ TfrmGSMNumbers::TfrmGSMNumbers(QWidget* parent) : QWidget(parent, Qt::Window)
     layout->addLayout(grid);
     layout->addWidget(sGauge1);
     layout->addStretch(1);
-    layout->addLayout(buttons);
+    // Above the buttons: they keep their place at the window's foot.
     lbWriteNote = makeWriteNote(this);
     layout->addWidget(lbWriteNote);
+    layout->addLayout(buttons);
 }
 
 TfrmGSMNumbers::~TfrmGSMNumbers() = default;

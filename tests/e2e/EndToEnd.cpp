@@ -153,7 +153,7 @@ void checkProvisionOverReplugs(const Tool& tool, UnitServer& server, int cycles)
     options.stderrTerminal = true; // tells when it waits
     Child provision(tool.with({"--json", "provision", file}), options);
     // wine's console draws the line with cursor moves between the words.
-    const auto waiting = [](const std::string& err) {
+    const auto lettersOf = [](const std::string& err) {
         std::string letters;
         for (std::size_t i = 0; i < err.size(); ++i) {
             if (err[i] == '\x1b') {
@@ -164,7 +164,10 @@ void checkProvisionOverReplugs(const Tool& tool, UnitServer& server, int cycles)
                 letters += err[i];
             }
         }
-        return letters.find("waitingforunits") != std::string::npos;
+        return letters;
+    };
+    const auto waiting = [&](const std::string& err) {
+        return lettersOf(err).find("waitingforunits") != std::string::npos;
     };
     ASSERT_TRUE(provision.waitForErrorWhere(waiting, std::chrono::seconds(60))) << provision.err();
     const auto lines = [](const std::string& out) {
@@ -191,7 +194,9 @@ void checkProvisionOverReplugs(const Tool& tool, UnitServer& server, int cycles)
     // Told at once on standard error; its line comes when it is back, or at
     // the end.
     ASSERT_TRUE(provision.waitForErrorWhere(
-        [](const std::string& err) { return err.find("unplugged") != std::string::npos; },
+        [&](const std::string& err) {
+            return lettersOf(err).find("unplugged") != std::string::npos;
+        },
         std::chrono::seconds(60)))
         << provision.out() << provision.err();
 

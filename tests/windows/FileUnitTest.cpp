@@ -149,13 +149,13 @@ void FileUnitTest::theWindowsShowTheFileAsItIs()
     file.settings.smsTexts = {};
     // 60 characters, 62 bytes: a cut by bytes would split the last "č".
     file.device.firmware = std::string(58, 'x') + "čč";
-    const QString name = desk.dir.filePath(QStringLiteral("<b>x<font color=red>.vmset.json"));
+    const QString name = desk.dir.filePath(QStringLiteral("&lt;b&gt;x&amp;.vmset.json"));
     vms::settings::writeSettingsFile(fsPath(name), file);
     QVERIFY(desk.open(name));
     TMainForm* form = desk.form;
 
     QTRY_COMPARE_WITH_TIMEOUT(form->StatusBar1->panelText(1),
-                              QStringLiteral("Fajl: <b>x<font color=red>.vmset.json — bez uređaja"),
+                              QStringLiteral("Fajl: &lt;b&gt;x&amp;.vmset.json — bez uređaja"),
                               2000);
     for (const QLabel* panel : form->StatusBar1->findChildren<QLabel*>())
         QCOMPARE(panel->textFormat(), Qt::PlainText);
