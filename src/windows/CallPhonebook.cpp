@@ -514,7 +514,7 @@ void TfrmCallPhonebook::btnSetOnePhonebookRecordClick()
             dialogs().warning(this, failed);
         else
             dialogs().warning(this, QCoreApplication::translate("vms::windows::TMainForm",
-                                                                    "Nema odgovora iz uredjaja!"));
+                                                                "Nema odgovora iz uredjaja!"));
         return;
     }
     showWriteHeld(lbWriteNote, false);
