@@ -9,7 +9,6 @@
 #include "windows/widgets/AddressGutter.h"
 #include "windows/widgets/Gauge.h"
 
-#include "hid/HidControllerClass.h"
 #include "link/Requests.h"
 #include "link/Settings.h"
 
@@ -128,22 +127,15 @@ TfrmMemory::TfrmMemory(QWidget* parent) : QWidget(parent, Qt::Window)
     resize(minimumSizeHint().width(), 520);
 
     showSaveBin();
+    // The main window tells a change of unit; a unit gone may come back
+    // changed, so its image goes too.
     if (MainForm != nullptr) {
-        connect(MainForm, &TMainForm::deviceChanging, this, [this] { m_unitBefore = unitKey(); });
+        connect(MainForm, &TMainForm::unitChanged, this, &TfrmMemory::dropImage);
         connect(MainForm, &TMainForm::deviceChanged, this, [this] {
-            if (unitKey().isEmpty() || unitKey() != m_unitBefore)
+            if (MainForm->DeviceInUse() == nullptr)
                 dropImage();
         });
     }
-}
-
-QString TfrmMemory::unitKey() const
-{
-    const vms::hid::THidDevice* device = MainForm != nullptr ? MainForm->DeviceInUse() : nullptr;
-    if (device == nullptr)
-        return {};
-    return toQString(MainForm->SerialInUse()) + QLatin1Char('\n') +
-           QString::fromStdString(device->PnPInfo().DevicePath());
 }
 
 void TfrmMemory::dropImage()

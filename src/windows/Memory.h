@@ -64,12 +64,10 @@ private:
     // use: not a part, not an older unit's, not from before a format.
     void dropImage();
     void showSaveBin();
-    QString unitKey() const;
 
     std::unique_ptr<BusyControls> m_reading;
     std::unique_ptr<BusyControls> m_formatted;
     bool m_imageWhole = false;
-    QString m_unitBefore; // the unit in use before a change of devices
 };
 
 } // namespace vms::windows
