@@ -33,6 +33,19 @@ SettingsSession SettingsSession::readAll()
     return session;
 }
 
+SettingsSession SettingsSession::read(std::vector<Item> items)
+{
+    SettingsSession session;
+    std::erase_if(items, [](Item item) { return !validItem(item); });
+    for (const Item item : items) {
+        session.m_steps.push_back({Action::Read, item, session.m_results.size()});
+        session.m_results.push_back({item, ItemState::Pending});
+    }
+    if (session.m_steps.empty())
+        session.m_outcome = Outcome::Done;
+    return session;
+}
+
 SettingsSession SettingsSession::write(const DeviceSettings& target, std::vector<Item> items,
                                        bool verify)
 {

@@ -48,6 +48,8 @@ public:
 
     // Reads the firmware text and every item.
     static SettingsSession readAll();
+    // Reads `items`, in the order given; an item outside its list is left out.
+    static SettingsSession read(std::vector<settings::Item> items);
     // Writes `items` of `target` in file order, each followed by its
     // read-back when `verify`.
     static SettingsSession write(const settings::DeviceSettings& target,
@@ -85,6 +87,7 @@ public:
     const settings::DeviceSettings& unit() const;
     // Read mode: the firmware text of "GF".
     const std::u16string& firmware() const;
+    bool writing() const { return m_writing; }
 
 private:
     // One exchange of the plan: a request and the reply that settles it.
