@@ -125,10 +125,20 @@ UnitSession::Ticket UnitSession::enqueue(Job job)
     return ticket;
 }
 
-UnitSession::Ticket UnitSession::submit(std::unique_ptr<Exchange> exchange)
+UnitSession::Kind UnitSession::kindOf(Exchange& exchange)
+{
+    if (dynamic_cast<SettingsSession*>(&exchange) != nullptr)
+        return Kind::Settings;
+    if (dynamic_cast<MemoryRead*>(&exchange) != nullptr)
+        return Kind::Memory;
+    return Kind::Other;
+}
+
+UnitSession::Ticket UnitSession::submit(std::shared_ptr<Exchange> exchange)
 {
     Job job;
     job.exchange = exchange.get();
+    job.kind = kindOf(*exchange);
     job.owned = std::move(exchange);
     return enqueue(std::move(job));
 }
@@ -137,8 +147,7 @@ UnitSession::Ticket UnitSession::submit(Exchange& exchange)
 {
     Job job;
     job.exchange = &exchange;
-    if (dynamic_cast<SettingsSession*>(&exchange) != nullptr)
-        job.kind = Kind::Settings;
+    job.kind = kindOf(exchange);
     return enqueue(std::move(job));
 }
 
@@ -146,7 +155,7 @@ UnitSession::Ticket UnitSession::read(std::vector<Item> items)
 {
     Job job;
     job.kind = Kind::Settings;
-    job.owned = std::make_unique<SettingsSession>(SettingsSession::read(std::move(items)));
+    job.owned = std::make_shared<SettingsSession>(SettingsSession::read(std::move(items)));
     job.exchange = job.owned.get();
     return enqueue(std::move(job));
 }
@@ -155,7 +164,7 @@ UnitSession::Ticket UnitSession::readAll()
 {
     Job job;
     job.kind = Kind::Settings;
-    job.owned = std::make_unique<SettingsSession>(SettingsSession::readAll());
+    job.owned = std::make_shared<SettingsSession>(SettingsSession::readAll());
     job.exchange = job.owned.get();
     return enqueue(std::move(job));
 }
@@ -166,7 +175,7 @@ UnitSession::Ticket UnitSession::write(const settings::DeviceSettings& target,
     Job job;
     job.kind = Kind::Settings;
     job.owned =
-        std::make_unique<SettingsSession>(SettingsSession::write(target, std::move(items), verify));
+        std::make_shared<SettingsSession>(SettingsSession::write(target, std::move(items), verify));
     job.exchange = job.owned.get();
     return enqueue(std::move(job));
 }
@@ -175,7 +184,7 @@ UnitSession::Ticket UnitSession::readMemory()
 {
     Job job;
     job.kind = Kind::Memory;
-    job.owned = std::make_unique<MemoryRead>();
+    job.owned = std::make_shared<MemoryRead>();
     job.exchange = job.owned.get();
     return enqueue(std::move(job));
 }

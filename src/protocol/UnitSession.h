@@ -105,8 +105,9 @@ public:
     Presence presence() const { return m_presence; }
 
     // Queue an exchange; it starts once those before it have ended. The
-    // borrowed form needs the exchange to outlive its end.
-    Ticket submit(std::unique_ptr<Exchange> exchange);
+    // borrowed form needs the exchange to outlive its end; the shared one
+    // lets the caller read its results after it.
+    Ticket submit(std::shared_ptr<Exchange> exchange);
     Ticket submit(Exchange& exchange);
     Ticket read(std::vector<settings::Item> items);
     Ticket readAll();
@@ -144,11 +145,12 @@ private:
     struct Job {
         Ticket ticket = 0;
         Kind kind = Kind::Other;
-        std::unique_ptr<Exchange> owned;
+        std::shared_ptr<Exchange> owned;
         Exchange* exchange = nullptr;
     };
 
     Ticket enqueue(Job job);
+    static Kind kindOf(Exchange& exchange);
     void afterEvent();
     void learnFrom(const Job& job);
     void endHead();

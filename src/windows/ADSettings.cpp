@@ -7,6 +7,7 @@
 #include "windows/Forms.h"
 #include "windows/ReadWatchdog.h"
 #include "windows/Retranslate.h"
+#include "windows/SessionLink.h"
 #include "windows/WriteBatch.h"
 
 #include "link/NumberText.h"
@@ -257,13 +258,8 @@ void TfrmADSettings::btSetKoefClick()
     // Read back: the unit does not answer this write, and silence is no success.
     vms::settings::DeviceSettings target;
     target.analogInputs = c;
-    lbWriteNote->clear();
-    const BusyControls busy{btGetKoef, btSetKoef};
-    const QString failed = writeGroup(target, vms::settings::Group::AnalogInputs);
-    if (failed.isEmpty())
-        showWriteHeld(lbWriteNote, true);
-    else
-        dialogs().warning(this, failed);
+    writeGroupFrom(MainForm->Session(), this, lbWriteNote, {btGetKoef, btSetKoef}, target,
+                   vms::settings::Group::AnalogInputs);
 }
 
 void TfrmADSettings::btADZerroClick()
@@ -319,15 +315,37 @@ void TfrmADSettings::sBitBtn1Click()
 
 void TfrmADSettings::sBitBtn2Click()
 {
-    if (MainForm->CurrentDevice() == nullptr || frmAlarmi->SmsWriteRunning())
+    if (MainForm->CurrentDevice() == nullptr || m_smsWriting)
         return;
     if (!frmAlarmi->SmsTextsFit(this, {edSMSAnalog1}))
         return;
-    // The "SP" answer clears the alarm window's flag, so that is the one to wait on.
-    if (frmAlarmi->SendSmsText(kAnalogSmsText, edSMSAnalog1->text())) {
-        const BusyControls busy{sBitBtn1, sBitBtn2};
-        frmAlarmi->WaitForSmsAcknowledge();
+    const QString text = edSMSAnalog1->text();
+    const QString name =
+        QCoreApplication::translate("vms::windows::TfrmAlarmi", "SMS za analogni ulaz");
+    // An empty text cannot be stored: the unit keeps the one it has.
+    if (text.isEmpty()) {
+        dialogs().warning(this, QCoreApplication::translate(
+                                    "vms::windows::TfrmAlarmi",
+                                    "Prazan tekst se ne šalje: uređaj i dalje čuva stari tekst "
+                                    "za: %1.")
+                                    .arg(name));
+        return;
     }
+    vms::settings::DeviceSettings target;
+    target.smsTexts[kAnalogSmsText] = text.toStdU16String();
+    m_smsWriting = true;
+    lbWriteNote->clear();
+    auto busy = std::make_shared<BusyControls>(std::initializer_list<QWidget*>{sBitBtn1, sBitBtn2});
+    runWriteBatch(
+        MainForm->Session(), this, target, {{vms::settings::Group::SmsTexts, kAnalogSmsText}},
+        [](vms::settings::Item, bool) {}, [name](vms::settings::Item) { return name; }, false,
+        [this, busy](const QString& stopped) {
+            m_smsWriting = false;
+            if (stopped.isEmpty())
+                showWriteHeld(lbWriteNote, false);
+            else
+                dialogs().warning(this, stopped);
+        });
 }
 
 } // namespace vms::windows

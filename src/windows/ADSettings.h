@@ -88,6 +88,7 @@ private:
 
     SingleRead* m_read = nullptr;    // of the read button
     SingleRead* m_smsRead = nullptr; // of the analog SMS text's read button
+    bool m_smsWriting = false;
 };
 
 } // namespace vms::windows

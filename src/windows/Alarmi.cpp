@@ -7,6 +7,7 @@
 #include "windows/Forms.h"
 #include "windows/ReadWatchdog.h"
 #include "windows/Retranslate.h"
+#include "windows/SessionLink.h"
 #include "windows/WriteBatch.h"
 #include "windows/widgets/Gauge.h"
 #include "windows/widgets/ScrollPage.h"
@@ -359,13 +360,9 @@ void TfrmAlarmi::btSetAnalogAlarmSettingsClick()
     // Read back: the unit does not answer this write, and silence is no success.
     vms::settings::DeviceSettings target;
     target.analogAlarm = alarm;
-    lbWriteNote->clear();
-    const BusyControls busy{btGetAnalogAlarmSettings, btSetAnalogAlarmSettings};
-    const QString failed = writeGroup(target, vms::settings::Group::AnalogAlarm);
-    if (failed.isEmpty())
-        showWriteHeld(lbWriteNote, true);
-    else
-        dialogs().warning(this, failed);
+    writeGroupFrom(MainForm->Session(), this, lbWriteNote,
+                   {btGetAnalogAlarmSettings, btSetAnalogAlarmSettings}, target,
+                   vms::settings::Group::AnalogAlarm);
 }
 
 void TfrmAlarmi::btnGetDINTrigersClick()
@@ -398,13 +395,8 @@ void TfrmAlarmi::btnSetDINTrigersClick()
         inputs[i].trigger = boxes[i]->isChecked();
     vms::settings::DeviceSettings target;
     target.digitalInputs = inputs;
-    lbWriteNote->clear();
-    const BusyControls busy{btnGetDINTrigers, btnSetDINTrigers};
-    const QString failed = writeGroup(target, vms::settings::Group::DigitalInputs);
-    if (failed.isEmpty())
-        showWriteHeld(lbWriteNote, true);
-    else
-        dialogs().warning(this, failed);
+    writeGroupFrom(MainForm->Session(), this, lbWriteNote, {btnGetDINTrigers, btnSetDINTrigers},
+                   target, vms::settings::Group::DigitalInputs);
 }
 
 void TfrmAlarmi::forgetAnalogAlarm()
@@ -634,27 +626,9 @@ bool TfrmAlarmi::SmsTextsFit(QWidget* parent, std::initializer_list<QLineEdit*> 
     return true;
 }
 
-bool TfrmAlarmi::SendSmsText(std::uint8_t index, const QString& text)
-{
-    // An empty text cannot be stored: the device keeps the one it has.
-    if (text.isEmpty())
-        return false;
-    WaitForOk = true;
-    MainForm->SendRequest(requests::setSmsText(index, text.toStdU16String()));
-    return true;
-}
-
-bool TfrmAlarmi::WaitForSmsAcknowledge()
-{
-    const bool outer = std::exchange(m_smsWriting, true);
-    const bool acknowledged = MainForm->WaitForAcknowledge(WaitForOk);
-    m_smsWriting = outer;
-    return acknowledged;
-}
-
 void TfrmAlarmi::writeSmsTexts(
     std::initializer_list<std::pair<std::uint8_t, const QLineEdit*>> texts,
-    const std::function<void(std::uint8_t)>& progress)
+    std::function<void(std::uint8_t)> progress, std::function<void()> ended)
 {
     m_smsWriting = true;
     lbWriteNote->clear();
@@ -668,27 +642,29 @@ void TfrmAlarmi::writeSmsTexts(
         target.smsTexts[index] = edit->text().toStdU16String();
         items.push_back({vms::settings::Group::SmsTexts, index});
     }
-    const QString stopped = runWriteBatch(
-        target, items,
-        [this, &progress](vms::settings::Item item, bool sent) {
-            // The flag of the text on its way, cleared by its answer.
-            if (sent)
-                WaitForOk = true;
+    runWriteBatch(
+        MainForm->Session(), this, target, items,
+        [progress = std::move(progress)](vms::settings::Item item, bool) {
             progress(static_cast<std::uint8_t>(item.index));
         },
         [this](vms::settings::Item item) {
             return smsTextName(smsTextEdit(static_cast<std::uint8_t>(item.index)));
+        },
+        false,
+        [this, keptOld, ended = std::move(ended)](const QString& stopped) {
+            m_smsWriting = false;
+            ended();
+            if (!stopped.isEmpty()) {
+                dialogs().warning(this, stopped);
+                return;
+            }
+            showWriteHeld(lbWriteNote, false);
+            if (!keptOld.isEmpty())
+                dialogs().warning(this,
+                                  tr("Prazan tekst se ne šalje: uređaj i dalje čuva stari tekst "
+                                     "za: %1.")
+                                      .arg(keptOld.join(QStringLiteral(", "))));
         });
-    m_smsWriting = false;
-    if (!stopped.isEmpty()) {
-        dialogs().warning(this, stopped);
-        return;
-    }
-    showWriteHeld(lbWriteNote, false);
-    if (!keptOld.isEmpty())
-        dialogs().warning(this, tr("Prazan tekst se ne šalje: uređaj i dalje čuva stari tekst "
-                                   "za: %1.")
-                                    .arg(keptOld.join(QStringLiteral(", "))));
 }
 
 void TfrmAlarmi::SetSMSsClick()
@@ -698,16 +674,17 @@ void TfrmAlarmi::SetSMSsClick()
     if (!SmsTextsFit(this, {edSMSDIN1_UP, edSMSDIN2_UP, edSMSDIN3_UP, edSMSDIN1_DN, edSMSDIN2_DN,
                             edSMSDIN3_DN}))
         return;
-    const BusyControls busy{GetSMSs, SetSMSs};
+    auto busy = std::make_shared<BusyControls>(std::initializer_list<QWidget*>{GetSMSs, SetSMSs});
     gaSMSGauge1->show();
-    writeSmsTexts({{0, edSMSDIN1_UP},
-                   {1, edSMSDIN2_UP},
-                   {2, edSMSDIN3_UP},
-                   {3, edSMSDIN1_DN},
-                   {4, edSMSDIN2_DN},
-                   {5, edSMSDIN3_DN}},
-                  [this](std::uint8_t index) { gaSMSGauge1->setProgress(index + 1); });
-    gaSMSGauge1->hide();
+    writeSmsTexts(
+        {{0, edSMSDIN1_UP},
+         {1, edSMSDIN2_UP},
+         {2, edSMSDIN3_UP},
+         {3, edSMSDIN1_DN},
+         {4, edSMSDIN2_DN},
+         {5, edSMSDIN3_DN}},
+        [this](std::uint8_t index) { gaSMSGauge1->setProgress(index + 1); },
+        [this, busy] { gaSMSGauge1->hide(); });
 }
 
 void TfrmAlarmi::btSMSUpisiClick()
@@ -716,13 +693,15 @@ void TfrmAlarmi::btSMSUpisiClick()
         return;
     if (!SmsTextsFit(this, {edSMSAlarmMax, edSMSAlarmMin}))
         return;
-    const BusyControls busy{btSMSProcitaj, btSMSUpisi};
+    auto busy =
+        std::make_shared<BusyControls>(std::initializer_list<QWidget*>{btSMSProcitaj, btSMSUpisi});
     gaSMSGauge2->show();
     gaSMSGauge2->setMaximum(3);
     gaSMSGauge2->setProgress(1);
-    writeSmsTexts({{7, edSMSAlarmMax}, {8, edSMSAlarmMin}},
-                  [this](std::uint8_t index) { gaSMSGauge2->setProgress(index == 7 ? 1 : 2); });
-    gaSMSGauge2->hide();
+    writeSmsTexts(
+        {{7, edSMSAlarmMax}, {8, edSMSAlarmMin}},
+        [this](std::uint8_t index) { gaSMSGauge2->setProgress(index == 7 ? 1 : 2); },
+        [this, busy] { gaSMSGauge2->hide(); });
 }
 
 void TfrmAlarmi::edSMSDIN1_UPChange()

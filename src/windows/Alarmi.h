@@ -32,8 +32,6 @@ public:
     explicit TfrmAlarmi(QWidget* parent = nullptr);
     ~TfrmAlarmi() override;
 
-    // Set while an "SP" write waits for its acknowledgement.
-    bool WaitForOk = false;
     // Index of the SMS text asked for last by the chained read.
     std::uint8_t SMSNumbReadPointer = 0;
 
@@ -50,16 +48,9 @@ public:
     // control and asks for nothing more.
     void ReadSingleSmsText(std::uint8_t index);
 
-    // Sets WaitForOk and sends one "SP"; the caller waits for the answer. An
-    // empty text is not sent and gives false: there is nothing to wait for.
-    bool SendSmsText(std::uint8_t index, const QString& text);
-
-    // True while an SMS write (of this window or the analog input window)
-    // waits for its answer: another one started then would take that answer
-    // for its own, so it does nothing.
+    // True while an SMS write of this window runs: the texts on their way
+    // are not sent a second time meanwhile.
     bool SmsWriteRunning() const { return m_smsWriting; }
-    // Waits for the answer to the "SP" just sent, SmsWriteRunning() meanwhile.
-    bool WaitForSmsAcknowledge();
 
     // False, after telling the user, when a text is longer than the device
     // keeps or holds a character it cannot store (one byte per character,
@@ -183,7 +174,7 @@ private:
     // one the unit does not confirm and says once what happened.
     // `progress` runs as the batch comes to each text, sent or empty.
     void writeSmsTexts(std::initializer_list<std::pair<std::uint8_t, const QLineEdit*>> texts,
-                       const std::function<void(std::uint8_t)>& progress);
+                       std::function<void(std::uint8_t)> progress, std::function<void()> ended);
 };
 
 } // namespace vms::windows

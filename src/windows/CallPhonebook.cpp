@@ -6,6 +6,7 @@
 #include "windows/Forms.h"
 #include "windows/ReadWatchdog.h"
 #include "windows/Retranslate.h"
+#include "windows/SessionLink.h"
 #include "windows/SettingNames.h"
 #include "windows/StateTexts.h"
 #include "windows/WriteBatch.h"
@@ -495,36 +496,35 @@ void TfrmCallPhonebook::btnSetOnePhonebookRecordClick()
         m_reading.reset();
         btnPhonebookCancel->setVisible(false);
     }
-    QString failed;
-    {
-        // A second click while this write waits would take this
-        // acknowledgement for its own.
-        const BusyControls busy{btnSetOnePhonebookRecord};
-        lbWriteNote->clear();
-        vms::settings::DeviceSettings target;
-        target.phonebook[index] = entry;
-        failed = runWriteBatch(
-            target, {{vms::settings::Group::Phonebook, index}},
-            [this](vms::settings::Item, bool) { WaitForOk = true; }, shownItemName);
-    }
-    // Cut by an unplug, the unit may still have kept it: the message says
-    // what is known. One record left unanswered is told as ever.
-    if (!failed.isEmpty()) {
-        if (MainForm->CurrentDevice() == nullptr)
-            dialogs().warning(this, failed);
-        else
-            dialogs().warning(this, QCoreApplication::translate("vms::windows::TMainForm",
-                                                                "Nema odgovora iz uredjaja!"));
-        return;
-    }
-    showWriteHeld(lbWriteNote, false);
-    if (MainForm->CurrentDevice() == nullptr)
-        return;
-
-    // Read the record back so the grid shows what the device now holds.
-    GSMCallPhoneBookReadPointer = index;
-    GSMCallPhoneBookReadStop = index;
-    MainForm->SendRequest(vms::link::requests::getPhonebookRecord(index));
+    // One write at a time from this button.
+    auto busy =
+        std::make_shared<BusyControls>(std::initializer_list<QWidget*>{btnSetOnePhonebookRecord});
+    lbWriteNote->clear();
+    vms::settings::DeviceSettings target;
+    target.phonebook[index] = entry;
+    runWriteBatch(
+        MainForm->Session(), this, target, {{vms::settings::Group::Phonebook, index}},
+        [](vms::settings::Item, bool) {}, shownItemName, false,
+        [this, busy, index](const QString& failed) {
+            // Cut by an unplug, the unit may still have kept it: the message
+            // says what is known. One record left unanswered is told as ever.
+            if (!failed.isEmpty()) {
+                if (MainForm->CurrentDevice() == nullptr)
+                    dialogs().warning(this, failed);
+                else
+                    dialogs().warning(this,
+                                      QCoreApplication::translate("vms::windows::TMainForm",
+                                                                  "Nema odgovora iz uredjaja!"));
+                return;
+            }
+            showWriteHeld(lbWriteNote, false);
+            if (MainForm->CurrentDevice() == nullptr)
+                return;
+            // Read the record back so the grid shows what the device now holds.
+            GSMCallPhoneBookReadPointer = index;
+            GSMCallPhoneBookReadStop = index;
+            MainForm->SendRequest(vms::link::requests::getPhonebookRecord(index));
+        });
 }
 
 } // namespace vms::windows

@@ -60,9 +60,6 @@ public:
     std::uint16_t GSMCallPhoneBookReadPointer = 0;
     std::uint16_t GSMCallPhoneBookReadStop = 0;
 
-    // Set while an "SC" write waits for its acknowledgement.
-    bool WaitForOk = false;
-
     // "GC" reply: one phonebook record of a chained read.
     void HandlePhonebookRecord(const vms::link::PhonebookReply& reply);
     // The call function's state from a status report.

@@ -16,6 +16,7 @@
 #include "windows/Memory.h"
 #include "windows/PaintPacer.h"
 #include "windows/Retranslate.h"
+#include "windows/SessionLink.h"
 #include "windows/SettingNames.h"
 #include "windows/SettingsFile.h"
 #include "windows/StateTexts.h"
@@ -255,6 +256,8 @@ TMainForm::TMainForm(vms::hid::platform::Platform& platform, vms::hid::MainThrea
     connect(Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
     Timer1->start();
 
+    m_sessionLink =
+        new SessionLink([this](const vms::link::Request& request) { SendRequest(request); }, this);
     m_fileBus = std::make_unique<vms::hid::platform::virt::VirtualBus>();
     m_platform = std::make_unique<JoinedPlatform>(platform, *m_fileBus);
     HidCtl = std::make_unique<vms::hid::THidDeviceController>(*m_platform, m_handoff);
@@ -639,6 +642,14 @@ void TMainForm::HidCtlDeviceChange()
     const QString now = unitKey();
     const bool sameUnit = !now.isEmpty() && now == m_lastUnit &&
                           (now.startsWith(QStringLiteral("serial:")) || now == before);
+    if (now.isEmpty()) {
+        m_sessionLink->unitGone();
+    } else {
+        if (!sameUnit && !m_lastUnit.isEmpty())
+            ++m_unitGeneration;
+        m_sessionLink->unitInUse(
+            (now + QLatin1Char('#') + QString::number(m_unitGeneration)).toStdString(), true);
+    }
     // The first status of the unit just found need not wait for the next
     // tick; asked only now, it goes to the interface the scan settled on.
     if (CurrentDevice() != nullptr && cbGetStatusAuto->isChecked())
@@ -713,7 +724,6 @@ void TMainForm::ShowRead(vms::hid::THidDevice* /*HidDev*/, std::uint8_t /*Report
 {
     const QScopedValueRollback delivering(m_delivering, true);
     ++RxCnt;
-    m_unanswered.invalidate();
     const vms::link::Reply reply =
         vms::link::decodeReply(std::span<const std::uint8_t>(Data, Data != nullptr ? Size : 0));
 
@@ -729,9 +739,6 @@ void TMainForm::ShowRead(vms::hid::THidDevice* /*HidDev*/, std::uint8_t /*Report
         }
     } else if (const auto* status = std::get_if<vms::link::StatusReport>(&reply)) {
         ApplyStatus(*status);
-    } else if (const auto* page = std::get_if<vms::link::MemoryPage>(&reply)) {
-        if (frmMemory != nullptr)
-            frmMemory->HandleMemoryPage(*page);
     } else if (const auto* number = std::get_if<vms::link::GsmNumber>(&reply)) {
         if (frmGSMNumbers != nullptr)
             frmGSMNumbers->HandleGsmNumber(*number);
@@ -753,22 +760,8 @@ void TMainForm::ShowRead(vms::hid::THidDevice* /*HidDev*/, std::uint8_t /*Report
     } else if (const auto* period = std::get_if<vms::link::RelayPeriod>(&reply)) {
         if (frmIzlazi != nullptr)
             frmIzlazi->HandleRelayPeriod(*period);
-    } else if (const auto* ack = std::get_if<vms::link::Acknowledgement>(&reply)) {
-        switch (ack->of) {
-        case vms::link::Acknowledgement::Of::GsmNumber:
-            if (frmGSMNumbers != nullptr)
-                frmGSMNumbers->WaitForOk = false;
-            break;
-        case vms::link::Acknowledgement::Of::SmsText:
-            if (frmAlarmi != nullptr)
-                frmAlarmi->WaitForOk = false;
-            break;
-        case vms::link::Acknowledgement::Of::PhonebookRecord:
-            if (frmCallPhonebook != nullptr)
-                frmCallPhonebook->WaitForOk = false;
-            break;
-        }
     }
+    m_sessionLink->reply(reply);
     emit replyDecoded(reply);
 }
 
@@ -824,22 +817,6 @@ void TMainForm::ApplyStatus(const vms::link::StatusReport& status)
         setTextIfChanged(frmDebug->sEdit9, QString::number(status.debounce));
 
     emit statusApplied(status);
-}
-
-bool TMainForm::WaitForAcknowledge(const bool& waitForOk)
-{
-    TimeOut = 10;
-    while (waitForOk) {
-        // Sleeps until the next event: a reply, a timer tick, user input.
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        if (waitForOk && TimeOut == 0) {
-            dialogs().warning(QApplication::activeWindow() != nullptr ? QApplication::activeWindow()
-                                                                      : this,
-                              tr("Nema odgovora iz uredjaja!"));
-            break;
-        }
-    }
-    return !waitForOk;
 }
 
 void TMainForm::buildDashboard()
@@ -1159,49 +1136,26 @@ std::vector<QWidget*> TMainForm::valueControls() const
 
 void TMainForm::Timer1Timer()
 {
-    if (TimeOut > 0)
-        --TimeOut;
     if (deviceInUseShown() != (DeviceInUse() != nullptr) || fileInUseShown() != FileInUse())
         showDeviceInUse(DeviceInUse() != nullptr, FileInUse());
 
-    // A unit that takes requests but has said nothing for this long has
-    // stopped answering, though it is still there.
-    constexpr qint64 kSilenceMs = 2000;
+    // A file has no inputs and no signal: it is not polled.
+    m_sessionLink->setPolling(cbGetStatusAuto->isChecked() && DeviceInUse() != nullptr &&
+                              !FileInUse());
+    m_sessionLink->tick();
     updateTitle();
     if (FileInUse())
         showPresence(Presence::File);
     else if (VeltranoPresent())
-        showPresence(m_unanswered.isValid() && m_unanswered.elapsed() >= kSilenceMs
+        showPresence(m_sessionLink->session().presence() ==
+                             vms::protocol::UnitSession::Presence::NotAnswering
                          ? Presence::NotAnswering
                          : Presence::Present);
     else
         showPresence(VeltranoNoAccess() ? Presence::NoAccess : Presence::Absent);
 
-    // A file has no inputs and no signal: it is not polled.
-    if (cbGetStatusAuto->isChecked() && DeviceInUse() != nullptr && !FileInUse()) {
-        if (!m_unanswered.isValid())
-            m_unanswered.start();
-        btGetStatusClick();
-    } else {
-        m_unanswered.invalidate();
-    }
-
     StatusBar1->setPanelText(2, tr("Tx/Rx: %1/%2").arg(TxCnt).arg(RxCnt));
 
-    if (ReceiveMemoryPacketTimeOut > 0) {
-        --ReceiveMemoryPacketTimeOut;
-        if (ReceiveMemoryPacketTimeOut == 0 && frmMemory != nullptr) {
-            frmMemory->EndRead();
-            // Shown once this tick is over: while a box is open inside the
-            // handler, the timer cannot fire, and polling and every
-            // acknowledged write's TimeOut would stand still.
-            QTimer::singleShot(0, frmMemory, [] {
-                dialogs().warning(frmMemory, tr("Doslo je do greske pri citanju "
-                                                "memorije, molimo da citanje "
-                                                "pokrenete ponovo."));
-            });
-        }
-    }
     emit ticked();
 }
 
@@ -1219,7 +1173,7 @@ void TMainForm::btGetStatusClick()
 {
     // Polling goes on while the device is held.
     if (DeviceInUse() != nullptr && !FileInUse())
-        SendRequest(vms::link::requests::getStatus());
+        m_sessionLink->send(vms::link::requests::getStatus());
 }
 
 void TMainForm::btFirmwareInfoClick()

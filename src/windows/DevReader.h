@@ -58,6 +58,7 @@ namespace vms::windows
 class FileUnit;
 class Gauge;
 class JoinedPlatform;
+class SessionLink;
 class Shape;
 class StatusBar;
 
@@ -78,6 +79,8 @@ public:
     vms::hid::THidDevice* DeviceInUse() const;
     void HoldDevice(bool held);
     bool DeviceHeld() const { return m_deviceHeld; }
+    // The unit session: every exchange with the unit in use goes through it.
+    SessionLink& Session() const { return *m_sessionLink; }
     // The serial number of the unit in use; empty with none.
     std::u16string SerialInUse() const;
 
@@ -89,13 +92,10 @@ public:
     // Shared state of the tool, read and written by every window.
     std::uint32_t TxCnt = 0;
     std::uint32_t RxCnt = 0;
-    std::uint16_t TimeOut = 0;
     std::uint8_t StatusDIN1 = 0;
     std::uint8_t StatusDIN2 = 0;
     std::uint8_t StatusDIN3 = 0;
     std::uint8_t StatusOUT1 = 0;
-    std::array<std::uint8_t, 4096> MemSaveBuffer{};
-    std::uint8_t ReceiveMemoryPacketTimeOut = 0;
     std::uint16_t ADRawCH1 = 0;
     std::uint16_t ADRawCH2 = 0;
 
@@ -193,12 +193,6 @@ public:
     void ShowRead(vms::hid::THidDevice* HidDev, std::uint8_t ReportID, const std::uint8_t* Data,
                   std::uint16_t Size);
     void ApplyStatus(const vms::link::StatusReport& status);
-
-    // Waits for the acknowledgement of a write just sent, keeping the event
-    // loop running: true once `waitForOk` is cleared; after TimeOut runs out,
-    // shows "Nema odgovora iz uredjaja!" and returns false. A batch of
-    // writes waits through runWriteBatch instead, with one message for all.
-    bool WaitForAcknowledge(const bool& waitForOk);
 
     // Controller events.
     void FormActivate();
@@ -305,13 +299,15 @@ private:
     bool m_deviceHeld = false;
     QPalette m_panelPalette;
     std::optional<Presence> m_shownPresence; // none before the first tick
-    // Runs from the first status request after the last reply of any kind.
-    QElapsedTimer m_unanswered;
-    bool m_delivering = false; // inside ShowRead
+    bool m_delivering = false;               // inside ShowRead
     // Which unit is in use, as far as telling units apart goes; empty with none.
     QString unitKey() const;
     // The last unit in use, kept while it is away.
     QString m_lastUnit;
+    SessionLink* m_sessionLink = nullptr;
+    // Counts the changes of unit, so that the session tells apart two units
+    // only a path names.
+    int m_unitGeneration = 0;
     // Firmware texts by serial and path, shown in the choice once known.
     std::map<std::pair<std::u16string, std::string>, QString> m_firmware;
 };

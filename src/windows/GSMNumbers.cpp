@@ -6,6 +6,7 @@
 #include "windows/Forms.h"
 #include "windows/ReadWatchdog.h"
 #include "windows/Retranslate.h"
+#include "windows/SessionLink.h"
 #include "windows/WriteBatch.h"
 #include "windows/widgets/Gauge.h"
 
@@ -20,6 +21,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace vms::windows
 {
@@ -246,12 +249,12 @@ void TfrmGSMNumbers::btGSMNWriteClick()
         }
     }
 
-    // The waits below run the event loop: a second write or a read started
-    // from inside them would interleave with this one and could overwrite
-    // numbers the user has not sent yet.
+    // A second write or a read started meanwhile would interleave with this
+    // one and could overwrite numbers the user has not sent yet.
     m_writing = true;
     lbWriteNote->clear();
-    const BusyControls busy{btGSMNRead, btGSMNWrite};
+    auto busy =
+        std::make_shared<BusyControls>(std::initializer_list<QWidget*>{btGSMNRead, btGSMNWrite});
     sGauge1->show();
 
     // The batch stops at the first number the unit does not confirm, and
@@ -265,21 +268,18 @@ void TfrmGSMNumbers::btGSMNWriteClick()
         target.gsmNumbers[i] = fields[i]->text().toStdU16String();
         items.push_back({vms::settings::Group::GsmNumbers, i});
     }
-    const QString stopped = runWriteBatch(
-        target, items,
-        [this](vms::settings::Item item, bool) {
-            // The flag of the number on its way, cleared by its answer.
-            WaitForOk = true;
-            sGauge1->setProgress(item.index + 1);
-        },
-        [](vms::settings::Item item) { return tr("GSM Broj %1").arg(item.index + 1); });
-
-    sGauge1->hide();
-    m_writing = false;
-    if (!stopped.isEmpty())
-        dialogs().warning(this, stopped);
-    else
-        showWriteHeld(lbWriteNote, false);
+    runWriteBatch(
+        MainForm->Session(), this, target, items,
+        [this](vms::settings::Item item, bool) { sGauge1->setProgress(item.index + 1); },
+        [](vms::settings::Item item) { return tr("GSM Broj %1").arg(item.index + 1); }, false,
+        [this, busy](const QString& stopped) {
+            sGauge1->hide();
+            m_writing = false;
+            if (!stopped.isEmpty())
+                dialogs().warning(this, stopped);
+            else
+                showWriteHeld(lbWriteNote, false);
+        });
 }
 
 } // namespace vms::windows

@@ -46,8 +46,6 @@ public:
 
     // Next number to request in a chained read; 6 or more once it is over.
     std::uint8_t GSMNumbReadPointer = 0;
-    // Set while an "SN" write waits for its acknowledgement.
-    bool WaitForOk = false;
 
     void btGSMNReadClick();
     void btGSMNWriteClick();

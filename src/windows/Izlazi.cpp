@@ -6,6 +6,7 @@
 #include "windows/Forms.h"
 #include "windows/ReadWatchdog.h"
 #include "windows/Retranslate.h"
+#include "windows/SessionLink.h"
 #include "windows/WriteBatch.h"
 
 #include "link/NumberText.h"
@@ -98,13 +99,8 @@ void TfrmIzlazi::btSetRelayDelayClick()
     // Read back: the unit does not answer this write, and silence is no success.
     vms::settings::DeviceSettings target;
     target.relayPeriod = static_cast<std::uint8_t>(period);
-    lbWriteNote->clear();
-    const BusyControls busy{btReadRelayDelay, btSetRelayDelay};
-    const QString failed = writeGroup(target, vms::settings::Group::RelayPeriod);
-    if (failed.isEmpty())
-        showWriteHeld(lbWriteNote, true);
-    else
-        dialogs().warning(this, failed);
+    writeGroupFrom(MainForm->Session(), this, lbWriteNote, {btReadRelayDelay, btSetRelayDelay},
+                   target, vms::settings::Group::RelayPeriod);
 }
 
 void TfrmIzlazi::changeEvent(QEvent* event)

@@ -6,6 +6,7 @@
 #include "windows/FileChoice.h"
 #include "windows/Forms.h"
 #include "windows/Retranslate.h"
+#include "windows/SessionLink.h"
 #include "windows/widgets/AddressGutter.h"
 #include "windows/widgets/Gauge.h"
 
@@ -37,8 +38,6 @@ constexpr int kBytesPerRow = 8;
 constexpr int kRowsPerPage = static_cast<int>(vms::link::kMemoryPageSize) / kBytesPerRow;
 constexpr int kRowCount = vms::link::kMemoryPageCount * kRowsPerPage;
 constexpr int kTextColumn = kBytesPerRow;
-// Ticks of the main window's 100 ms timer each page reply may take.
-constexpr std::uint8_t kPageTimeOut = 50;
 
 const char* const kFormatQuestion = QT_TRANSLATE_NOOP(
     "vms::windows::TfrmMemory",
@@ -131,6 +130,7 @@ TfrmMemory::TfrmMemory(QWidget* parent) : QWidget(parent, Qt::Window)
     // changed, so its image goes too.
     if (MainForm != nullptr) {
         connect(MainForm, &TMainForm::unitChanged, this, &TfrmMemory::dropImage);
+        connect(&MainForm->Session(), &SessionLink::progressed, this, &TfrmMemory::pagesCame);
         connect(MainForm, &TMainForm::deviceChanged, this, [this] {
             if (MainForm->DeviceInUse() == nullptr)
                 dropImage();
@@ -160,27 +160,65 @@ void TfrmMemory::showSaveBin()
 
 void TfrmMemory::btReadMemoryClick()
 {
-    if (MainForm->CurrentDevice() == nullptr)
+    if (MainForm->CurrentDevice() == nullptr || m_reading)
         return;
     MemReadPointer = 0;
     m_imageWhole = false;
+    SessionLink& link = MainForm->Session();
     // The request goes first: the unit works on it while the gauge is set up.
-    MainForm->SendRequest(vms::link::requests::getMemoryPage(0));
-    MainForm->ReceiveMemoryPacketTimeOut = kPageTimeOut;
+    m_read = link.readMemory();
     sGauge1->setMaximum(vms::link::kMemoryPageCount);
     sGauge1->setProgress(0);
     sGauge1->show();
     btReadMemoryCancel->show();
-    if (!m_reading)
-        m_reading = std::make_unique<BusyControls>(
-            std::initializer_list<QWidget*>{btReadMemory, btSaveBin});
+    m_reading =
+        std::make_unique<BusyControls>(std::initializer_list<QWidget*>{btReadMemory, btSaveBin});
+    link.whenEnded(m_read, this, [this](vms::protocol::Outcome outcome) {
+        m_read = 0;
+        if (outcome == vms::protocol::Outcome::Done) {
+            // Only the end of a whole read makes the image whole.
+            m_imageWhole = true;
+            sGauge1->hide();
+            btReadMemoryCancel->hide();
+            m_reading.reset();
+            showSaveBin();
+            return;
+        }
+        EndRead();
+        if (outcome == vms::protocol::Outcome::NoAnswer)
+            dialogs().warning(this, tr("Doslo je do greske pri citanju memorije, molimo da "
+                                       "citanje pokrenete ponovo."));
+    });
+}
+
+void TfrmMemory::pagesCame(SessionLink::Ticket ticket)
+{
+    if (ticket != m_read || m_read == 0)
+        return;
+    const vms::protocol::MemoryRead* read = MainForm->Session().session().memory(ticket);
+    if (read == nullptr)
+        return;
+    const auto& image = read->image();
+    while (MemReadPointer < read->exchangesDone() && MemReadPointer < vms::link::kMemoryPageCount) {
+        const std::size_t offset = std::size_t{MemReadPointer} * vms::link::kMemoryPageSize;
+        const auto page =
+            std::span<const std::uint8_t>(image).subspan(offset, vms::link::kMemoryPageSize);
+        std::copy(page.begin(), page.end(),
+                  MemSaveBuffer.begin() + static_cast<std::ptrdiff_t>(offset));
+        showPage(MemReadPointer, page);
+        ++MemReadPointer;
+        sGauge1->setProgress(MemReadPointer);
+    }
 }
 
 TfrmMemory::~TfrmMemory() = default;
 
 void TfrmMemory::EndRead()
 {
-    MainForm->ReceiveMemoryPacketTimeOut = 0;
+    if (m_read != 0) {
+        const SessionLink::Ticket ticket = std::exchange(m_read, 0);
+        MainForm->Session().cancel(ticket);
+    }
     const int firstNotRead = std::min<int>(MemReadPointer, vms::link::kMemoryPageCount);
     MemReadPointer = vms::link::kMemoryPageCount;
     // Not old bytes that look fresh: the rows of pages not read are emptied.
@@ -216,41 +254,6 @@ void TfrmMemory::setCell(int row, int column, const QString& text)
         item->setText(text);
     else
         Grid1->setItem(row, column, new QTableWidgetItem(text));
-}
-
-void TfrmMemory::HandleMemoryPage(const vms::link::MemoryPage& reply)
-{
-    // A page the image does not have: the reply is dropped as if it never
-    // came, so a running read stalls and the watchdog reports it.
-    if (reply.page >= vms::link::kMemoryPageCount)
-        return;
-
-    const std::size_t offset = std::size_t{reply.page} * vms::link::kMemoryPageSize;
-    std::copy(reply.bytes.begin(), reply.bytes.end(), MainForm->MemSaveBuffer.begin() + offset);
-
-    // Stray replies after a read must not wrap the pointer round.
-    if (MemReadPointer < vms::link::kMemoryPageCount)
-        ++MemReadPointer;
-
-    // The next page is asked for before the dump is filled in: the device
-    // works on it meanwhile.
-    if (MemReadPointer < vms::link::kMemoryPageCount) {
-        sGauge1->setProgress(MemReadPointer);
-        if (MainForm->CurrentDevice() != nullptr) {
-            MainForm->SendRequest(vms::link::requests::getMemoryPage(MemReadPointer));
-            MainForm->ReceiveMemoryPacketTimeOut = kPageTimeOut;
-        }
-        showPage(reply.page, reply.bytes);
-    } else {
-        showPage(reply.page, reply.bytes);
-        sGauge1->hide();
-        btReadMemoryCancel->hide();
-        // Only the last page of a read makes the image whole, not a stray one.
-        m_imageWhole = m_imageWhole || m_reading != nullptr;
-        m_reading.reset();
-        showSaveBin();
-        MainForm->ReceiveMemoryPacketTimeOut = 0;
-    }
 }
 
 void TfrmMemory::showPage(std::uint16_t page, std::span<const std::uint8_t> bytes)
@@ -304,9 +307,9 @@ void TfrmMemory::btSaveBinClick()
         return;
 
     rememberFolder(FileKind::MemoryImage, fileName);
-    if (saveFile(this, fileName,
-                 QByteArrayView(MainForm->MemSaveBuffer.data(),
-                                static_cast<qsizetype>(MainForm->MemSaveBuffer.size()))))
+    if (saveFile(
+            this, fileName,
+            QByteArrayView(MemSaveBuffer.data(), static_cast<qsizetype>(MemSaveBuffer.size()))))
         showSaved(lbMemorySaved, fileName);
 }
 
@@ -321,7 +324,7 @@ void TfrmMemory::btFormatMemoryClick()
     // The question runs an event loop of its own: the device may have gone.
     if (MainForm->CurrentDevice() == nullptr)
         return;
-    MainForm->SendRequest(vms::link::requests::formatMemory());
+    MainForm->Session().send(vms::link::requests::formatMemory());
     dropImage();
     // Held, so that the unit coming back after the format does not enable
     // them: only the end of a read does.

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -36,8 +37,10 @@ public:
     // The last save: the file's name and when.
     QLabel* lbMemorySaved = nullptr;
 
-    // Page replies handled since the read started: also the next page to ask for.
+    // Pages shown since the read started.
     std::uint16_t MemReadPointer = 0;
+    // The image of the last read, whole or in part; saved only when whole.
+    std::array<std::uint8_t, 4096> MemSaveBuffer{};
 
     void btReadMemoryClick();
     void btSaveBinClick();
@@ -46,9 +49,6 @@ public:
     // Ends a running read (stalled or stopped): the buttons come back, the
     // gauge goes, and the pages not read show as not read.
     void EndRead();
-
-    // "GM" reply: one memory page.
-    void HandleMemoryPage(const vms::link::MemoryPage& reply);
 
     // How the text column shows one byte: control characters as '.'.
     static QChar dumpChar(std::uint8_t byte);
@@ -65,6 +65,10 @@ private:
     void dropImage();
     void showSaveBin();
 
+    // Shows the pages the running read has taken so far.
+    void pagesCame(std::uint64_t ticket);
+
+    std::uint64_t m_read = 0; // the running read's ticket, 0 for none
     std::unique_ptr<BusyControls> m_reading;
     std::unique_ptr<BusyControls> m_formatted;
     bool m_imageWhole = false;

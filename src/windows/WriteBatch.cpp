@@ -1,16 +1,20 @@
 #include "windows/WriteBatch.h"
 
+#include "windows/Controls.h"
 #include "windows/DevReader.h"
+#include "windows/Dialogs.h"
 #include "windows/Forms.h"
+#include "windows/SessionLink.h"
 #include "windows/SettingNames.h"
 
 #include "protocol/SettingsSession.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QLabel>
 #include <QMetaObject>
 #include <QTime>
+
+#include <memory>
 
 namespace vms::windows
 {
@@ -21,75 +25,11 @@ namespace
 using Session = vms::protocol::SettingsSession;
 using State = Session::ItemState;
 
-bool unitThere()
+// The one message for a batch that ended, or an empty text when all held.
+QString batchMessage(const Session& session, bool readBack,
+                     const std::function<QString(vms::settings::Item)>& name)
 {
-    return MainForm != nullptr && MainForm->CurrentDevice() != nullptr;
-}
-
-} // namespace
-
-QString runWriteBatch(const vms::settings::DeviceSettings& target,
-                      const std::vector<vms::settings::Item>& items,
-                      const std::function<void(vms::settings::Item, bool sent)>& reached,
-                      const std::function<QString(vms::settings::Item)>& name, bool readBack)
-{
-    Session session = Session::write(target, items, readBack);
     const auto& results = session.results();
-    std::size_t shown = 0;
-    QEventLoop loop;
-
-    // Items are reached in order; the one in flight holds back those after it.
-    auto showReached = [&] {
-        const std::optional<vms::settings::Item> inFlight = session.inFlight();
-        while (shown < results.size()) {
-            const auto& result = results[shown];
-            const bool isInFlight = inFlight == result.item;
-            if (result.state == State::Pending && !isInFlight)
-                break;
-            reached(result.item, result.state != State::NotWritable);
-            ++shown;
-            if (isInFlight)
-                break;
-        }
-    };
-    auto pump = [&] {
-        if (!session.finished() && !unitThere())
-            session.unitLost();
-        while (const auto request = session.takeRequest())
-            MainForm->SendRequest(*request);
-        showReached();
-        if (session.finished())
-            loop.quit();
-    };
-
-    QObject guard;
-    if (MainForm != nullptr) {
-        QObject::connect(MainForm, &TMainForm::replyDecoded, &guard,
-                         [&](const vms::link::Reply& reply) {
-                             if (session.finished())
-                                 return;
-                             session.onReply(reply);
-                             // After the reply's handler: the unit may have
-                             // gone within it, and the next item must not go out.
-                             QMetaObject::invokeMethod(&guard, pump, Qt::QueuedConnection);
-                         });
-        QObject::connect(MainForm, &TMainForm::ticked, &guard, [&] {
-            if (!session.finished() && unitThere())
-                session.onTick();
-            pump();
-        });
-        QObject::connect(MainForm, &TMainForm::deviceChanged, &guard, pump);
-        // No tick comes any more: nothing would end the wait.
-        QObject::connect(MainForm, &QObject::destroyed, &guard, [&] {
-            session.unitLost();
-            loop.quit();
-        });
-    }
-    pump();
-    if (!session.finished())
-        loop.exec();
-    showReached();
-
     QStringList kept;
     QStringList notKept;
     for (const auto& result : results)
@@ -120,8 +60,6 @@ QString runWriteBatch(const vms::settings::DeviceSettings& target,
             written << name(result.item);
             break;
         case State::Mismatch:
-            unconfirmed = name(result.item);
-            break;
         case State::Failed:
             unconfirmed = name(result.item);
             break;
@@ -132,7 +70,6 @@ QString runWriteBatch(const vms::settings::DeviceSettings& target,
                 notSent << name(result.item);
             break;
         case State::NotWritable:
-            break;
         case State::Read:
             break;
         }
@@ -141,10 +78,68 @@ QString runWriteBatch(const vms::settings::DeviceSettings& target,
                             notSent);
 }
 
-QString writeGroup(const vms::settings::DeviceSettings& target, vms::settings::Group group)
+} // namespace
+
+void runWriteBatch(SessionLink& link, QObject* context, const vms::settings::DeviceSettings& target,
+                   const std::vector<vms::settings::Item>& items,
+                   std::function<void(vms::settings::Item, bool sent)> reached,
+                   std::function<QString(vms::settings::Item)> name, bool readBack,
+                   std::function<void(const QString&)> done)
 {
-    return runWriteBatch(
-        target, {{group, 0}}, [](vms::settings::Item, bool) {}, shownItemName, true);
+    auto session = std::make_shared<Session>(Session::write(target, items, readBack));
+    auto shown = std::make_shared<std::size_t>(0);
+    // Items are reached in order; the one in flight holds back those after it.
+    auto showReached = [session, shown, reached = std::move(reached)] {
+        const auto& results = session->results();
+        const std::optional<vms::settings::Item> inFlight = session->inFlight();
+        while (*shown < results.size()) {
+            const auto& result = results[*shown];
+            const bool isInFlight = inFlight == result.item;
+            if (result.state == State::Pending && !isInFlight)
+                break;
+            reached(result.item, result.state != State::NotWritable);
+            ++*shown;
+            if (isInFlight)
+                break;
+        }
+    };
+    const SessionLink::Ticket ticket = link.submit(session);
+    const QMetaObject::Connection progress = QObject::connect(
+        &link, &SessionLink::progressed, context, [ticket, showReached](SessionLink::Ticket t) {
+            if (t == ticket)
+                showReached();
+        });
+    link.whenEnded(ticket, context,
+                   [session, showReached, progress, readBack, name = std::move(name),
+                    done = std::move(done)](vms::protocol::Outcome) {
+                       QObject::disconnect(progress);
+                       showReached();
+                       done(batchMessage(*session, readBack, name));
+                   });
+    // The first item is on its way once the queue reaches it.
+    QMetaObject::invokeMethod(context, showReached, Qt::QueuedConnection);
+}
+
+void writeGroup(SessionLink& link, QObject* context, const vms::settings::DeviceSettings& target,
+                vms::settings::Group group, std::function<void(const QString&)> done)
+{
+    runWriteBatch(
+        link, context, target, {{group, 0}}, [](vms::settings::Item, bool) {}, shownItemName, true,
+        std::move(done));
+}
+
+void writeGroupFrom(SessionLink& link, QWidget* window, QLabel* note,
+                    std::initializer_list<QWidget*> buttons,
+                    const vms::settings::DeviceSettings& target, vms::settings::Group group)
+{
+    note->clear();
+    auto busy = std::make_shared<BusyControls>(buttons);
+    writeGroup(link, window, target, group, [window, note, busy](const QString& failed) {
+        if (failed.isEmpty())
+            showWriteHeld(note, true);
+        else
+            dialogs().warning(window, failed);
+    });
 }
 
 QLabel* makeWriteNote(QWidget* window)

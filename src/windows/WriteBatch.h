@@ -6,34 +6,45 @@
 #include <QStringList>
 
 class QLabel;
+class QObject;
 class QWidget;
 
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 namespace vms::windows
 {
 
-// A batch of acknowledged writes from one button: the six GSM numbers, a
-// block of SMS texts. The settings session sends them one after the other,
-// each waited for as every exchange waits, and stops at the first the unit
-// does not confirm or when the unit goes; the event loop runs meanwhile.
+class SessionLink;
+
+// A batch of writes from one button: the six GSM numbers, a block of SMS
+// texts, one group's fields. The unit session sends them one after the
+// other, each waited for as every exchange waits, and stops at the first the
+// unit does not confirm or when the unit goes.
 //
 // `reached` is called for each item as the batch comes to it, with `sent`
 // false for an empty SMS text, which is never sent; `name` gives an item's
 // name as shown. With `readBack` each item is read back after it is sent,
 // for the writes the unit does not acknowledge: silence is no success.
-// Returns the one message for a batch that stopped or a value the unit did
-// not keep, or an empty text when every item held.
-QString runWriteBatch(const vms::settings::DeviceSettings& target,
-                      const std::vector<vms::settings::Item>& items,
-                      const std::function<void(vms::settings::Item, bool sent)>& reached,
-                      const std::function<QString(vms::settings::Item)>& name,
-                      bool readBack = false);
+// `done` gets the one message for a batch that stopped or a value the unit
+// did not keep, or an empty text when every item held; nothing is called
+// once `context` is gone.
+void runWriteBatch(SessionLink& link, QObject* context, const vms::settings::DeviceSettings& target,
+                   const std::vector<vms::settings::Item>& items,
+                   std::function<void(vms::settings::Item, bool sent)> reached,
+                   std::function<QString(vms::settings::Item)> name, bool readBack,
+                   std::function<void(const QString&)> done);
 
-// One group written from its window's fields and read back; the event loop
-// runs meanwhile. Empty when it held, else the one message to show.
-QString writeGroup(const vms::settings::DeviceSettings& target, vms::settings::Group group);
+// One group written from its window's fields and read back.
+void writeGroup(SessionLink& link, QObject* context, const vms::settings::DeviceSettings& target,
+                vms::settings::Group group, std::function<void(const QString&)> done);
+
+// The same from a window: `buttons` rest while it runs; a write that held
+// leaves the quiet line `note`, one that did not a warning.
+void writeGroupFrom(SessionLink& link, QWidget* window, QLabel* note,
+                    std::initializer_list<QWidget*> buttons,
+                    const vms::settings::DeviceSettings& target, vms::settings::Group group);
 
 // The quiet line under a window's buttons that tells a write held, with
 // its time: no box to click away when all went well.

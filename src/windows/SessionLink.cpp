@@ -1,0 +1,112 @@
+#include "windows/SessionLink.h"
+
+#include <QPointer>
+
+#include <memory>
+#include <utility>
+
+namespace vms::windows
+{
+
+SessionLink::SessionLink(std::function<void(const vms::link::Request&)> write, QObject* parent)
+    : QObject(parent), m_write(std::move(write))
+{
+    vms::protocol::UnitSession::Events events;
+    events.progressed = [this](Ticket ticket) { emit progressed(ticket); };
+    events.ended = [this](Ticket ticket, Outcome outcome) { emit ended(ticket, outcome); };
+    events.learnt = [this](const std::vector<vms::settings::Item>& items) { emit learnt(items); };
+    events.unitChanged = [this] { emit unitChanged(); };
+    events.presence = [this](vms::protocol::UnitSession::Presence presence) {
+        emit presenceChanged(presence);
+    };
+    m_session.setEvents(std::move(events));
+}
+
+void SessionLink::pump()
+{
+    if (m_pumping)
+        return;
+    m_pumping = true;
+    while (const auto request = m_session.takeRequest())
+        m_write(*request);
+    m_pumping = false;
+}
+
+void SessionLink::reply(const vms::link::Reply& reply)
+{
+    m_session.onReply(reply);
+    pump();
+}
+
+void SessionLink::tick()
+{
+    m_session.onTick();
+    pump();
+}
+
+void SessionLink::unitInUse(const std::string& key, bool access)
+{
+    m_session.unitInUse(key, access);
+    pump();
+}
+
+void SessionLink::unitGone()
+{
+    m_session.unitGone();
+}
+
+SessionLink::Ticket SessionLink::read(std::vector<vms::settings::Item> items)
+{
+    const Ticket ticket = m_session.read(std::move(items));
+    pump();
+    return ticket;
+}
+
+SessionLink::Ticket SessionLink::write(const vms::settings::DeviceSettings& target,
+                                       std::vector<vms::settings::Item> items, bool verify)
+{
+    const Ticket ticket = m_session.write(target, std::move(items), verify);
+    // Sent once the caller knows the ticket: pumping may end it at once.
+    QMetaObject::invokeMethod(this, &SessionLink::pump, Qt::QueuedConnection);
+    return ticket;
+}
+
+SessionLink::Ticket SessionLink::readMemory()
+{
+    const Ticket ticket = m_session.readMemory();
+    pump();
+    return ticket;
+}
+
+SessionLink::Ticket SessionLink::submit(std::shared_ptr<vms::protocol::Exchange> exchange)
+{
+    const Ticket ticket = m_session.submit(std::move(exchange));
+    QMetaObject::invokeMethod(this, &SessionLink::pump, Qt::QueuedConnection);
+    return ticket;
+}
+
+void SessionLink::send(const vms::link::Request& request)
+{
+    m_session.send(request);
+    pump();
+}
+
+void SessionLink::cancel(Ticket ticket)
+{
+    m_session.cancel(ticket);
+    pump();
+}
+
+void SessionLink::whenEnded(Ticket ticket, QObject* context, std::function<void(Outcome)> done)
+{
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(this, &SessionLink::ended, context,
+                          [ticket, connection, done = std::move(done)](Ticket t, Outcome o) {
+                              if (t != ticket)
+                                  return;
+                              QObject::disconnect(*connection);
+                              done(o);
+                          });
+}
+
+} // namespace vms::windows
