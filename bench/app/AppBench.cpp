@@ -10,6 +10,7 @@
 #include "windows/EventLoop.h"
 #include "windows/Forms.h"
 #include "windows/GSMNumbers.h"
+#include "windows/SessionLink.h"
 
 #include "device/ImitationDevice.h"
 #include "hid/MainThreadHandoff.h"
@@ -75,12 +76,16 @@ int main(int argc, char* argv[])
     vms::device::Faults silent;
     silent.silent = true;
     sim.units.front().device->setFaults(silent);
-    vms::windows::frmGSMNumbers->WaitForOk = true;
     const double wait0 = mainThreadCpuSeconds();
     QElapsedTimer wall;
     wall.start();
-    vms::windows::MainForm->HIDSendCmd(u'S', u'N', {0});
-    vms::windows::MainForm->WaitForAcknowledge(vms::windows::frmGSMNumbers->WaitForOk);
+    vms::settings::DeviceSettings target;
+    target.gsmNumbers[0] = u"0";
+    vms::windows::SessionLink& link = vms::windows::MainForm->Session();
+    QEventLoop answered;
+    link.whenEnded(link.write(target, {{vms::settings::Group::GsmNumbers, 0}}, false), &answered,
+                   [&answered](vms::protocol::Outcome) { answered.quit(); });
+    answered.exec();
     std::printf("acknowledged wait on a silent device: %lld ms (floor: the time-out, 900 to "
                 "1000 ms), %.2f ms CPU on the main thread (goal: near 0)\n",
                 static_cast<long long>(wall.elapsed()), 1000.0 * (mainThreadCpuSeconds() - wait0));

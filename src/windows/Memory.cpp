@@ -201,17 +201,29 @@ void TfrmMemory::pagesCame(SessionLink::Ticket ticket)
     const auto& image = read->image();
     while (MemReadPointer < read->exchangesDone() && MemReadPointer < vms::link::kMemoryPageCount) {
         const std::size_t offset = std::size_t{MemReadPointer} * vms::link::kMemoryPageSize;
-        const auto page =
-            std::span<const std::uint8_t>(image).subspan(offset, vms::link::kMemoryPageSize);
-        std::copy(page.begin(), page.end(),
-                  MemSaveBuffer.begin() + static_cast<std::ptrdiff_t>(offset));
-        showPage(MemReadPointer, page);
+        vms::link::MemoryPage page{MemReadPointer, {}};
+        std::copy_n(image.begin() + static_cast<std::ptrdiff_t>(offset), page.bytes.size(),
+                    page.bytes.begin());
+        HandleMemoryPage(page);
         ++MemReadPointer;
-        sGauge1->setProgress(MemReadPointer);
+        // The last page hides the gauge instead.
+        if (MemReadPointer < vms::link::kMemoryPageCount)
+            sGauge1->setProgress(MemReadPointer);
     }
 }
 
 TfrmMemory::~TfrmMemory() = default;
+
+void TfrmMemory::HandleMemoryPage(const vms::link::MemoryPage& page)
+{
+    // A page the image does not have is dropped as if it never came.
+    if (page.page >= vms::link::kMemoryPageCount)
+        return;
+    const std::size_t offset = std::size_t{page.page} * vms::link::kMemoryPageSize;
+    std::copy(page.bytes.begin(), page.bytes.end(),
+              MemSaveBuffer.begin() + static_cast<std::ptrdiff_t>(offset));
+    showPage(page.page, page.bytes);
+}
 
 void TfrmMemory::EndRead()
 {

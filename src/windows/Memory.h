@@ -50,6 +50,9 @@ public:
     // gauge goes, and the pages not read show as not read.
     void EndRead();
 
+    // Shows one page in the dump and keeps it in the image.
+    void HandleMemoryPage(const vms::link::MemoryPage& page);
+
     // How the text column shows one byte: control characters as '.'.
     static QChar dumpChar(std::uint8_t byte);
 

@@ -27,15 +27,22 @@ void SessionLink::pump()
     if (m_pumping)
         return;
     m_pumping = true;
-    while (const auto request = m_session.takeRequest())
+    bool any = false;
+    while (const auto request = m_session.takeRequest()) {
         m_write(*request);
+        any = true;
+    }
     m_pumping = false;
+    if (any)
+        emit sent();
 }
 
 void SessionLink::reply(const vms::link::Reply& reply)
 {
     m_session.onReply(reply);
-    pump();
+    // After every handler of this reply: the unit may have gone within one,
+    // and the next request must not go out then.
+    QMetaObject::invokeMethod(this, &SessionLink::pump, Qt::QueuedConnection);
 }
 
 void SessionLink::tick()

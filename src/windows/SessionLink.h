@@ -51,6 +51,8 @@ public:
     void whenEnded(Ticket ticket, QObject* context, std::function<void(Outcome)> done);
 
 signals:
+    // Requests went out: an exchange may have one in flight now.
+    void sent();
     void progressed(vms::windows::SessionLink::Ticket ticket);
     void ended(vms::windows::SessionLink::Ticket ticket, vms::protocol::Outcome outcome);
     void learnt(const std::vector<vms::settings::Item>& items);

@@ -109,15 +109,16 @@ void runWriteBatch(SessionLink& link, QObject* context, const vms::settings::Dev
             if (t == ticket)
                 showReached();
         });
+    const QMetaObject::Connection out =
+        QObject::connect(&link, &SessionLink::sent, context, showReached);
     link.whenEnded(ticket, context,
-                   [session, showReached, progress, readBack, name = std::move(name),
+                   [session, showReached, progress, out, readBack, name = std::move(name),
                     done = std::move(done)](vms::protocol::Outcome) {
                        QObject::disconnect(progress);
+                       QObject::disconnect(out);
                        showReached();
                        done(batchMessage(*session, readBack, name));
                    });
-    // The first item is on its way once the queue reaches it.
-    QMetaObject::invokeMethod(context, showReached, Qt::QueuedConnection);
 }
 
 void writeGroup(SessionLink& link, QObject* context, const vms::settings::DeviceSettings& target,

@@ -9,6 +9,7 @@
 #include "windows/DevReader.h"
 #include "windows/EventLoop.h"
 #include "windows/Forms.h"
+#include "windows/SessionLink.h"
 #include "windows/widgets/StatusBar.h"
 
 #include "device/ImitationDevice.h"
@@ -67,6 +68,9 @@ struct Program {
         QElapsedTimer clock;
         clock.start();
         w->btnSetOnePhonebookRecordClick();
+        if (!QTest::qWaitFor([] { return !vms::windows::MainForm->Session().session().busy(); },
+                             15000))
+            return -1;
         return clock.elapsed();
     }
 };
@@ -148,7 +152,7 @@ void RehearsalTest::slowUnitAnswersLateButInTime()
     QVERIFY2(elapsed >= vms::app::Simulation::SlowLatency.count(),
              qPrintable(QString::number(elapsed)));
     QVERIFY(program.dialogs.messages.empty());
-    QVERIFY(!vms::windows::frmCallPhonebook->WaitForOk);
+    QVERIFY(!vms::windows::MainForm->Session().session().busy());
 }
 
 void RehearsalTest::severalUnitsTheMenuActsOnTheOneInUse()

@@ -71,7 +71,7 @@ private slots:
     void calculate();
     void readTextSixOnly();
     void readTextSixOnlyAfterAStalledChain();
-    void writeTextSixWaitsOnAlarmWindowFlag();
+    void writeTextSixEndsInAWord();
     void noDeviceSendsNothingButCalibrates();
 };
 
@@ -123,6 +123,7 @@ void ADSettingsTest::writeBytes()
     w->cbUseVoltageOUTCH2->setChecked(voltage2);
 
     QTest::mouseClick(w->btSetKoef, Qt::LeftButton);
+    QVERIFY(harness::waitIdle());
 
     QTRY_COMPARE_WITH_TIMEOUT(reportsOf(*tool.device, 'S', 'K').size(), std::size_t{1}, 5000);
     const Report report = reportsOf(*tool.device, 'S', 'K').front();
@@ -159,6 +160,7 @@ void ADSettingsTest::writeStopsAtFirstBadField()
 
     const std::uint32_t sent = form->TxCnt;
     QTest::mouseClick(w->btSetKoef, Qt::LeftButton);
+    QVERIFY(harness::waitIdle());
 
     QCOMPARE(form->TxCnt, sent);
     QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
@@ -193,6 +195,7 @@ void ADSettingsTest::writeRefusesValuesTheUnitCannotHold()
     setCoefficients(vms::windows::frmADSettings, fields);
     const std::uint32_t sent = form->TxCnt;
     QTest::mouseClick(vms::windows::frmADSettings->btSetKoef, Qt::LeftButton);
+    QVERIFY(harness::waitIdle());
     QCOMPARE(form->TxCnt, sent);
     QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
     QCOMPARE(tool.dialogs.messages.front().kind, QStringLiteral("warning"));
@@ -210,6 +213,7 @@ void ADSettingsTest::hiddenChannelTwoBlocksWriteUntilRead()
     w->edADRawOffsetCh1->setText(QStringLiteral("0"));
 
     QTest::mouseClick(w->btSetKoef, Qt::LeftButton);
+    QVERIFY(harness::waitIdle());
     QCOMPARE(tool.dialogs.count(QStringLiteral("error"),
                                 QStringLiteral("'' is not a valid floating point value")),
              1);
@@ -219,6 +223,7 @@ void ADSettingsTest::hiddenChannelTwoBlocksWriteUntilRead()
     QTRY_COMPARE_WITH_TIMEOUT(w->edKoefKCh2->text(), QStringLiteral("1.0000"), 5000);
     w->edKoefKCh1->setText(QStringLiteral("2"));
     QTest::mouseClick(w->btSetKoef, Qt::LeftButton);
+    QVERIFY(harness::waitIdle());
     QTRY_COMPARE_WITH_TIMEOUT(reportsOf(*tool.device, 'S', 'K').size(), std::size_t{1}, 5000);
     const Report report = reportsOf(*tool.device, 'S', 'K').front();
     QCOMPARE(bytes(report, 4, 7), QByteArray::fromHex("00004E20"));
@@ -255,6 +260,7 @@ void ADSettingsTest::readShowsCoefficientsInLocale()
     w->cbUseVoltageOUTCH1->setChecked(false);
     w->cbUseVoltageOUTCH2->setChecked(true);
     QTest::mouseClick(w->btSetKoef, Qt::LeftButton);
+    QVERIFY(harness::waitIdle());
     QTRY_COMPARE_WITH_TIMEOUT(reportsOf(*tool.device, 'S', 'K').size(), std::size_t{1}, 5000);
     QVERIFY(tool.dialogs.messages.empty());
 
@@ -471,7 +477,7 @@ void ADSettingsTest::readTextSixOnlyAfterAStalledChain()
     QVERIFY(alarmi->gaSMSGauge1->isHidden());
 }
 
-void ADSettingsTest::writeTextSixWaitsOnAlarmWindowFlag()
+void ADSettingsTest::writeTextSixEndsInAWord()
 {
     Tool tool;
     TMainForm* form = tool.startSettled();
@@ -480,9 +486,10 @@ void ADSettingsTest::writeTextSixWaitsOnAlarmWindowFlag()
     w->edSMSAnalog1->setText(QStringLiteral("Nivo"));
 
     QTest::mouseClick(w->sBitBtn2, Qt::LeftButton);
+    QVERIFY(harness::waitIdle());
 
     QVERIFY(tool.dialogs.messages.empty());
-    QVERIFY(!vms::windows::frmAlarmi->WaitForOk);
+    QVERIFY(!harness::sessionBusy());
     auto writes = reportsOf(*tool.device, 'S', 'P');
     QCOMPARE(writes.size(), std::size_t{1});
     QCOMPARE(bytes(writes[0], 3, 8), QByteArray::fromHex("064E69766F00"));
@@ -493,14 +500,21 @@ void ADSettingsTest::writeTextSixWaitsOnAlarmWindowFlag()
     silent.onlyFor = vms::device::Code{'S', 'P'};
     tool.device->setFaults(silent);
     QTest::mouseClick(w->sBitBtn2, Qt::LeftButton);
-    QCOMPARE(
-        tool.dialogs.count(QStringLiteral("warning"), QStringLiteral("Nema odgovora iz uredjaja!")),
-        1);
+    QVERIFY(harness::waitIdle());
+    QCOMPARE(tool.dialogs.count(QStringLiteral("warning"),
+                                QStringLiteral("Nema odgovora iz uređaja.\nUpisano: ništa.\n"
+                                               "Poslato, nije potvrđeno: SMS za analogni ulaz.")),
+             1);
+    // An empty text is not sent: the unit keeps its own, and the user is told.
     w->edSMSAnalog1->clear();
     const std::uint32_t sent = form->TxCnt;
     QTest::mouseClick(w->sBitBtn2, Qt::LeftButton);
+    QVERIFY(harness::waitIdle());
     QCOMPARE(form->TxCnt, sent);
-    QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
+    QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 2);
+    QCOMPARE(tool.dialogs.messages.back().text,
+             QStringLiteral("Prazan tekst se ne šalje: uređaj i dalje čuva stari tekst za: SMS za "
+                            "analogni ulaz."));
 }
 
 void ADSettingsTest::noDeviceSendsNothingButCalibrates()
@@ -514,7 +528,7 @@ void ADSettingsTest::noDeviceSendsNothingButCalibrates()
     for (QPushButton* button : {w->btGetKoef, w->btSetKoef, w->sBitBtn1, w->sBitBtn2})
         QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(tool.dialogs.messages.empty());
-    QVERIFY(!vms::windows::frmAlarmi->WaitForOk);
+    QVERIFY(!harness::sessionBusy());
     QCOMPARE(form->TxCnt, std::uint32_t{0});
 
     w->edADZerro->setText(QStringLiteral("100"));

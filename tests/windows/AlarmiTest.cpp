@@ -176,6 +176,7 @@ void AlarmiTest::analogAlarmWriteBytes()
     w->cbCustomANAlarmSMSs->setChecked(custom);
 
     QTest::mouseClick(w->btSetAnalogAlarmSettings, Qt::LeftButton);
+    QVERIFY(harness::waitIdle());
     QTRY_COMPARE_WITH_TIMEOUT(reportsOf(*tool.device, 'S', 'A').size(), std::size_t{1}, 5000);
     const Report report = reportsOf(*tool.device, 'S', 'A').front();
     QCOMPARE(report[3], std::uint8_t{'A'});
@@ -272,6 +273,7 @@ void AlarmiTest::analogAlarmWriteRefused()
 
     const std::uint32_t sent = form->TxCnt;
     QTest::mouseClick(w->btSetAnalogAlarmSettings, Qt::LeftButton);
+    QVERIFY(harness::waitIdle());
 
     QCOMPARE(form->TxCnt, sent);
     QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
@@ -321,6 +323,7 @@ void AlarmiTest::analogAlarmReadBackInLocale()
     w->cbAN1AlarmOn->setChecked(true);
     w->cbCustomANAlarmSMSs->setChecked(true);
     QTest::mouseClick(w->btSetAnalogAlarmSettings, Qt::LeftButton);
+    QVERIFY(harness::waitIdle());
     QTRY_COMPARE_WITH_TIMEOUT(reportsOf(*tool.device, 'S', 'A').size(), std::size_t{1}, 5000);
     QVERIFY(tool.dialogs.messages.empty());
 
@@ -405,6 +408,7 @@ void AlarmiTest::digitalTriggersWriteAndReadBack()
     // 256 would go out as 0: refused, nothing sent.
     const std::uint32_t tx = form->TxCnt;
     QTest::mouseClick(w->btnSetDINTrigers, Qt::LeftButton);
+    QVERIFY(harness::waitIdle());
     QCOMPARE(form->TxCnt, tx);
     QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
     QCOMPARE(tool.dialogs.messages.front().kind, QStringLiteral("warning"));
@@ -413,6 +417,7 @@ void AlarmiTest::digitalTriggersWriteAndReadBack()
 
     w->edDebounceDelayDIN2->setText(QStringLiteral("0"));
     QTest::mouseClick(w->btnSetDINTrigers, Qt::LeftButton);
+    QVERIFY(harness::waitIdle());
     QTRY_COMPARE_WITH_TIMEOUT(reportsOf(*tool.device, 'S', 'A').size(), std::size_t{1}, 5000);
     const Report report = reportsOf(*tool.device, 'S', 'A').front();
     QCOMPARE(bytes(report, 3, 9), QByteArray::fromHex("44000101FF0007"));
@@ -442,6 +447,7 @@ void AlarmiTest::digitalTriggersWriteRefusesBadDelay()
 
     const std::uint32_t sent = form->TxCnt;
     QTest::mouseClick(w->btnSetDINTrigers, Qt::LeftButton);
+    QVERIFY(harness::waitIdle());
     QCOMPARE(form->TxCnt, sent);
     QCOMPARE(tool.dialogs.count(QStringLiteral("error"),
                                 QStringLiteral("''x'' is not a valid integer value")),
@@ -621,9 +627,10 @@ void AlarmiTest::writeBlockOfThreeLetters()
     w->edSMSDIN1_DN->setText(QStringLiteral("abc"));
 
     QTest::mouseClick(w->SetSMSs, Qt::LeftButton);
+    QVERIFY(harness::waitIdle());
 
     QVERIFY(w->gaSMSGauge1->isHidden());
-    QVERIFY(!w->WaitForOk);
+    QVERIFY(!harness::sessionBusy());
     QVERIFY(tool.dialogs.messages.empty());
     const auto writes = reportsOf(*tool.device, 'S', 'P');
     QCOMPARE(writes.size(), std::size_t{1});
@@ -660,6 +667,7 @@ void AlarmiTest::writeTakesAtMostThirtyCharacters()
     w->edSMSAlarmMin->setText(QStringLiteral("dole"));
 
     QTest::mouseClick(w->btSMSUpisi, Qt::LeftButton);
+    QVERIFY(harness::waitIdle());
 
     QVERIFY(w->gaSMSGauge2->isHidden());
     const auto writes = reportsOf(*tool.device, 'S', 'P');
@@ -690,11 +698,12 @@ void AlarmiTest::writeWithAllTextsEmptySendsNothing()
 
     const std::uint32_t sent = form->TxCnt;
     QTest::mouseClick(w->SetSMSs, Qt::LeftButton);
+    QVERIFY(harness::waitIdle());
 
     QCOMPARE(form->TxCnt, sent);
     QVERIFY(tool.dialogs.messages.empty());
     QVERIFY(w->gaSMSGauge1->isHidden());
-    QVERIFY(!w->WaitForOk);
+    QVERIFY(!harness::sessionBusy());
 }
 
 void AlarmiTest::silentReadsEndWithOneMessage()
@@ -787,6 +796,7 @@ void AlarmiTest::writesStopWhenTheUnitGoesAway()
         QTimer::singleShot(200, [&tool, id] { tool.bus.unplug(id); });
         QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 1000);
         QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(harness::waitIdle());
         QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
         const QString& told = tool.dialogs.messages[0].text;
         QVERIFY2(told.startsWith(QStringLiteral("Uređaj nije prisutan.\nUpisano: ništa.\nPoslato, "
@@ -812,22 +822,27 @@ void AlarmiTest::aSecondClickDuringAnSmsWriteIsIgnored()
     tool.device->setLatency(std::chrono::milliseconds(300));
     tool.device->clearLog();
 
-    // Clicked again, and the other two writes clicked, while the first waits.
+    // Clicked again, and the other two writes clicked, while the first waits:
+    // this window's own are ignored, the analog window's waits its turn.
     QTimer::singleShot(100, [w] {
         QTest::mouseClick(w->SetSMSs, Qt::LeftButton);
         QTest::mouseClick(w->btSMSUpisi, Qt::LeftButton);
         QTest::mouseClick(vms::windows::frmADSettings->sBitBtn2, Qt::LeftButton);
     });
     QTest::mouseClick(w->SetSMSs, Qt::LeftButton);
+    QTest::qWait(150);
+    QVERIFY(harness::waitIdle());
     const auto written = reportsOf(*tool.device, 'S', 'P');
-    QCOMPARE(written.size(), std::size_t{2});
+    QCOMPARE(written.size(), std::size_t{3});
     QCOMPARE(written[0][3], std::uint8_t{0});
     QCOMPARE(written[1][3], std::uint8_t{1});
+    QCOMPARE(written[2][3], std::uint8_t{6});
     QVERIFY(tool.dialogs.messages.empty());
 
     // Once it is over, the others work again.
     QTest::mouseClick(w->btSMSUpisi, Qt::LeftButton);
-    QCOMPARE(reportsOf(*tool.device, 'S', 'P').size(), std::size_t{3});
+    QVERIFY(harness::waitIdle());
+    QCOMPARE(reportsOf(*tool.device, 'S', 'P').size(), std::size_t{4});
 }
 
 void AlarmiTest::silentDeviceStopsTheTextsWithOneMessage()
@@ -844,6 +859,7 @@ void AlarmiTest::silentDeviceStopsTheTextsWithOneMessage()
     w->edSMSAlarmMin->setText(QStringLiteral("dole"));
 
     QTest::mouseClick(w->btSMSUpisi, Qt::LeftButton);
+    QVERIFY(harness::waitIdle());
 
     // The batch stops at the first text: one message says what happened.
     QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
@@ -867,6 +883,7 @@ void AlarmiTest::textsOutsideTheDeviceCharacterSetAreRefused()
 
     const std::uint32_t sent = form->TxCnt;
     QTest::mouseClick(w->SetSMSs, Qt::LeftButton);
+    QVERIFY(harness::waitIdle());
     QCOMPARE(form->TxCnt, sent);
     QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
     QCOMPARE(tool.dialogs.messages.front().kind, QStringLiteral("warning"));
@@ -878,6 +895,7 @@ void AlarmiTest::textsOutsideTheDeviceCharacterSetAreRefused()
     // Latin-1 letters fit in one byte each and go out as they are.
     w->edSMSDIN3_DN->setText(QStringLiteral("café"));
     QTest::mouseClick(w->SetSMSs, Qt::LeftButton);
+    QVERIFY(harness::waitIdle());
     QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
     const auto writes = reportsOf(*tool.device, 'S', 'P');
     QCOMPARE(writes.size(), std::size_t{2});
@@ -916,6 +934,7 @@ void AlarmiTest::lettersWithReplacementsAreWrittenOnlyWhenAccepted()
     // No: the fields stay as typed and nothing is sent.
     const std::uint32_t sent = form->TxCnt;
     QTest::mouseClick(w->btSMSUpisi, Qt::LeftButton);
+    QVERIFY(harness::waitIdle());
     QCOMPARE(form->TxCnt, sent);
     QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
     QCOMPARE(tool.dialogs.messages.front().kind, QStringLiteral("confirm"));
@@ -928,6 +947,7 @@ void AlarmiTest::lettersWithReplacementsAreWrittenOnlyWhenAccepted()
     // Yes: the field shows what the unit keeps, and that is what is written.
     tool.dialogs.confirmAnswers = {true};
     QTest::mouseClick(w->btSMSUpisi, Qt::LeftButton);
+    QVERIFY(harness::waitIdle());
     QCOMPARE(w->edSMSAlarmMin->text(), QStringLiteral("Nizak nivo, ukljuci pumpu Dj"));
     QTRY_COMPARE_WITH_TIMEOUT(reportsOf(*tool.device, 'S', 'P').size(), std::size_t{2}, 5000);
     const auto writes = reportsOf(*tool.device, 'S', 'P');
@@ -986,7 +1006,7 @@ void AlarmiTest::noDeviceDoesNothing()
     QVERIFY(tool.dialogs.messages.empty());
     QVERIFY(w->gaSMSGauge1->isHidden());
     QVERIFY(w->gaSMSGauge2->isHidden());
-    QVERIFY(!w->WaitForOk);
+    QVERIFY(!harness::sessionBusy());
     QCOMPARE(form->TxCnt, std::uint32_t{0});
 }
 

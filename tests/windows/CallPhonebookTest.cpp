@@ -420,8 +420,9 @@ void CallPhonebookTest::writeSendsRecordAndReadsItBack()
     tool.device->clearLog();
 
     QTest::mouseClick(w->btnSetOnePhonebookRecord, Qt::LeftButton);
+    QVERIFY(harness::waitIdle());
 
-    QVERIFY(!w->WaitForOk);
+    QVERIFY(!harness::sessionBusy());
     QTRY_COMPARE_WITH_TIMEOUT(rowTexts(row), shown, 5000);
     QVERIFY(w->sGauge1->isHidden());
     QVERIFY(tool.dialogs.messages.empty());
@@ -487,10 +488,11 @@ void CallPhonebookTest::writeRefusesWhatTheRecordCannotHold()
     w->edCallNapomena->setText(note);
 
     QTest::mouseClick(w->btnSetOnePhonebookRecord, Qt::LeftButton);
+    QVERIFY(harness::waitIdle());
 
     QCOMPARE(tool.dialogs.messages.size(), std::size_t{1});
     QCOMPARE(tool.dialogs.count(QStringLiteral("warning"), warning), 1);
-    QVERIFY(!w->WaitForOk);
+    QVERIFY(!harness::sessionBusy());
     QVERIFY(delivered(tool));
     QCOMPARE(countCode(*tool.device, 'S', 'C'), 0);
     QCOMPARE(countCode(*tool.device, 'G', 'C'), 0);
@@ -534,6 +536,7 @@ void CallPhonebookTest::replacementIsOfferedOnlyWhenItFits()
 
     tool.dialogs.confirmAnswers = {true};
     QTest::mouseClick(w->btnSetOnePhonebookRecord, Qt::LeftButton);
+    QVERIFY(harness::waitIdle());
     QCOMPARE(tool.dialogs.messages.size(), std::size_t{1});
     if (written.isEmpty()) {
         QCOMPARE(tool.dialogs.messages[0].kind, QStringLiteral("warning"));
@@ -565,10 +568,11 @@ void CallPhonebookTest::silentDeviceTimesOutOnceWithoutReadBack()
     w->edGSMCallNumber->setText(QStringLiteral("0659998887"));
 
     QTest::mouseClick(w->btnSetOnePhonebookRecord, Qt::LeftButton);
+    QVERIFY(harness::waitIdle());
 
     QCOMPARE(tool.dialogs.messages.size(), std::size_t{1});
     QCOMPARE(tool.dialogs.count(QStringLiteral("warning"), kNoAnswer), 1);
-    QVERIFY(w->WaitForOk);
+    QVERIFY(!harness::sessionBusy());
     QVERIFY(w->btnSetOnePhonebookRecord->isEnabled());
     QVERIFY(delivered(tool));
     QCOMPARE(countCode(*tool.device, 'S', 'C'), 1);
@@ -591,8 +595,9 @@ void CallPhonebookTest::writeDuringFullReadEndsTheRead()
     QTRY_VERIFY_WITH_TIMEOUT(countCode(*tool.device, 'G', 'C') >= 10, 5000);
     QVERIFY(w->sGauge1->isVisible());
     QTest::mouseClick(w->btnSetOnePhonebookRecord, Qt::LeftButton);
+    QVERIFY(harness::waitIdle());
 
-    QVERIFY(!w->WaitForOk);
+    QVERIFY(!harness::sessionBusy());
     QTRY_VERIFY_WITH_TIMEOUT(w->sGauge1->isHidden(), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(rowTexts(2), QStringList({"0601234567", "Novo", "AKTIVAN"}), 5000);
     QVERIFY(delivered(tool));
@@ -661,7 +666,7 @@ void CallPhonebookTest::withoutDeviceButtonsSendNothing()
 
     QCOMPARE(vms::windows::MainForm->TxCnt, std::uint32_t{0});
     QVERIFY(tool.dialogs.messages.empty());
-    QVERIFY(!w->WaitForOk);
+    QVERIFY(!harness::sessionBusy());
     QVERIFY(w->sGauge1->isHidden());
     QVERIFY(w->panCallNumbers->isVisible());
 }

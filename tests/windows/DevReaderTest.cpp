@@ -10,12 +10,14 @@
 #include "windows/GSMNumbers.h"
 #include "windows/Izlazi.h"
 #include "windows/Memory.h"
+#include "windows/SessionLink.h"
 #include "windows/SettingsFile.h"
 #include "windows/widgets/Gauge.h"
 #include "windows/widgets/Shape.h"
 #include "windows/widgets/StatusBar.h"
 
 #include "link/connection/DeviceConnection.h"
+#include "protocol/UnitSession.h"
 
 #include "../files/FileSizeLimit.h"
 
@@ -44,6 +46,7 @@
 using harness::countCode;
 using harness::lines;
 using harness::Tool;
+using vms::windows::SessionLink;
 using vms::windows::TMainForm;
 
 namespace
@@ -109,6 +112,7 @@ private slots:
     void unchangedTextsAreNotSetAgain();
     void statusBarDoubleClickResetsCountersOnYes();
     void timerCountsDownAndWatchesMemoryRead();
+    void noUnitRestsTheMemoryButtons();
     void saveHistoryWritesCrLfLines();
     void saveHistoryFailureKeepsOldFile();
     void gaugeClampsToItsRange();
@@ -536,21 +540,22 @@ void DevReaderTest::acknowledgedWaitTimesOutOnceWhenSilent()
     silentOnSN.onlyFor = vms::device::Code{'S', 'N'};
     tool.device->setFaults(silentOnSN);
 
-    vms::windows::frmGSMNumbers->WaitForOk = true;
+    vms::settings::DeviceSettings target;
+    target.gsmNumbers[0] = u"12";
     QElapsedTimer clock;
     clock.start();
-    form->HIDSendCmd(u'S', u'N', {0, '1', '2'});
-    const bool acknowledged = form->WaitForAcknowledge(vms::windows::frmGSMNumbers->WaitForOk);
+    std::vector<vms::protocol::Outcome> outcomes;
+    SessionLink& link = form->Session();
+    link.whenEnded(link.write(target, {{vms::settings::Group::GsmNumbers, 0}}, false), form,
+                   [&](vms::protocol::Outcome o) { outcomes.push_back(o); });
+    QTRY_VERIFY_WITH_TIMEOUT(!outcomes.empty(), 5000);
     const qint64 elapsed = clock.elapsed();
 
-    QVERIFY(!acknowledged);
+    QCOMPARE(outcomes, std::vector{vms::protocol::Outcome::NoAnswer});
     QVERIFY2(elapsed >= 900, qPrintable(QString::number(elapsed)));
     // Ten ticks, with room for a loaded machine.
     QVERIFY2(elapsed <= 2000, qPrintable(QString::number(elapsed)));
-    QCOMPARE(
-        tool.dialogs.count(QStringLiteral("warning"), QStringLiteral("Nema odgovora iz uredjaja!")),
-        1);
-    QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
+    QCOMPARE(countCode(*tool.device, 'S', 'N'), 1);
     // Polling went on during the wait.
     QVERIFY(form->cbGetStatusAuto->isChecked());
     QVERIFY(countCode(*tool.device, 'G', 'S') >= 5);
@@ -561,29 +566,39 @@ void DevReaderTest::acknowledgedWaitReturnsOnAnswer()
     Tool tool;
     TMainForm* form = tool.start();
     QVERIFY(tool.settle());
-
-    vms::windows::frmGSMNumbers->WaitForOk = true;
+    SessionLink& link = form->Session();
+    vms::settings::DeviceSettings target;
+    target.gsmNumbers[0] = u"12";
+    std::vector<vms::protocol::Outcome> outcomes;
     QElapsedTimer clock;
     clock.start();
-    form->HIDSendCmd(u'S', u'N', {0, '1', '2'});
-    QVERIFY(form->WaitForAcknowledge(vms::windows::frmGSMNumbers->WaitForOk));
+    link.whenEnded(link.write(target, {{vms::settings::Group::GsmNumbers, 0}}, false), form,
+                   [&](vms::protocol::Outcome o) { outcomes.push_back(o); });
+    QTRY_VERIFY_WITH_TIMEOUT(!outcomes.empty(), 2000);
     QVERIFY2(clock.elapsed() < 500, qPrintable(QString::number(clock.elapsed())));
-    QVERIFY(tool.dialogs.messages.empty());
+    QCOMPARE(outcomes, std::vector{vms::protocol::Outcome::Done});
 
-    // Each acknowledgement code clears its own window's flag only.
-    vms::windows::frmAlarmi->WaitForOk = true;
-    vms::windows::frmCallPhonebook->WaitForOk = true;
-    Reply sp{};
-    sp[0] = 'S';
-    sp[1] = 'P';
-    showRead(form, sp);
-    QVERIFY(!vms::windows::frmAlarmi->WaitForOk);
-    QVERIFY(vms::windows::frmCallPhonebook->WaitForOk);
-    Reply sc{};
-    sc[0] = 'S';
-    sc[1] = 'C';
-    showRead(form, sc);
-    QVERIFY(!vms::windows::frmCallPhonebook->WaitForOk);
+    // Each acknowledgement ends only the write of its own kind.
+    vms::device::Faults silentOnSN;
+    silentOnSN.silent = true;
+    silentOnSN.onlyFor = vms::device::Code{'S', 'N'};
+    tool.device->setFaults(silentOnSN);
+    outcomes.clear();
+    link.whenEnded(link.write(target, {{vms::settings::Group::GsmNumbers, 0}}, false), form,
+                   [&](vms::protocol::Outcome o) { outcomes.push_back(o); });
+    QTRY_COMPARE_WITH_TIMEOUT(countCode(*tool.device, 'S', 'N'), 2, 2000);
+    for (const char sub : {'P', 'C'}) {
+        Reply other{};
+        other[0] = 'S';
+        other[1] = static_cast<std::uint8_t>(sub);
+        showRead(form, other);
+    }
+    QVERIFY(outcomes.empty());
+    Reply sn{};
+    sn[0] = 'S';
+    sn[1] = 'N';
+    showRead(form, sn);
+    QCOMPARE(outcomes, std::vector{vms::protocol::Outcome::Done});
 }
 
 void DevReaderTest::goBootloaderUnticksAutomaticBeforeWriting()
@@ -830,29 +845,35 @@ void DevReaderTest::statusBarDoubleClickResetsCountersOnYes()
 
 void DevReaderTest::timerCountsDownAndWatchesMemoryRead()
 {
-    Tool tool(false);
-    TMainForm* form = tool.start();
+    Tool tool;
+    TMainForm* form = tool.startQuiet() ? vms::windows::MainForm : nullptr;
+    QVERIFY(form != nullptr);
     form->Timer1->stop(); // ticks by hand from here
+    vms::device::Faults silentOnGM;
+    silentOnGM.silent = true;
+    silentOnGM.onlyFor = vms::device::Code{'G', 'M'};
+    tool.device->setFaults(silentOnGM);
 
-    form->TimeOut = 0;
-    form->Timer1Timer();
-    QCOMPARE(form->TimeOut, std::uint16_t{0});
-    form->TimeOut = 2;
-    form->Timer1Timer();
-    QCOMPARE(form->TimeOut, std::uint16_t{1});
-
-    vms::windows::frmMemory->btReadMemory->setEnabled(false);
-    vms::windows::frmMemory->btSaveBin->setEnabled(false);
-    vms::windows::frmMemory->sGauge1->show();
-    form->ReceiveMemoryPacketTimeOut = 2;
-    form->Timer1Timer();
+    vms::windows::frmMemory->btReadMemory->click();
+    // A page is asked three times, a second apart, before the read gives up.
+    for (int tick = 0; tick < 29; ++tick)
+        form->Timer1Timer();
     QVERIFY(tool.dialogs.messages.empty());
-    form->Timer1Timer();
+    QCOMPARE(countCode(*tool.device, 'G', 'M'), 3);
     form->Timer1Timer();
     const QString text = QStringLiteral(
         "Doslo je do greske pri citanju memorije, molimo da citanje pokrenete ponovo.");
     QTRY_COMPARE_WITH_TIMEOUT(tool.dialogs.count(QStringLiteral("warning"), text), 1, 1000);
     QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
+    QVERIFY(vms::windows::frmMemory->btReadMemory->isEnabled());
+    QVERIFY(!vms::windows::frmMemory->btSaveBin->isEnabled());
+    QVERIFY(vms::windows::frmMemory->sGauge1->isHidden());
+}
+
+void DevReaderTest::noUnitRestsTheMemoryButtons()
+{
+    Tool tool(false);
+    TMainForm* form = tool.start();
     // With no unit in use the read button rests; a read that stalled left
     // no image to save.
     QVERIFY(!vms::windows::frmMemory->btReadMemory->isEnabled());
@@ -862,6 +883,8 @@ void DevReaderTest::timerCountsDownAndWatchesMemoryRead()
     QVERIFY(vms::windows::frmMemory->sGauge1->isHidden());
 
     // No device: red, disabled, and "Automatic" sends nothing.
+    form->Timer1Timer();
+    form->Timer1Timer();
     QVERIFY(form->cbGetStatusAuto->isChecked());
     QCOMPARE(form->TxCnt, 0u);
     QVERIFY(isRed(form->sPanel1));
@@ -1202,6 +1225,7 @@ void DevReaderTest::deviceButtonsRestWhileNoUnitIsInUse()
     const std::uint32_t tx = form->TxCnt;
     vms::windows::frmGSMNumbers->btGSMNReadClick();
     vms::windows::frmGSMNumbers->btGSMNWriteClick();
+    QVERIFY(harness::waitIdle());
     vms::windows::frmCallPhonebook->btnPhonebookReadClick();
     vms::windows::frmMemory->btReadMemoryClick();
     vms::windows::frmAlarmi->GetSMSsClick();
@@ -1291,25 +1315,25 @@ void DevReaderTest::memoryReadMessageLeavesTheTimerRunning()
     Tool tool;
     TMainForm* form = tool.startSettled();
     QVERIFY(form != nullptr);
+    vms::device::Faults silentOnGM;
+    silentOnGM.silent = true;
+    silentOnGM.onlyFor = vms::device::Code{'G', 'M'};
+    tool.device->setFaults(silentOnGM);
     const QString text = QStringLiteral(
         "Doslo je do greske pri citanju memorije, molimo da citanje pokrenete ponovo.");
     std::uint32_t txWhileOpen = 0;
-    std::uint16_t timeOutWhileOpen = 0;
     tool.dialogs.whileShown = [&](const ScriptedDialogs::Message& m) {
         if (m.text != text)
             return;
-        form->TimeOut = 10;
         const std::uint32_t tx = form->TxCnt;
         QTest::qWait(500); // the box is open this long
         txWhileOpen = form->TxCnt - tx;
-        timeOutWhileOpen = form->TimeOut;
     };
-    form->ReceiveMemoryPacketTimeOut = 1;
-    QTRY_COMPARE_WITH_TIMEOUT(tool.dialogs.count(QStringLiteral("warning"), text), 1, 2000);
+    vms::windows::frmMemory->btReadMemory->click();
+    QTRY_COMPARE_WITH_TIMEOUT(tool.dialogs.count(QStringLiteral("warning"), text), 1, 6000);
     QTRY_VERIFY_WITH_TIMEOUT(txWhileOpen > 0, 2000);
-    // Polling and the acknowledged-write count-down went on meanwhile.
+    // Polling went on meanwhile.
     QVERIFY2(txWhileOpen >= 2, qPrintable(QString::number(txWhileOpen)));
-    QVERIFY2(timeOutWhileOpen <= 8, qPrintable(QString::number(timeOutWhileOpen)));
     tool.dialogs.whileShown = {};
 }
 

@@ -185,6 +185,7 @@ void FileUnitTest::editedInTheWindowsTheFileDiffersInExactlyThoseValues()
     QTRY_VERIFY_WITH_TIMEOUT(numbers->sGauge1->isHidden(), 5000);
     numbers->edGSMN3->setText(QStringLiteral("0659998887"));
     numbers->btGSMNWriteClick();
+    QVERIFY(harness::waitIdle());
 
     vms::windows::TfrmCallPhonebook* phonebook = vms::windows::frmCallPhonebook;
     phonebook->btnPhonebookReadClick();
@@ -192,6 +193,7 @@ void FileUnitTest::editedInTheWindowsTheFileDiffersInExactlyThoseValues()
     phonebook->Grid1ColRowChanged(0, 41);
     phonebook->edCallNapomena->setText(QStringLiteral("Dvor"));
     phonebook->btnSetOnePhonebookRecordClick();
+    QVERIFY(harness::waitIdle());
 
     QTRY_VERIFY_WITH_TIMEOUT(desk.form->windowTitle().endsWith(QLatin1Char('*')), 2000);
     QVERIFY(desk.form->actSaveFileClick());
@@ -280,6 +282,7 @@ void FileUnitTest::failedSaveKeepsTheFileAndTheChangesUnsaved()
     QTRY_VERIFY_WITH_TIMEOUT(vms::windows::frmGSMNumbers->sGauge1->isHidden(), 5000);
     vms::windows::frmGSMNumbers->edGSMN1->setText(QStringLiteral("0601"));
     vms::windows::frmGSMNumbers->btGSMNWriteClick();
+    QVERIFY(harness::waitIdle());
     QTRY_VERIFY_WITH_TIMEOUT(desk.form->OpenedFile()->modified(), 2000);
 
     // A directory where the file was: the save cannot replace it.
@@ -303,6 +306,7 @@ void FileUnitTest::closingAsksAndReturnsToTheUnit()
     QTRY_VERIFY_WITH_TIMEOUT(vms::windows::frmGSMNumbers->sGauge1->isHidden(), 5000);
     vms::windows::frmGSMNumbers->edGSMN2->setText(QStringLiteral("0602"));
     vms::windows::frmGSMNumbers->btGSMNWriteClick();
+    QVERIFY(harness::waitIdle());
     QTRY_VERIFY_WITH_TIMEOUT(desk.form->OpenedFile()->modified(), 2000);
     const QByteArray original = contents(desk.name);
 
@@ -335,6 +339,7 @@ void FileUnitTest::closingTheMainWindowAsksThenEndsTheProgram()
     QTRY_VERIFY_WITH_TIMEOUT(vms::windows::frmGSMNumbers->sGauge1->isHidden(), 5000);
     vms::windows::frmGSMNumbers->edGSMN2->setText(QStringLiteral("0602"));
     vms::windows::frmGSMNumbers->btGSMNWriteClick();
+    QVERIFY(harness::waitIdle());
     QTRY_VERIFY_WITH_TIMEOUT(desk.form->OpenedFile()->modified(), 2000);
     QSignalSpy closed(desk.form, &TMainForm::closed);
 

@@ -261,6 +261,7 @@ void GSMNumbersTest::writeSendsSixNumbersInOrder()
     QSignalSpy progress(form->sGauge1, &QProgressBar::valueChanged);
 
     QTest::mouseClick(form->btGSMNWrite, Qt::LeftButton);
+    QVERIFY(harness::waitIdle());
 
     QVERIFY(form->sGauge1->isHidden());
     QVERIFY(form->btGSMNRead->isEnabled());
@@ -289,7 +290,7 @@ void GSMNumbersTest::writeSendsSixNumbersInOrder()
         QCOMPARE(storedNumber(*tool.device, i),
                  QString::fromLatin1(sent.data(), static_cast<qsizetype>(sent.size())));
     }
-    QVERIFY(!form->WaitForOk);
+    QVERIFY(!harness::sessionBusy());
 }
 
 void GSMNumbersTest::silentReadEndsWithOneMessageAndRowsNotRead()
@@ -335,6 +336,7 @@ void GSMNumbersTest::silentReadEndsWithOneMessageAndRowsNotRead()
     tool.device->setFaults({});
     tool.device->clearLog();
     form->btGSMNWriteClick();
+    QVERIFY(harness::waitIdle());
     QCOMPARE(countCode(*tool.device, 'S', 'N'), read);
     QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
 
@@ -365,6 +367,7 @@ void GSMNumbersTest::anotherDeviceComingDoesNotStopTheBatchOrTheRead()
                      });
     tool.device->clearLog();
     form->btGSMNWriteClick();
+    QVERIFY(harness::waitIdle());
     // The change was handled while the batch ran.
     QVERIFY(harness::lines(vms::windows::MainForm->HistoryListBox)
                 .contains(QStringLiteral("Arrival of USB Optical Mouse")));
@@ -438,6 +441,7 @@ void GSMNumbersTest::writeBatchStopsAtTheFirstMissingAnswer()
     QElapsedTimer clock;
     clock.start();
     form->btGSMNWriteClick();
+    QVERIFY(harness::waitIdle());
     const qint64 elapsed = clock.elapsed();
 
     // One wait of a second, not one per number.
@@ -463,9 +467,10 @@ void GSMNumbersTest::noDeviceSendsNothing()
 
     QTest::mouseClick(form->btGSMNRead, Qt::LeftButton);
     QTest::mouseClick(form->btGSMNWrite, Qt::LeftButton);
+    QVERIFY(harness::waitIdle());
 
     QVERIFY(form->sGauge1->isHidden());
-    QVERIFY(!form->WaitForOk);
+    QVERIFY(!harness::sessionBusy());
     QCOMPARE(main->TxCnt, 0u);
     QCOMPARE(tool.device->receivedCount(), std::size_t{0});
     QVERIFY(tool.dialogs.messages.empty());
@@ -484,6 +489,7 @@ void GSMNumbersTest::numberTheDeviceCannotKeepIsRefused()
     const std::uint32_t before = main->TxCnt;
 
     QTest::mouseClick(form->btGSMNWrite, Qt::LeftButton);
+    QVERIFY(harness::waitIdle());
 
     QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
     QCOMPARE(tool.dialogs.messages.front().kind, QStringLiteral("warning"));
@@ -497,6 +503,7 @@ void GSMNumbersTest::numberTheDeviceCannotKeepIsRefused()
     tool.dialogs.messages.clear();
     edits(form)[2]->setText(QStringLiteral("+381641234567890"));
     QTest::mouseClick(form->btGSMNWrite, Qt::LeftButton);
+    QVERIFY(harness::waitIdle());
     QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), 1);
     QCOMPARE(tool.dialogs.messages.front().kind, QStringLiteral("warning"));
     QCOMPARE(tool.dialogs.messages.front().text,
@@ -535,6 +542,7 @@ void GSMNumbersTest::focusStaysOffTheNumbersDuringAWrite()
         editFocused = editFocused || qobject_cast<QLineEdit*>(now) != nullptr;
     });
     QTest::keyClick(form->btGSMNWrite, Qt::Key_Space);
+    QVERIFY(harness::waitIdle());
 
     // Without an answer the batch stops at the first number.
     QCOMPARE(countCode(*tool.device, 'S', 'N'), answered ? 6 : 1);

@@ -8,6 +8,7 @@
 #include "windows/DevReader.h"
 #include "windows/EventLoop.h"
 #include "windows/Forms.h"
+#include "windows/SessionLink.h"
 
 #include "device/ImitationBehaviour.h"
 #include "device/ImitationDevice.h"
@@ -96,6 +97,19 @@ inline QStringList lines(const QListWidget* list)
     for (int i = 0; i < list->count(); ++i)
         out << list->item(i)->text();
     return out;
+}
+
+// True while the unit session has an exchange queued or running.
+inline bool sessionBusy()
+{
+    return vms::windows::MainForm->Session().session().busy();
+}
+
+// Waits until the session has nothing queued or running: a write's
+// message or quiet line is shown by then.
+inline bool waitIdle(int timeoutMs = 15000)
+{
+    return QTest::qWaitFor([] { return !sessionBusy(); }, timeoutMs);
 }
 
 // Build order matters: the bus and hand-off outlive the windows.

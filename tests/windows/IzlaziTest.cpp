@@ -122,10 +122,12 @@ void IzlaziTest::write()
     // Without a unit the button rests; a click that lands all the same still
     // checks the entry.
     QCOMPARE(form->btSetRelayDelay->isEnabled(), device);
-    if (device)
+    if (device) {
         QTest::mouseClick(form->btSetRelayDelay, Qt::LeftButton);
-    else
+        QVERIFY(harness::waitIdle());
+    } else
         form->btSetRelayDelayClick();
+    QVERIFY(harness::waitIdle());
 
     if (kind.isEmpty()) {
         QVERIFY(tool.dialogs.messages.empty());
@@ -162,6 +164,7 @@ void IzlaziTest::readShowsWhatTheDeviceHolds()
 
     form->edRelayDelay->setText(QStringLiteral("42"));
     QTest::mouseClick(form->btSetRelayDelay, Qt::LeftButton);
+    QVERIFY(harness::waitIdle());
     QTRY_COMPARE_WITH_TIMEOUT(countCode(*tool.device, 'S', 'O'), 1, 5000);
 
     form->edRelayDelay->clear();

@@ -103,10 +103,18 @@ std::vector<int> values(const QSignalSpy& spy)
     return out;
 }
 
-QByteArray image(const TMainForm* main)
+// The page a "GM" reply carries.
+vms::link::MemoryPage pageOf(const std::array<std::uint8_t, 64>& reply)
 {
-    return QByteArray(reinterpret_cast<const char*>(main->MemSaveBuffer.data()),
-                      static_cast<qsizetype>(main->MemSaveBuffer.size()));
+    return std::get<vms::link::MemoryPage>(
+        vms::link::decodeReply(std::span<const std::uint8_t>(reply)));
+}
+
+QByteArray image(const TMainForm*)
+{
+    const auto& buffer = vms::windows::frmMemory->MemSaveBuffer;
+    return QByteArray(reinterpret_cast<const char*>(buffer.data()),
+                      static_cast<qsizetype>(buffer.size()));
 }
 
 // A whole read of the unit's memory: the one image "Save BIN" saves.
@@ -248,12 +256,12 @@ void MemoryTest::fullReadCopiesDeviceMemoryAndDump()
     QCOMPARE(form->sGauge1->maximum(), 128);
     QVERIFY(!form->btReadMemory->isEnabled());
     QVERIFY(!form->btSaveBin->isEnabled());
-    QVERIFY(main->ReceiveMemoryPacketTimeOut > 0);
+    QVERIFY(harness::sessionBusy());
 
     QTRY_VERIFY_WITH_TIMEOUT(form->btReadMemory->isEnabled(), 30000);
     QVERIFY(form->btSaveBin->isEnabled());
     QVERIFY(form->sGauge1->isHidden());
-    QCOMPARE(main->ReceiveMemoryPacketTimeOut, std::uint8_t{0});
+    QVERIFY(!harness::sessionBusy());
     QCOMPARE(form->MemReadPointer, std::uint16_t{128});
     QVERIFY(tool.dialogs.messages.empty());
 
@@ -285,7 +293,7 @@ void MemoryTest::fullReadCopiesDeviceMemoryAndDump()
 void MemoryTest::onlyTheDumpOnScreenIsRepainted()
 {
     Tool tool(false);
-    TMainForm* main = tool.start();
+    tool.start();
     TfrmMemory* form = shownWindow();
     QVERIFY(QTest::qWaitForWindowExposed(form));
     QTest::qWait(100); // the exposure's own paints
@@ -306,14 +314,14 @@ void MemoryTest::onlyTheDumpOnScreenIsRepainted()
 
     // Page 100 (rows 400-403) lies out of sight: nothing to paint.
     auto far = pageReply(100, 0x41);
-    main->ShowRead(nullptr, 0, far.data(), 64);
+    form->HandleMemoryPage(pageOf(far));
     QTest::qWait(100);
     QVERIFY(log.painted.isEmpty());
     QCOMPARE(cell(form, 400, 0), QStringLiteral("41"));
 
     // Page 0 is on screen: its rows, and no more, are painted.
     auto near = pageReply(0, 0x42);
-    main->ShowRead(nullptr, 0, near.data(), 64);
+    form->HandleMemoryPage(pageOf(near));
     const QRect rows(0, form->Grid1->rowViewportPosition(0), viewport->width(),
                      form->Grid1->rowViewportPosition(4) - form->Grid1->rowViewportPosition(0));
     QTRY_VERIFY(log.painted.contains(rows));
@@ -358,18 +366,19 @@ void MemoryTest::dumpShowsHexAndText()
     // Page 3, byte 13: row 13, column 5.
     auto reply = pageReply(3, 0x30);
     reply[4 + 13] = static_cast<std::uint8_t>(byte);
-    main->ShowRead(nullptr, 0, reply.data(), 64);
+    vms::link::MemoryPage page{3, {}};
+    std::copy_n(reply.begin() + 4, page.bytes.size(), page.bytes.begin());
+    form->HandleMemoryPage(page);
 
-    QCOMPARE(main->MemSaveBuffer[3 * 32 + 13], static_cast<std::uint8_t>(byte));
+    QCOMPARE(vms::windows::frmMemory->MemSaveBuffer[3 * 32 + 13], static_cast<std::uint8_t>(byte));
     QCOMPARE(cell(form, 13, 5), hex);
     QCOMPARE(cell(form, 13, 8), QStringLiteral("00000") + text + QStringLiteral("00"));
     QCOMPARE(cell(form, 12, 8), QStringLiteral("00000000"));
     QCOMPARE(cell(form, 11, 0), QString()); // page 2 untouched
     QCOMPARE(cell(form, 16, 0), QString()); // page 4 untouched
-    // A reply outside a read counts; with no device nothing goes out and no
-    // watchdog is armed for an answer that cannot come.
-    QCOMPARE(form->MemReadPointer, std::uint16_t{1});
-    QCOMPARE(main->ReceiveMemoryPacketTimeOut, std::uint8_t{0});
+    // Shown outside a read, it is no read: with no device nothing goes out.
+    QCOMPARE(form->MemReadPointer, std::uint16_t{0});
+    QVERIFY(!harness::sessionBusy());
     QCOMPARE(main->TxCnt, 0u);
 }
 
@@ -390,7 +399,8 @@ void MemoryTest::pageOutsideTheImageIsDropped()
     TMainForm* main = tool.start();
     QVERIFY(tool.settle());
     TfrmMemory* form = vms::windows::frmMemory;
-    std::fill(main->MemSaveBuffer.begin(), main->MemSaveBuffer.end(), std::uint8_t{0x5A});
+    std::fill(vms::windows::frmMemory->MemSaveBuffer.begin(),
+              vms::windows::frmMemory->MemSaveBuffer.end(), std::uint8_t{0x5A});
     const QByteArray before = image(main);
     form->MemReadPointer = 7;
     tool.device->clearLog();
@@ -403,7 +413,7 @@ void MemoryTest::pageOutsideTheImageIsDropped()
         QVERIFY(form->Grid1->item(row, 0) == nullptr);
     // Dropped as if it never came: no count, no request, no watchdog.
     QCOMPARE(form->MemReadPointer, std::uint16_t{7});
-    QCOMPARE(main->ReceiveMemoryPacketTimeOut, std::uint8_t{0});
+    QVERIFY(!harness::sessionBusy());
     QVERIFY(earlierWritesLogged(tool));
     QCOMPARE(countCode(*tool.device, 'G', 'M'), 0);
 }
@@ -415,7 +425,8 @@ void MemoryTest::stalledReadTripsWatchdogOnce()
     QVERIFY(tool.settle());
     tool.device->clearLog();
     TfrmMemory* form = shownWindow();
-    std::fill(main->MemSaveBuffer.begin(), main->MemSaveBuffer.end(), std::uint8_t{0xEE});
+    std::fill(vms::windows::frmMemory->MemSaveBuffer.begin(),
+              vms::windows::frmMemory->MemSaveBuffer.end(), std::uint8_t{0xEE});
 
     // The device falls silent once page 9 has come: before page 10 is asked.
     connect(form->sGauge1, &QProgressBar::valueChanged, form, [&tool](int value) {
@@ -435,10 +446,11 @@ void MemoryTest::stalledReadTripsWatchdogOnce()
     // A part of the memory is no image of it.
     QVERIFY(!form->btSaveBin->isEnabled());
     QVERIFY(form->sGauge1->isHidden());
-    QCOMPARE(main->ReceiveMemoryPacketTimeOut, std::uint8_t{0}); // disarmed: no second message
+    QVERIFY(!harness::sessionBusy()); // disarmed: no second message
     // Ended: a page that comes late does not start the read again.
     QCOMPARE(form->MemReadPointer, std::uint16_t{128});
-    QCOMPARE(countCode(*tool.device, 'G', 'M'), 11);
+    // Pages 0 to 9, then page 10 asked three times.
+    QCOMPARE(countCode(*tool.device, 'G', 'M'), 13);
     // The rows of pages not read show nothing, not old bytes.
     const auto cellText = [form](int row, int column) {
         const QTableWidgetItem* item = form->Grid1->item(row, column);
@@ -490,8 +502,8 @@ void MemoryTest::saveWritesTheWholeImage()
     QCOMPARE(options.defaultSuffix, QStringLiteral("bin"));
 
     // An existing file is replaced by the image, byte for byte.
-    for (std::size_t i = 0; i < main->MemSaveBuffer.size(); ++i)
-        main->MemSaveBuffer[i] = static_cast<std::uint8_t>(i * 7 + i / 256);
+    for (std::size_t i = 0; i < vms::windows::frmMemory->MemSaveBuffer.size(); ++i)
+        vms::windows::frmMemory->MemSaveBuffer[i] = static_cast<std::uint8_t>(i * 7 + i / 256);
     tool.dialogs.saveNames.push_back(path);
     QTest::mouseClick(form->btSaveBin, Qt::LeftButton);
     QCOMPARE(fileContent(path), image(main));
@@ -649,7 +661,7 @@ void MemoryTest::noDeviceReadAndFormatDoNothing()
     QVERIFY(tool.dialogs.messages.empty());
     QVERIFY(form->sGauge1->isHidden());
     QVERIFY(!form->btSaveBin->isEnabled());
-    QCOMPARE(main->ReceiveMemoryPacketTimeOut, std::uint8_t{0});
+    QVERIFY(!harness::sessionBusy());
     QCOMPARE(main->TxCnt, 0u);
     QCOMPARE(tool.device->receivedCount(), std::size_t{0});
 }
@@ -658,7 +670,6 @@ void MemoryTest::prekiniEndsTheReadWithoutAMessage()
 {
     Tool tool;
     QVERIFY(tool.startQuiet());
-    TMainForm* main = vms::windows::MainForm;
     TfrmMemory* form = shownWindow();
     tool.device->setLatency(std::chrono::milliseconds{5});
     QVERIFY(form->btReadMemoryCancel->isHidden());
@@ -672,7 +683,7 @@ void MemoryTest::prekiniEndsTheReadWithoutAMessage()
     QVERIFY(form->btReadMemoryCancel->isHidden());
     QVERIFY(form->btReadMemory->isEnabled());
     QVERIFY(!form->btSaveBin->isEnabled());
-    QCOMPARE(main->ReceiveMemoryPacketTimeOut, std::uint8_t{0});
+    QVERIFY(!harness::sessionBusy());
     // Nothing more is asked for, and the watchdog says nothing.
     QTest::qWait(300);
     const int asked = countCode(*tool.device, 'G', 'M');

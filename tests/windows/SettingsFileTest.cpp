@@ -684,6 +684,7 @@ void SettingsFileTest::whileRunningOtherWindowsAreInertAndPollingGoesOn()
     QTest::mouseClick(vms::windows::MainForm->btRele1Togle, Qt::LeftButton);
     vms::windows::frmIzlazi->edRelayDelay->setText(QStringLiteral("7"));
     QTest::mouseClick(vms::windows::frmIzlazi->btSetRelayDelay, Qt::LeftButton);
+    QVERIFY(harness::waitIdle());
     QTest::mouseClick(vms::windows::frmMemory->btReadMemory, Qt::LeftButton);
     QVERIFY(pollsPass(tool, 3)); // polling goes on
     QVERIFY(window()->Running());

@@ -123,7 +123,8 @@ bool readEverything(Tool& tool)
     frmCallPhonebook->edCallNmbrField->setText(QStringLiteral("1"));
     frmCallPhonebook->edGSMCallNumber->setText(QStringLiteral("0601234"));
     frmCallPhonebook->btnSetOnePhonebookRecordClick();
-    return QTest::qWaitFor(
+    return harness::waitIdle() &&
+           QTest::qWaitFor(
                [] {
                    const QTableWidgetItem* item = frmCallPhonebook->Grid1->item(0, 0);
                    return item != nullptr && !item->text().isEmpty();
@@ -260,6 +261,7 @@ void UnitKnowledgeTest::everySingleWriteEndsInAWord()
     if (write == QStringLiteral("relay")) {
         frmIzlazi->edRelayDelay->setText(QStringLiteral("42"));
         click = [] { frmIzlazi->btSetRelayDelayClick(); };
+        QVERIFY(harness::waitIdle());
         note = frmIzlazi->lbWriteNote;
     } else if (write == QStringLiteral("coefficients")) {
         frmADSettings->btGetKoefClick();
@@ -267,18 +269,21 @@ void UnitKnowledgeTest::everySingleWriteEndsInAWord()
         frmADSettings->edKoefKCh1->setText(
             QStringLiteral("2") + QChar(vms::windows::decimalSeparator()) + QStringLiteral("5"));
         click = [] { frmADSettings->btSetKoefClick(); };
+        QVERIFY(harness::waitIdle());
         note = frmADSettings->lbWriteNote;
     } else if (write == QStringLiteral("analog alarm")) {
         frmAlarmi->btGetAnalogAlarmSettingsClick();
         QTRY_VERIFY_WITH_TIMEOUT(!frmAlarmi->edANAlarmMaxVal->text().isEmpty(), 5000);
         frmAlarmi->edANVremePonavljanja->setText(QStringLiteral("17"));
         click = [] { frmAlarmi->btSetAnalogAlarmSettingsClick(); };
+        QVERIFY(harness::waitIdle());
         note = frmAlarmi->lbWriteNote;
     } else {
         frmAlarmi->btnGetDINTrigersClick();
         QTRY_VERIFY_WITH_TIMEOUT(!frmAlarmi->edDebounceDelayDIN1->text().isEmpty(), 5000);
         frmAlarmi->edDebounceDelayDIN2->setText(QStringLiteral("9"));
         click = [] { frmAlarmi->btnSetDINTrigersClick(); };
+        QVERIFY(harness::waitIdle());
         note = frmAlarmi->lbWriteNote;
     }
     QVERIFY(tool.dialogs.messages.empty());
@@ -379,6 +384,7 @@ void UnitKnowledgeTest::anEmptiedSmsTextIsToldNotWritten()
     const QString before = frmAlarmi->edSMSDIN2_UP->text();
     frmAlarmi->edSMSDIN2_UP->clear();
     frmAlarmi->SetSMSsClick();
+    QVERIFY(harness::waitIdle());
 
     QCOMPARE(tool.dialogs.messages.size(), std::size_t{1});
     QCOMPARE(tool.dialogs.messages[0].kind, QStringLiteral("warning"));
@@ -400,6 +406,7 @@ void UnitKnowledgeTest::aPhonebookWriteCutByAnUnplugSaysSo()
     tool.device->setLatency(std::chrono::milliseconds(400));
     QTimer::singleShot(150, [&tool] { tool.bus.unplug(tool.deviceId); });
     frmCallPhonebook->btnSetOnePhonebookRecordClick();
+    QVERIFY(harness::waitIdle());
 
     QCOMPARE(tool.dialogs.messages.size(), std::size_t{1});
     QCOMPARE(tool.dialogs.messages[0].kind, QStringLiteral("warning"));
