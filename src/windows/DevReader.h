@@ -5,6 +5,9 @@
 
 #include "link/CommandFrame.h"
 #include "link/Replies.h"
+#include "windows/ButtonColumn.h"
+#include "windows/Dashboard.h"
+#include "windows/FileMenu.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -27,7 +30,7 @@ class QComboBox;
 class QToolBar;
 class QFrame;
 class QLabel;
-class QListWidget;
+class QStringListModel;
 class QPushButton;
 class QTimer;
 
@@ -42,11 +45,6 @@ class Platform;
 }
 } // namespace vms::hid
 
-namespace vms::hid::platform::virt
-{
-class VirtualBus;
-}
-
 namespace vms::link
 {
 class DeviceConnection;
@@ -56,12 +54,12 @@ namespace vms::windows
 {
 
 class FileUnit;
-class Gauge;
+class History;
 class JoinedPlatform;
-class Shape;
 class StatusBar;
+class UnitChoice;
 
-class TMainForm : public QMainWindow
+class TMainForm : public QMainWindow, public DashboardControls, public ButtonColumnControls
 {
     Q_OBJECT
 public:
@@ -99,62 +97,16 @@ public:
     std::uint16_t ADRawCH1 = 0;
     std::uint16_t ADRawCH2 = 0;
 
-    // Dashboard panel.
+    // The dashboard panel; its controls and the button column's are the
+    // bases'.
     QFrame* sPanel1 = nullptr;
-    QLabel* sLabel1 = nullptr;
-    QLabel* lbFirmwareInfo = nullptr;
-    QLabel* lbGSMSignal = nullptr;
-    Gauge* gaGSMSignal = nullptr;
-    QLabel* lbNetworkState = nullptr;
-    QLabel* sLabel11 = nullptr;
-    QLabel* sLabel8 = nullptr;
-    QLabel* lbCallFuncEnabled = nullptr;
-    QLabel* sLabel7 = nullptr;
-    QLabel* sLabel6 = nullptr;
-    QLabel* sLabel10 = nullptr;
-    Shape* shapeDIN1 = nullptr;
-    Shape* shapeDIN2 = nullptr;
-    Shape* shapeDIN3 = nullptr;
-    QLabel* sLabel13 = nullptr;
-    QLabel* sLabel14 = nullptr;
-    QLabel* sLabel15 = nullptr;
-    QLabel* sLabel16 = nullptr;
-    QPushButton* btRele1Togle = nullptr;
-    Shape* shapeLEDRele = nullptr;
-    QLabel* sLabel9 = nullptr;
-    QLabel* sLabel2 = nullptr;
-    QLabel* lbADRaw1 = nullptr;
-    QLabel* lbADCh1Val = nullptr;
-    QLabel* sLabel3 = nullptr;
-    QLabel* lbADRaw2 = nullptr;
-    QLabel* lbADCh2Val = nullptr;
-    QLabel* sLabel12 = nullptr;
-    QLabel* sLabel4 = nullptr;
-    QLabel* lbSMSTx = nullptr;
-    QLabel* sLabel5 = nullptr;
-    QLabel* lbSMSRx = nullptr;
 
-    // Button column.
-    QPushButton* sBitBtn3 = nullptr;
-    QPushButton* btOuts = nullptr;
-    QPushButton* btShowMemory = nullptr;
-    QPushButton* sBitBtn1 = nullptr;
-    QPushButton* sBitBtn2 = nullptr;
-    QPushButton* btAlarmi = nullptr;
-    QPushButton* btSettingsFile = nullptr;
-    QPushButton* btResetToBoot = nullptr;
-    QPushButton* btDebug = nullptr;
-    QPushButton* btTrend = nullptr;
-    QPushButton* btHIDInfo = nullptr;
-    QPushButton* btFirmwareInfo = nullptr;
-    QPushButton* btGetStatus = nullptr;
-    QCheckBox* cbGetStatusAuto = nullptr;
-
-    // Hidden data holders.
-    QListWidget* DevListBox = nullptr;
+    // The names of the HID interfaces of the last scan, in its order.
+    QStringListModel* DevListBox = nullptr;
+    // Hidden buttons that clear and save the history.
     QPushButton* ClearBtn = nullptr;
     QPushButton* SaveBtn = nullptr;
-    QListWidget* HistoryListBox = nullptr;
+    History* HistoryListBox = nullptr;
 
     // Working on a settings file as on a unit.
     QMenu* mnuFajl = nullptr;
@@ -166,7 +118,7 @@ public:
     QMenu* mnuPomoc = nullptr;
     QAction* actAbout = nullptr;
     // The file open as a unit, or none.
-    FileUnit* OpenedFile() const { return m_file.get(); }
+    FileUnit* OpenedFile() const { return m_fileMenu->file(); }
     // The file is the unit in use.
     bool FileInUse() const;
 
@@ -179,7 +131,7 @@ public:
 
     std::unique_ptr<vms::hid::THidDeviceController> HidCtl;
 
-    // Appends one line to the history list and selects it.
+    // Appends one line to the history.
     void AddHistoryLine(const QString& line);
 
     // Frame one command report and write it to the device in use. A failed
@@ -218,24 +170,41 @@ public:
     void ClearBtnClick();
     // Makes the unit of entry `index` of cbUnits the one in use.
     void cbUnitsActivated(int index);
-    void actOpenFileClick();
+    void actOpenFileClick() { m_fileMenu->open(); }
     // True once the file is written.
-    bool actSaveFileClick();
-    bool actSaveFileAsClick();
-    void actCloseFileClick();
+    bool actSaveFileClick() { return m_fileMenu->save(); }
+    bool actSaveFileAsClick() { return m_fileMenu->saveAs(); }
+    void actCloseFileClick() { m_fileMenu->close(); }
     void SaveBtnClick();
 
-    void sBitBtn1Click();
-    void sBitBtn2Click();
-    void sBitBtn3Click();
-    void btOutsClick();
-    void btShowMemoryClick();
-    void btAlarmiClick();
-    void btSettingsFileClick();
-    void btDebugClick();
-    void btTrendClick();
+    // The windows the buttons and the menu open; Forms shows them.
+    enum class Window {
+        GSMNumbers,
+        ADSettings,
+        CallPhonebook,
+        Izlazi,
+        Memory,
+        Alarmi,
+        SettingsFile,
+        Debug,
+        Trend,
+        HIDInfo,
+        About
+    };
+    void sBitBtn1Click() { emit windowWanted(Window::GSMNumbers); }
+    void sBitBtn2Click() { emit windowWanted(Window::ADSettings); }
+    void sBitBtn3Click() { emit windowWanted(Window::CallPhonebook); }
+    void btOutsClick() { emit windowWanted(Window::Izlazi); }
+    void btShowMemoryClick() { emit windowWanted(Window::Memory); }
+    void btAlarmiClick() { emit windowWanted(Window::Alarmi); }
+    void btSettingsFileClick() { emit windowWanted(Window::SettingsFile); }
+    void btDebugClick() { emit windowWanted(Window::Debug); }
+    void btTrendClick() { emit windowWanted(Window::Trend); }
 
 signals:
+    // A button or the menu asks for a window. The device information window
+    // is asked for only while a unit is in use.
+    void windowWanted(vms::windows::TMainForm::Window window);
     // After a status report has reached the dashboard: the trend's feed.
     void statusApplied(const vms::link::StatusReport& status);
 
@@ -264,46 +233,22 @@ protected:
 
 private:
     void writeReport(const vms::link::CommandReport& report);
-    void buildDashboard();
-    void buildButtonColumn(QWidget* parent);
     enum class Presence { Absent, Present, NoAccess, NotAnswering, File };
     void showPresence(Presence presence);
     void showPresenceText();
-    struct Heading {
-        QLabel* label = nullptr;
-        const char* source = nullptr;
-        int spaces = 0;
-    };
-    void showHeading(const Heading& heading);
-    void pinStateWidths();
-    std::vector<Heading> m_headings;
-    // The last status on the dashboard, shown anew in another language.
-    std::optional<vms::link::StatusReport> m_statusShown;
-    // The dashboard's controls that show the unit's values.
-    std::vector<QWidget*> valueControls() const;
-    void clearValues();
     void reportAccessDenied(const QString& name, std::uint32_t error);
     void updateUnitChoice();
     void updateTitle();
-    void buildFileMenu();
-    void updateFileActions();
-    // Unsaved changes of the open file are saved or dropped, as the user
-    // says; false when the user stays (or the save failed).
-    bool settleUnsaved();
-    bool saveFileTo(const QString& name);
-    // No file action while a settings-file action holds the unit.
-    bool refuseWhileHeld();
 
     vms::hid::MainThreadHandoff& m_handoff;
-    // The bus of a file open as a unit, beside the system's interfaces.
-    std::unique_ptr<vms::hid::platform::virt::VirtualBus> m_fileBus;
+    Dashboard* m_dashboard = nullptr;
+    // Holds the bus of a file open as a unit, beside the system's interfaces.
+    std::unique_ptr<FileMenu> m_fileMenu;
+    std::unique_ptr<UnitChoice> m_unitChoice;
     std::unique_ptr<JoinedPlatform> m_platform;
-    std::unique_ptr<FileUnit> m_file;
-    int m_filesOpened = 0;
     std::unique_ptr<vms::link::DeviceConnection> m_connection;
     bool m_deviceChangeAttached = false;
     bool m_deviceHeld = false;
-    QPalette m_panelPalette;
     std::optional<Presence> m_shownPresence; // none before the first tick
     // Runs from the first status request after the last reply of any kind.
     QElapsedTimer m_unanswered;

@@ -8,6 +8,7 @@
 #include "windows/DevReader.h"
 #include "windows/EventLoop.h"
 #include "windows/Forms.h"
+#include "windows/History.h"
 
 #include "device/ImitationBehaviour.h"
 #include "device/ImitationDevice.h"
@@ -17,6 +18,7 @@
 #include <QByteArray>
 #include <QCheckBox>
 #include <QListWidget>
+#include <QStringListModel>
 #include <QTest>
 
 #include <cstdint>
@@ -96,6 +98,11 @@ inline QStringList lines(const QListWidget* list)
     for (int i = 0; i < list->count(); ++i)
         out << list->item(i)->text();
     return out;
+}
+
+inline QStringList lines(const QStringListModel* list)
+{
+    return list->stringList();
 }
 
 // Build order matters: the bus and hand-off outlive the windows.
