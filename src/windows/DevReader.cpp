@@ -15,6 +15,7 @@
 #include "windows/Memory.h"
 #include "windows/PaintPacer.h"
 #include "windows/Retranslate.h"
+#include "windows/StateTexts.h"
 #include "windows/TitleFit.h"
 #include "windows/UnitChoice.h"
 #include "windows/WindowPlacement.h"
@@ -81,13 +82,10 @@ TMainForm::TMainForm(vms::hid::platform::Platform& platform, vms::hid::MainThrea
     DevListBox->setObjectName(QStringLiteral("DevListBox"));
     HistoryListBox = new History(this);
     HistoryListBox->setObjectName(QStringLiteral("HistoryListBox"));
-    ClearBtn = named(new QPushButton(central), "ClearBtn");
-    keepText(ClearBtn, "text", this, QT_TR_NOOP("Clear"));
-    ClearBtn->setFlat(true);
-    SaveBtn = named(new QPushButton(central), "SaveBtn");
-    keepText(SaveBtn, "text", this, QT_TR_NOOP("Save"));
-    SaveBtn->setFlat(true);
-    for (QWidget* hidden : {ClearBtn, SaveBtn}) {
+    ClearBtn = captioned<QPushButton>(central, "ClearBtn", this, QT_TR_NOOP("Clear"));
+    SaveBtn = captioned<QPushButton>(central, "SaveBtn", this, QT_TR_NOOP("Save"));
+    for (QPushButton* hidden : {ClearBtn, SaveBtn}) {
+        hidden->setFlat(true);
         hidden->hide();
         left->addWidget(hidden);
     }
@@ -97,36 +95,25 @@ TMainForm::TMainForm(vms::hid::platform::Platform& platform, vms::hid::MainThrea
     columns->addWidget(buttons);
     setCentralWidget(central);
 
-    FileMenu::Hooks fileHooks;
-    fileHooks.held = [this] { return m_deviceHeld; };
-    fileHooks.opened = [this](const std::u16string& serial) {
+    MainMenu::Hooks menuHooks;
+    menuHooks.held = [this] { return m_deviceHeld; };
+    menuHooks.opened = [this](const std::u16string& serial) {
         m_connection->Choose(serial, {});
         m_shownPresence.reset();
     };
-    fileHooks.closing = [this] {
+    menuHooks.closing = [this] {
         if (FileInUse())
             m_connection->ForgetChoice();
         m_shownPresence.reset();
     };
-    fileHooks.saved = [this](const QString& name) {
+    menuHooks.saved = [this](const QString& name) {
         m_shownPresence.reset();
         updateTitle();
         StatusBar1->showMessage(savedText(name), kSavedShownFor);
     };
-    m_fileMenu = std::make_unique<FileMenu>(this, std::move(fileHooks));
-    mnuFajl = m_fileMenu->mnuFajl;
-    actOpenFile = m_fileMenu->actOpenFile;
-    actSaveFile = m_fileMenu->actSaveFile;
-    actSaveFileAs = m_fileMenu->actSaveFileAs;
-    actCloseFile = m_fileMenu->actCloseFile;
-    actExit = m_fileMenu->actExit;
-    mnuPomoc = menuBar()->addMenu(QString());
-    keepText(mnuPomoc, "title", this, QT_TR_NOOP("&Pomoć"));
-    mnuPomoc->setObjectName(QStringLiteral("mnuPomoc"));
-    actAbout = mnuPomoc->addAction(QString());
-    actAbout->setObjectName(QStringLiteral("actAbout"));
-    keepText(actAbout, "text", this, QT_TR_NOOP("O programu"));
-    connect(actAbout, &QAction::triggered, this, [this] { emit windowWanted(Window::About); });
+    menuHooks.about = [this] { emit windowWanted(Window::About); };
+    m_menu = std::make_unique<MainMenu>(this, std::move(menuHooks));
+    static_cast<MainMenuControls&>(*this) = *m_menu;
 
     m_unitChoice =
         std::make_unique<UnitChoice>(this, [this](int index) { cbUnitsActivated(index); });
@@ -171,14 +158,12 @@ TMainForm::TMainForm(vms::hid::platform::Platform& platform, vms::hid::MainThrea
     connect(Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
     Timer1->start();
 
-    m_platform = std::make_unique<JoinedPlatform>(platform, m_fileMenu->bus());
+    m_platform = std::make_unique<JoinedPlatform>(platform, m_menu->bus());
     HidCtl = std::make_unique<vms::hid::THidDeviceController>(*m_platform, m_handoff);
     vms::link::DeviceConnection::Hooks hooks;
     hooks.log = [this](const std::u16string& line) { AddHistoryLine(toQString(line)); };
     hooks.listAdd = [this](const std::u16string& name) {
-        const int row = DevListBox->rowCount();
-        DevListBox->insertRows(row, 1);
-        DevListBox->setData(DevListBox->index(row), toQString(name));
+        appendLine(*DevListBox, toQString(name));
     };
     hooks.listClear = [this] { DevListBox->setStringList({}); };
     hooks.setAutomatic = [this](bool on) { cbGetStatusAuto->setChecked(on); };
@@ -236,7 +221,7 @@ void TMainForm::updateTitle()
 {
     QString title = tr("Veltrano Mini Setup");
     if (FileInUse()) {
-        title += QStringLiteral(" — ") + m_fileMenu->fileName();
+        title += QStringLiteral(" — ") + m_menu->fileName();
         if (OpenedFile()->modified())
             title += QLatin1Char('*');
     } else if (m_connection && m_connection->UnitInUse()) {
@@ -260,7 +245,7 @@ bool TMainForm::FileInUse() const
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
-    if (!m_fileMenu->settleUnsaved()) {
+    if (!m_menu->settleUnsaved()) {
         event->ignore();
         return;
     }
@@ -273,8 +258,7 @@ void TMainForm::updateUnitChoice()
 {
     const FileUnit* file = OpenedFile();
     m_unitChoice->show(m_connection->Units(), m_connection->UnitInUse(),
-                       file != nullptr ? &file->serial() : nullptr, m_fileMenu->fileName(),
-                       m_firmware);
+                       file != nullptr ? &file->serial() : nullptr, m_menu->fileName(), m_firmware);
 }
 
 void TMainForm::cbUnitsActivated(int index)
@@ -297,44 +281,11 @@ void TMainForm::cbUnitsActivated(int index)
     HidCtlDeviceChange();
 }
 
-vms::hid::THidDevice* TMainForm::CurrentDevice() const
-{
-    return m_deviceHeld ? nullptr : DeviceInUse();
-}
-
-vms::hid::THidDevice* TMainForm::DeviceInUse() const
-{
-    return m_connection ? m_connection->CurrentDevice() : nullptr;
-}
-
-void TMainForm::HoldDevice(bool held)
-{
-    m_deviceHeld = held;
-}
-
-bool TMainForm::VeltranoPresent() const
-{
-    return m_connection && m_connection->VeltranoPresent();
-}
-
-bool TMainForm::VeltranoNoAccess() const
-{
-    return m_connection && m_connection->VeltranoNoAccess();
-}
-
 void TMainForm::reportAccessDenied(const QString& name, std::uint32_t error)
 {
     const QString reason =
         toQString(vms::link::SystemErrorText(HidCtl ? HidCtl->SysErrorMessage(error) : ""));
-    const QString text =
-        tr("Uređaj „%1” je priključen, ali ga ovaj korisnik ne može otvoriti (%2).\n\n"
-           "Da bi alat mogao da ga koristi:\n"
-           "1. instalirajte udev pravilo iz README-a "
-           "(packaging/70-veltrano-mini.rules) i ponovo učitajte udev;\n"
-           "2. izvucite uređaj i ponovo ga priključite;\n"
-           "3. pokrenite alat iz sesije prijavljene za ovim računarom, "
-           "ne preko udaljene veze.")
-            .arg(name, reason);
+    const QString text = accessDeniedText(name, reason);
     // Shown once the device scan that found it is over: a message box runs
     // an event loop of its own.
     QTimer::singleShot(0, this, [this, text] { dialogs().warning(this, text); });
@@ -353,11 +304,6 @@ void TMainForm::FormActivate()
         return;
     m_deviceChangeAttached = true;
     HidCtl->SetOnDeviceChange([this] { HidCtlDeviceChange(); });
-}
-
-bool TMainForm::HidCtlEnumerate(vms::hid::THidDevice* HidDev, int Idx)
-{
-    return m_connection->Enumerate(HidDev, Idx);
 }
 
 QString TMainForm::unitKey() const
@@ -396,21 +342,6 @@ void TMainForm::HidCtlDeviceChange()
         if (!first)
             emit unitChanged();
     }
-}
-
-void TMainForm::HidCtlArrival(vms::hid::THidDevice* HidDev)
-{
-    m_connection->Arrival(HidDev);
-}
-
-void TMainForm::HidCtlRemoval(vms::hid::THidDevice* HidDev)
-{
-    m_connection->Removal(HidDev);
-}
-
-void TMainForm::HidCtlDeviceDataError(vms::hid::THidDevice* HidDev, std::uint32_t Error)
-{
-    m_connection->DataError(HidDev, Error);
 }
 
 void TMainForm::HIDSendCmd(char16_t Cmd, char16_t SubCmd, const vms::link::Params& Pars)
@@ -580,32 +511,10 @@ void TMainForm::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
 }
 
-void TMainForm::AddHistoryLine(const QString& line)
-{
-    HistoryListBox->add(line);
-}
-
 void TMainForm::showPresenceText()
 {
-    if (!m_shownPresence)
-        return;
-    switch (*m_shownPresence) {
-    case Presence::File:
-        StatusBar1->setPanelText(1, tr("Fajl: %1 — bez uređaja").arg(m_fileMenu->fileName()));
-        break;
-    case Presence::Present:
-        StatusBar1->setPanelText(1, tr("Uredjaj prisutan"));
-        break;
-    case Presence::NotAnswering:
-        StatusBar1->setPanelText(1, tr("Uredjaj ne odgovara"));
-        break;
-    case Presence::NoAccess:
-        StatusBar1->setPanelText(1, tr("Uređaj prisutan, ali nedostupan"));
-        break;
-    case Presence::Absent:
-        StatusBar1->setPanelText(1, tr("Uredjaj NIJE prisutan"));
-        break;
-    }
+    if (m_shownPresence)
+        StatusBar1->setPanelText(1, presenceText(*m_shownPresence, m_menu->fileName()));
 }
 
 void TMainForm::showPresence(Presence presence)
@@ -722,16 +631,6 @@ void TMainForm::btHIDInfoClick()
 {
     if (CurrentDevice() != nullptr)
         emit windowWanted(Window::HIDInfo);
-}
-
-void TMainForm::ClearBtnClick()
-{
-    HistoryListBox->clear();
-}
-
-void TMainForm::SaveBtnClick()
-{
-    saveHistory(this, *HistoryListBox);
 }
 
 } // namespace vms::windows

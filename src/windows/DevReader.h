@@ -7,7 +7,11 @@
 #include "link/Replies.h"
 #include "windows/ButtonColumn.h"
 #include "windows/Dashboard.h"
-#include "windows/FileMenu.h"
+#include "windows/History.h"
+#include "windows/MainMenu.h"
+#include "windows/StateTexts.h"
+
+#include "link/connection/DeviceConnection.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -45,21 +49,18 @@ class Platform;
 }
 } // namespace vms::hid
 
-namespace vms::link
-{
-class DeviceConnection;
-}
-
 namespace vms::windows
 {
 
 class FileUnit;
-class History;
 class JoinedPlatform;
 class StatusBar;
 class UnitChoice;
 
-class TMainForm : public QMainWindow, public DashboardControls, public ButtonColumnControls
+class TMainForm : public QMainWindow,
+                  public DashboardControls,
+                  public ButtonColumnControls,
+                  public MainMenuControls
 {
     Q_OBJECT
 public:
@@ -71,18 +72,21 @@ public:
     // The device in use, or none: every action that sends tests it first.
     // None while the device is held, so that the other windows' device
     // buttons do nothing while a settings-file action runs.
-    vms::hid::THidDevice* CurrentDevice() const;
+    vms::hid::THidDevice* CurrentDevice() const { return m_deviceHeld ? nullptr : DeviceInUse(); }
     // The device in use even while held: polling and the holder send to it.
-    vms::hid::THidDevice* DeviceInUse() const;
-    void HoldDevice(bool held);
+    vms::hid::THidDevice* DeviceInUse() const
+    {
+        return m_connection ? m_connection->CurrentDevice() : nullptr;
+    }
+    void HoldDevice(bool held) { m_deviceHeld = held; }
     bool DeviceHeld() const { return m_deviceHeld; }
     // The serial number of the unit in use; empty with none.
     std::u16string SerialInUse() const;
 
     // The tool's device was found and is in use.
-    bool VeltranoPresent() const;
+    bool VeltranoPresent() const { return m_connection && m_connection->VeltranoPresent(); }
     // The tool's device is there, but the user may not open it.
-    bool VeltranoNoAccess() const;
+    bool VeltranoNoAccess() const { return m_connection && m_connection->VeltranoNoAccess(); }
 
     // Shared state of the tool, read and written by every window.
     std::uint32_t TxCnt = 0;
@@ -108,17 +112,9 @@ public:
     QPushButton* SaveBtn = nullptr;
     History* HistoryListBox = nullptr;
 
-    // Working on a settings file as on a unit.
-    QMenu* mnuFajl = nullptr;
-    QAction* actOpenFile = nullptr;
-    QAction* actSaveFile = nullptr;
-    QAction* actSaveFileAs = nullptr;
-    QAction* actCloseFile = nullptr;
-    QAction* actExit = nullptr;
-    QMenu* mnuPomoc = nullptr;
-    QAction* actAbout = nullptr;
+    // Working on a settings file as on a unit; the menus are MainMenuControls.
     // The file open as a unit, or none.
-    FileUnit* OpenedFile() const { return m_fileMenu->file(); }
+    FileUnit* OpenedFile() const { return m_menu->file(); }
     // The file is the unit in use.
     bool FileInUse() const;
 
@@ -132,7 +128,7 @@ public:
     std::unique_ptr<vms::hid::THidDeviceController> HidCtl;
 
     // Appends one line to the history.
-    void AddHistoryLine(const QString& line);
+    void AddHistoryLine(const QString& line) { HistoryListBox->add(line); }
 
     // Frame one command report and write it to the device in use. A failed
     // write is logged as "WRITE ERROR"; every report counts in TxCnt.
@@ -154,11 +150,17 @@ public:
 
     // Controller events.
     void FormActivate();
-    bool HidCtlEnumerate(vms::hid::THidDevice* HidDev, int Idx);
+    bool HidCtlEnumerate(vms::hid::THidDevice* HidDev, int Idx)
+    {
+        return m_connection->Enumerate(HidDev, Idx);
+    }
     void HidCtlDeviceChange();
-    void HidCtlArrival(vms::hid::THidDevice* HidDev);
-    void HidCtlRemoval(vms::hid::THidDevice* HidDev);
-    void HidCtlDeviceDataError(vms::hid::THidDevice* HidDev, std::uint32_t Error);
+    void HidCtlArrival(vms::hid::THidDevice* HidDev) { m_connection->Arrival(HidDev); }
+    void HidCtlRemoval(vms::hid::THidDevice* HidDev) { m_connection->Removal(HidDev); }
+    void HidCtlDeviceDataError(vms::hid::THidDevice* HidDev, std::uint32_t Error)
+    {
+        m_connection->DataError(HidDev, Error);
+    }
 
     void Timer1Timer();
     void StatusBar1DblClick();
@@ -167,15 +169,15 @@ public:
     void btRele1TogleClick();
     void btResetToBootClick();
     void btHIDInfoClick();
-    void ClearBtnClick();
+    void ClearBtnClick() { HistoryListBox->clear(); }
     // Makes the unit of entry `index` of cbUnits the one in use.
     void cbUnitsActivated(int index);
-    void actOpenFileClick() { m_fileMenu->open(); }
+    void actOpenFileClick() { m_menu->open(); }
     // True once the file is written.
-    bool actSaveFileClick() { return m_fileMenu->save(); }
-    bool actSaveFileAsClick() { return m_fileMenu->saveAs(); }
-    void actCloseFileClick() { m_fileMenu->close(); }
-    void SaveBtnClick();
+    bool actSaveFileClick() { return m_menu->save(); }
+    bool actSaveFileAsClick() { return m_menu->saveAs(); }
+    void actCloseFileClick() { m_menu->close(); }
+    void SaveBtnClick() { saveHistory(this, *HistoryListBox); }
 
     // The windows the buttons and the menu open; Forms shows them.
     enum class Window {
@@ -233,7 +235,7 @@ protected:
 
 private:
     void writeReport(const vms::link::CommandReport& report);
-    enum class Presence { Absent, Present, NoAccess, NotAnswering, File };
+    using Presence = vms::windows::Presence;
     void showPresence(Presence presence);
     void showPresenceText();
     void reportAccessDenied(const QString& name, std::uint32_t error);
@@ -243,7 +245,7 @@ private:
     vms::hid::MainThreadHandoff& m_handoff;
     Dashboard* m_dashboard = nullptr;
     // Holds the bus of a file open as a unit, beside the system's interfaces.
-    std::unique_ptr<FileMenu> m_fileMenu;
+    std::unique_ptr<MainMenu> m_menu;
     std::unique_ptr<UnitChoice> m_unitChoice;
     std::unique_ptr<JoinedPlatform> m_platform;
     std::unique_ptr<vms::link::DeviceConnection> m_connection;

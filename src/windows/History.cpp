@@ -9,15 +9,20 @@
 namespace vms::windows
 {
 
+void appendLine(QStringListModel& list, const QString& line)
+{
+    const int row = list.rowCount();
+    list.insertRows(row, 1);
+    list.setData(list.index(row), line);
+}
+
 History::History(QObject* parent) : QStringListModel(parent) {}
 
 void History::add(const QString& line)
 {
     if (const int over = rowCount() - kLimit + 1; over > 0)
         removeRows(0, over);
-    const int row = rowCount();
-    insertRows(row, 1);
-    setData(index(row), line);
+    appendLine(*this, line);
 }
 
 void History::clear()

@@ -12,6 +12,9 @@ class QWidget;
 namespace vms::windows
 {
 
+// Appends a line to the list.
+void appendLine(QStringListModel& list, const QString& line);
+
 class History : public QStringListModel
 {
     Q_OBJECT

@@ -1,7 +1,8 @@
 #pragma once
 
-// The "Fajl" menu: a settings file opened as a unit, saved, saved under
-// another name and closed, with the question about unsaved changes.
+// The main window's menus: "Fajl", a settings file opened as a unit, saved,
+// saved under another name and closed, with the question about unsaved
+// changes; "Pomoć", the About box.
 
 #include <QCoreApplication>
 #include <QString>
@@ -24,7 +25,19 @@ namespace vms::windows
 
 class FileUnit;
 
-class FileMenu
+// The menus' controls, which tests find by these names.
+struct MainMenuControls {
+    QMenu* mnuFajl = nullptr;
+    QAction* actOpenFile = nullptr;
+    QAction* actSaveFile = nullptr;
+    QAction* actSaveFileAs = nullptr;
+    QAction* actCloseFile = nullptr;
+    QAction* actExit = nullptr;
+    QMenu* mnuPomoc = nullptr;
+    QAction* actAbout = nullptr;
+};
+
+class MainMenu : public MainMenuControls
 {
     // Its texts were the main window's and keep their place in the translations.
     Q_DECLARE_TR_FUNCTIONS(vms::windows::TMainForm)
@@ -38,13 +51,15 @@ public:
         std::function<void()> closing;
         // The file was written to `name`.
         std::function<void(const QString& name)> saved;
+        // "O programu" was chosen.
+        std::function<void()> about;
     };
 
-    // Adds the menu to `window`'s menu bar.
-    FileMenu(QMainWindow* window, Hooks hooks);
-    ~FileMenu();
-    FileMenu(const FileMenu&) = delete;
-    FileMenu& operator=(const FileMenu&) = delete;
+    // Adds the menus to `window`'s menu bar.
+    MainMenu(QMainWindow* window, Hooks hooks);
+    ~MainMenu();
+    MainMenu(const MainMenu&) = delete;
+    MainMenu& operator=(const MainMenu&) = delete;
 
     // The bus a file opened as a unit is plugged into.
     vms::hid::platform::virt::VirtualBus& bus() { return *m_bus; }
@@ -61,13 +76,6 @@ public:
     // Unsaved changes of the open file are saved or dropped, as the user
     // says; false when the user stays (or the save failed).
     bool settleUnsaved();
-
-    QMenu* mnuFajl = nullptr;
-    QAction* actOpenFile = nullptr;
-    QAction* actSaveFile = nullptr;
-    QAction* actSaveFileAs = nullptr;
-    QAction* actCloseFile = nullptr;
-    QAction* actExit = nullptr;
 
 private:
     void updateActions();

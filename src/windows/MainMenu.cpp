@@ -1,4 +1,4 @@
-#include "windows/FileMenu.h"
+#include "windows/MainMenu.h"
 
 #include "windows/Dialogs.h"
 #include "windows/FileChoice.h"
@@ -32,7 +32,7 @@ const QString kFileSuffix = QStringLiteral("vmset.json");
 
 } // namespace
 
-FileMenu::FileMenu(QMainWindow* window, Hooks hooks)
+MainMenu::MainMenu(QMainWindow* window, Hooks hooks)
     : m_window(window), m_hooks(std::move(hooks)),
       m_bus(std::make_unique<vms::hid::platform::virt::VirtualBus>())
 {
@@ -60,24 +60,32 @@ FileMenu::FileMenu(QMainWindow* window, Hooks hooks)
     // Closing asks about unsaved changes as the window's close button does.
     QObject::connect(actExit, &QAction::triggered, window, &QWidget::close);
     updateActions();
+
+    mnuPomoc = window->menuBar()->addMenu(QString());
+    keepText(mnuPomoc, "title", kContext, QT_TR_NOOP("&Pomoć"));
+    mnuPomoc->setObjectName(QStringLiteral("mnuPomoc"));
+    actAbout = mnuPomoc->addAction(QString());
+    actAbout->setObjectName(QStringLiteral("actAbout"));
+    keepText(actAbout, "text", kContext, QT_TR_NOOP("O programu"));
+    QObject::connect(actAbout, &QAction::triggered, window, [this] { m_hooks.about(); });
 }
 
-FileMenu::~FileMenu() = default;
+MainMenu::~MainMenu() = default;
 
-QString FileMenu::fileName() const
+QString MainMenu::fileName() const
 {
     if (!m_file)
         return {};
     return QFileInfo(QString::fromStdU16String(m_file->path().u16string())).fileName();
 }
 
-void FileMenu::updateActions()
+void MainMenu::updateActions()
 {
     for (QAction* a : {actSaveFile, actSaveFileAs, actCloseFile})
         a->setEnabled(m_file != nullptr);
 }
 
-bool FileMenu::refuseWhileHeld()
+bool MainMenu::refuseWhileHeld()
 {
     if (!m_hooks.held())
         return false;
@@ -86,7 +94,7 @@ bool FileMenu::refuseWhileHeld()
     return true;
 }
 
-bool FileMenu::settleUnsaved()
+bool MainMenu::settleUnsaved()
 {
     if (!m_file || !m_file->modified())
         return true;
@@ -102,7 +110,7 @@ bool FileMenu::settleUnsaved()
     return false;
 }
 
-void FileMenu::open()
+void MainMenu::open()
 {
     if (refuseWhileHeld() || !settleUnsaved())
         return;
@@ -132,14 +140,14 @@ void FileMenu::open()
     // takes the file.
 }
 
-bool FileMenu::save()
+bool MainMenu::save()
 {
     if (!m_file)
         return false;
     return saveTo(QString::fromStdU16String(m_file->path().u16string()));
 }
 
-bool FileMenu::saveAs()
+bool MainMenu::saveAs()
 {
     if (!m_file)
         return false;
@@ -156,7 +164,7 @@ bool FileMenu::saveAs()
     return saveTo(name);
 }
 
-bool FileMenu::saveTo(const QString& name)
+bool MainMenu::saveTo(const QString& name)
 {
     // The windows write the unit at once; what it holds is what they show.
     if (refuseWhileHeld())
@@ -172,7 +180,7 @@ bool FileMenu::saveTo(const QString& name)
     return true;
 }
 
-void FileMenu::close()
+void MainMenu::close()
 {
     if (!m_file || refuseWhileHeld() || !settleUnsaved())
         return;
