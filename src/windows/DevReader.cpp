@@ -2,17 +2,20 @@
 #include "windows/ButtonColumn.h"
 #include "windows/Controls.h"
 
+// The replies, the status's debug values and the memory watchdog still
+// reach these windows from here.
 #include "windows/ADSettings.h"
 #include "windows/Alarmi.h"
 #include "windows/CallPhonebook.h"
 #include "windows/Debug.h"
-#include "windows/Dialogs.h"
-#include "windows/FileUnit.h"
 #include "windows/Forms.h"
 #include "windows/GSMNumbers.h"
-#include "windows/History.h"
 #include "windows/Izlazi.h"
 #include "windows/Memory.h"
+
+#include "windows/Dialogs.h"
+#include "windows/FileUnit.h"
+#include "windows/History.h"
 #include "windows/PaintPacer.h"
 #include "windows/Retranslate.h"
 #include "windows/StateTexts.h"
@@ -29,12 +32,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QEvent>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScreen>

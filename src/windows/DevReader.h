@@ -1,7 +1,9 @@
 #pragma once
 
-// The main window: dashboard, 100 ms polling timer, command sender and reply
-// dispatcher, and the owner of the device connection.
+// The main window: the dashboard, the button column, the menus and the
+// choice of unit (each a class of its own), the 100 ms polling timer, the
+// command sender and reply dispatcher, and the owner of the device
+// connection. The other windows are opened by Forms, on windowWanted.
 
 #include "link/CommandFrame.h"
 #include "link/Replies.h"
