@@ -1,10 +1,19 @@
 #pragma once
 
-// The main window: dashboard, 100 ms polling timer, command sender and reply
-// dispatcher, and the owner of the device connection.
+// The main window: the dashboard, the button column, the menus and the
+// choice of unit (each a class of its own), the 100 ms polling timer, the
+// command sender and reply dispatcher, and the owner of the device
+// connection. The other windows are opened by Forms, on windowWanted.
 
 #include "link/CommandFrame.h"
 #include "link/Replies.h"
+#include "windows/ButtonColumn.h"
+#include "windows/Dashboard.h"
+#include "windows/History.h"
+#include "windows/MainMenu.h"
+#include "windows/StateTexts.h"
+
+#include "link/connection/DeviceConnection.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -27,7 +36,7 @@ class QComboBox;
 class QToolBar;
 class QFrame;
 class QLabel;
-class QListWidget;
+class QStringListModel;
 class QPushButton;
 class QTimer;
 
@@ -42,27 +51,19 @@ class Platform;
 }
 } // namespace vms::hid
 
-namespace vms::hid::platform::virt
-{
-class VirtualBus;
-}
-
-namespace vms::link
-{
-class DeviceConnection;
-}
-
 namespace vms::windows
 {
 
 class FileUnit;
-class Gauge;
 class JoinedPlatform;
 class SessionLink;
-class Shape;
 class StatusBar;
+class UnitChoice;
 
-class TMainForm : public QMainWindow
+class TMainForm : public QMainWindow,
+                  public DashboardControls,
+                  public ButtonColumnControls,
+                  public MainMenuControls
 {
     Q_OBJECT
 public:
@@ -74,10 +75,13 @@ public:
     // The device in use, or none: every action that sends tests it first.
     // None while the device is held, so that the other windows' device
     // buttons do nothing while a settings-file action runs.
-    vms::hid::THidDevice* CurrentDevice() const;
+    vms::hid::THidDevice* CurrentDevice() const { return m_deviceHeld ? nullptr : DeviceInUse(); }
     // The device in use even while held: polling and the holder send to it.
-    vms::hid::THidDevice* DeviceInUse() const;
-    void HoldDevice(bool held);
+    vms::hid::THidDevice* DeviceInUse() const
+    {
+        return m_connection ? m_connection->CurrentDevice() : nullptr;
+    }
+    void HoldDevice(bool held) { m_deviceHeld = held; }
     bool DeviceHeld() const { return m_deviceHeld; }
     // The unit session: every exchange with the unit in use goes through it.
     SessionLink& Session() const { return *m_sessionLink; }
@@ -85,9 +89,9 @@ public:
     std::u16string SerialInUse() const;
 
     // The tool's device was found and is in use.
-    bool VeltranoPresent() const;
+    bool VeltranoPresent() const { return m_connection && m_connection->VeltranoPresent(); }
     // The tool's device is there, but the user may not open it.
-    bool VeltranoNoAccess() const;
+    bool VeltranoNoAccess() const { return m_connection && m_connection->VeltranoNoAccess(); }
 
     // Shared state of the tool, read and written by every window.
     std::uint32_t TxCnt = 0;
@@ -99,74 +103,20 @@ public:
     std::uint16_t ADRawCH1 = 0;
     std::uint16_t ADRawCH2 = 0;
 
-    // Dashboard panel.
+    // The dashboard panel; its controls and the button column's are the
+    // bases'.
     QFrame* sPanel1 = nullptr;
-    QLabel* sLabel1 = nullptr;
-    QLabel* lbFirmwareInfo = nullptr;
-    QLabel* lbGSMSignal = nullptr;
-    Gauge* gaGSMSignal = nullptr;
-    QLabel* lbNetworkState = nullptr;
-    QLabel* sLabel11 = nullptr;
-    QLabel* sLabel8 = nullptr;
-    QLabel* lbCallFuncEnabled = nullptr;
-    QLabel* sLabel7 = nullptr;
-    QLabel* sLabel6 = nullptr;
-    QLabel* sLabel10 = nullptr;
-    Shape* shapeDIN1 = nullptr;
-    Shape* shapeDIN2 = nullptr;
-    Shape* shapeDIN3 = nullptr;
-    QLabel* sLabel13 = nullptr;
-    QLabel* sLabel14 = nullptr;
-    QLabel* sLabel15 = nullptr;
-    QLabel* sLabel16 = nullptr;
-    QPushButton* btRele1Togle = nullptr;
-    Shape* shapeLEDRele = nullptr;
-    QLabel* sLabel9 = nullptr;
-    QLabel* sLabel2 = nullptr;
-    QLabel* lbADRaw1 = nullptr;
-    QLabel* lbADCh1Val = nullptr;
-    QLabel* sLabel3 = nullptr;
-    QLabel* lbADRaw2 = nullptr;
-    QLabel* lbADCh2Val = nullptr;
-    QLabel* sLabel12 = nullptr;
-    QLabel* sLabel4 = nullptr;
-    QLabel* lbSMSTx = nullptr;
-    QLabel* sLabel5 = nullptr;
-    QLabel* lbSMSRx = nullptr;
 
-    // Button column.
-    QPushButton* sBitBtn3 = nullptr;
-    QPushButton* btOuts = nullptr;
-    QPushButton* btShowMemory = nullptr;
-    QPushButton* sBitBtn1 = nullptr;
-    QPushButton* sBitBtn2 = nullptr;
-    QPushButton* btAlarmi = nullptr;
-    QPushButton* btSettingsFile = nullptr;
-    QPushButton* btResetToBoot = nullptr;
-    QPushButton* btDebug = nullptr;
-    QPushButton* btTrend = nullptr;
-    QPushButton* btHIDInfo = nullptr;
-    QPushButton* btFirmwareInfo = nullptr;
-    QPushButton* btGetStatus = nullptr;
-    QCheckBox* cbGetStatusAuto = nullptr;
-
-    // Hidden data holders.
-    QListWidget* DevListBox = nullptr;
+    // The names of the HID interfaces of the last scan, in its order.
+    QStringListModel* DevListBox = nullptr;
+    // Hidden buttons that clear and save the history.
     QPushButton* ClearBtn = nullptr;
     QPushButton* SaveBtn = nullptr;
-    QListWidget* HistoryListBox = nullptr;
+    History* HistoryListBox = nullptr;
 
-    // Working on a settings file as on a unit.
-    QMenu* mnuFajl = nullptr;
-    QAction* actOpenFile = nullptr;
-    QAction* actSaveFile = nullptr;
-    QAction* actSaveFileAs = nullptr;
-    QAction* actCloseFile = nullptr;
-    QAction* actExit = nullptr;
-    QMenu* mnuPomoc = nullptr;
-    QAction* actAbout = nullptr;
+    // Working on a settings file as on a unit; the menus are MainMenuControls.
     // The file open as a unit, or none.
-    FileUnit* OpenedFile() const { return m_file.get(); }
+    FileUnit* OpenedFile() const { return m_menu->file(); }
     // The file is the unit in use.
     bool FileInUse() const;
 
@@ -179,8 +129,8 @@ public:
 
     std::unique_ptr<vms::hid::THidDeviceController> HidCtl;
 
-    // Appends one line to the history list and selects it.
-    void AddHistoryLine(const QString& line);
+    // Appends one line to the history.
+    void AddHistoryLine(const QString& line) { HistoryListBox->add(line); }
 
     // Frame one command report and write it to the device in use. A failed
     // write is logged as "WRITE ERROR"; every report counts in TxCnt.
@@ -196,11 +146,17 @@ public:
 
     // Controller events.
     void FormActivate();
-    bool HidCtlEnumerate(vms::hid::THidDevice* HidDev, int Idx);
+    bool HidCtlEnumerate(vms::hid::THidDevice* HidDev, int Idx)
+    {
+        return m_connection->Enumerate(HidDev, Idx);
+    }
     void HidCtlDeviceChange();
-    void HidCtlArrival(vms::hid::THidDevice* HidDev);
-    void HidCtlRemoval(vms::hid::THidDevice* HidDev);
-    void HidCtlDeviceDataError(vms::hid::THidDevice* HidDev, std::uint32_t Error);
+    void HidCtlArrival(vms::hid::THidDevice* HidDev) { m_connection->Arrival(HidDev); }
+    void HidCtlRemoval(vms::hid::THidDevice* HidDev) { m_connection->Removal(HidDev); }
+    void HidCtlDeviceDataError(vms::hid::THidDevice* HidDev, std::uint32_t Error)
+    {
+        m_connection->DataError(HidDev, Error);
+    }
 
     void Timer1Timer();
     void StatusBar1DblClick();
@@ -209,27 +165,44 @@ public:
     void btRele1TogleClick();
     void btResetToBootClick();
     void btHIDInfoClick();
-    void ClearBtnClick();
+    void ClearBtnClick() { HistoryListBox->clear(); }
     // Makes the unit of entry `index` of cbUnits the one in use.
     void cbUnitsActivated(int index);
-    void actOpenFileClick();
+    void actOpenFileClick() { m_menu->open(); }
     // True once the file is written.
-    bool actSaveFileClick();
-    bool actSaveFileAsClick();
-    void actCloseFileClick();
-    void SaveBtnClick();
+    bool actSaveFileClick() { return m_menu->save(); }
+    bool actSaveFileAsClick() { return m_menu->saveAs(); }
+    void actCloseFileClick() { m_menu->close(); }
+    void SaveBtnClick() { saveHistory(this, *HistoryListBox); }
 
-    void sBitBtn1Click();
-    void sBitBtn2Click();
-    void sBitBtn3Click();
-    void btOutsClick();
-    void btShowMemoryClick();
-    void btAlarmiClick();
-    void btSettingsFileClick();
-    void btDebugClick();
-    void btTrendClick();
+    // The windows the buttons and the menu open; Forms shows them.
+    enum class Window {
+        GSMNumbers,
+        ADSettings,
+        CallPhonebook,
+        Izlazi,
+        Memory,
+        Alarmi,
+        SettingsFile,
+        Debug,
+        Trend,
+        HIDInfo,
+        About
+    };
+    void sBitBtn1Click() { emit windowWanted(Window::GSMNumbers); }
+    void sBitBtn2Click() { emit windowWanted(Window::ADSettings); }
+    void sBitBtn3Click() { emit windowWanted(Window::CallPhonebook); }
+    void btOutsClick() { emit windowWanted(Window::Izlazi); }
+    void btShowMemoryClick() { emit windowWanted(Window::Memory); }
+    void btAlarmiClick() { emit windowWanted(Window::Alarmi); }
+    void btSettingsFileClick() { emit windowWanted(Window::SettingsFile); }
+    void btDebugClick() { emit windowWanted(Window::Debug); }
+    void btTrendClick() { emit windowWanted(Window::Trend); }
 
 signals:
+    // A button or the menu asks for a window. The device information window
+    // is asked for only while a unit is in use.
+    void windowWanted(vms::windows::TMainForm::Window window);
     // After a status report has reached the dashboard: the trend's feed.
     void statusApplied(const vms::link::StatusReport& status);
 
@@ -258,46 +231,22 @@ protected:
 
 private:
     void writeReport(const vms::link::CommandReport& report);
-    void buildDashboard();
-    void buildButtonColumn(QWidget* parent);
-    enum class Presence { Absent, Present, NoAccess, NotAnswering, File };
+    using Presence = vms::windows::Presence;
     void showPresence(Presence presence);
     void showPresenceText();
-    struct Heading {
-        QLabel* label = nullptr;
-        const char* source = nullptr;
-        int spaces = 0;
-    };
-    void showHeading(const Heading& heading);
-    void pinStateWidths();
-    std::vector<Heading> m_headings;
-    // The last status on the dashboard, shown anew in another language.
-    std::optional<vms::link::StatusReport> m_statusShown;
-    // The dashboard's controls that show the unit's values.
-    std::vector<QWidget*> valueControls() const;
-    void clearValues();
     void reportAccessDenied(const QString& name, std::uint32_t error);
     void updateUnitChoice();
     void updateTitle();
-    void buildFileMenu();
-    void updateFileActions();
-    // Unsaved changes of the open file are saved or dropped, as the user
-    // says; false when the user stays (or the save failed).
-    bool settleUnsaved();
-    bool saveFileTo(const QString& name);
-    // No file action while a settings-file action holds the unit.
-    bool refuseWhileHeld();
 
     vms::hid::MainThreadHandoff& m_handoff;
-    // The bus of a file open as a unit, beside the system's interfaces.
-    std::unique_ptr<vms::hid::platform::virt::VirtualBus> m_fileBus;
+    Dashboard* m_dashboard = nullptr;
+    // Holds the bus of a file open as a unit, beside the system's interfaces.
+    std::unique_ptr<MainMenu> m_menu;
+    std::unique_ptr<UnitChoice> m_unitChoice;
     std::unique_ptr<JoinedPlatform> m_platform;
-    std::unique_ptr<FileUnit> m_file;
-    int m_filesOpened = 0;
     std::unique_ptr<vms::link::DeviceConnection> m_connection;
     bool m_deviceChangeAttached = false;
     bool m_deviceHeld = false;
-    QPalette m_panelPalette;
     std::optional<Presence> m_shownPresence; // none before the first tick
     bool m_delivering = false;               // inside ShowRead
     // Which unit is in use, as far as telling units apart goes; empty with none.

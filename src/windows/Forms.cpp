@@ -1,11 +1,13 @@
 #include "windows/Forms.h"
 
 #include "windows/ADSettings.h"
+#include "windows/About.h"
 #include "windows/Alarmi.h"
 #include "windows/CallPhonebook.h"
 #include "windows/Debug.h"
 #include "windows/DevReader.h"
 #include "windows/GSMNumbers.h"
+#include "windows/Info.h"
 #include "windows/Izlazi.h"
 #include "windows/Memory.h"
 #include "windows/PaintPacer.h"
@@ -13,6 +15,7 @@
 #ifdef VMS_WITH_TREND
 #include "windows/Trend.h"
 #endif
+#include "windows/WindowPlacement.h"
 
 namespace vms::windows
 {
@@ -27,6 +30,59 @@ TfrmCallPhonebook* frmCallPhonebook = nullptr;
 TfrmIzlazi* frmIzlazi = nullptr;
 TfrmSettingsFile* frmSettingsFile = nullptr;
 TfrmTrend* frmTrend = nullptr;
+
+namespace
+{
+
+// The settings windows are shown modeless, in their place, and brought to
+// the front; the device information and About are modal, over the main window.
+void openWindow(TMainForm::Window window)
+{
+    switch (window) {
+    case TMainForm::Window::GSMNumbers:
+        showSettingsWindow(frmGSMNumbers);
+        break;
+    case TMainForm::Window::ADSettings:
+        showSettingsWindow(frmADSettings);
+        break;
+    case TMainForm::Window::CallPhonebook:
+        showSettingsWindow(frmCallPhonebook);
+        break;
+    case TMainForm::Window::Izlazi:
+        showSettingsWindow(frmIzlazi);
+        break;
+    case TMainForm::Window::Memory:
+        showSettingsWindow(frmMemory);
+        break;
+    case TMainForm::Window::Alarmi:
+        showSettingsWindow(frmAlarmi);
+        break;
+    case TMainForm::Window::SettingsFile:
+        showSettingsWindow(frmSettingsFile);
+        break;
+    case TMainForm::Window::Debug:
+        showSettingsWindow(frmDebug);
+        break;
+    case TMainForm::Window::Trend:
+#ifdef VMS_WITH_TREND
+        showSettingsWindow(frmTrend);
+#endif
+        break;
+    case TMainForm::Window::HIDInfo: {
+        TInfoForm form(MainForm);
+        form.Dev = MainForm->CurrentDevice();
+        form.exec();
+        break;
+    }
+    case TMainForm::Window::About: {
+        TfrmAbout about(MainForm);
+        about.exec();
+        break;
+    }
+    }
+}
+
+} // namespace
 
 Forms::Forms(vms::hid::platform::Platform& platform, vms::hid::MainThreadHandoff& handoff)
 {
@@ -43,6 +99,7 @@ Forms::Forms(vms::hid::platform::Platform& platform, vms::hid::MainThreadHandoff
     frmTrend = (m_trend = std::make_unique<TfrmTrend>()).get();
     QObject::connect(MainForm, &TMainForm::statusApplied, frmTrend, &TfrmTrend::addStatus);
 #endif
+    QObject::connect(MainForm, &TMainForm::windowWanted, MainForm, &openWindow);
     for (QWidget* window :
          {static_cast<QWidget*>(MainForm), static_cast<QWidget*>(frmMemory),
           static_cast<QWidget*>(frmGSMNumbers), static_cast<QWidget*>(frmADSettings),

@@ -22,4 +22,12 @@ QColor networkStateColour(std::uint8_t state);
 QString phonebookActiveText(const vms::link::PhonebookRecord& record);
 QString phonebookActiveText(bool active);
 
+// What the main window knows of the unit in use.
+enum class Presence { Absent, Present, NoAccess, NotAnswering, File };
+// The status bar's word for it; `fileName` names the file in use.
+QString presenceText(Presence presence, const QString& fileName);
+
+// Why the tool cannot open a unit that is plugged in, and what to do.
+QString accessDeniedText(const QString& name, const QString& reason);
+
 } // namespace vms::windows

@@ -96,7 +96,7 @@ private slots:
     void unitsTheUserMayNotOpenOrWithOneSerialAreListed();
     void unplugDeviceEmptiesCurrentDeviceAndSilencesButtons();
     void unplugOtherInterfaceReacquiresDevice();
-    void failedWriteLogsOneSelectedLineAndCounts();
+    void failedWriteLogsOneLineAndCounts();
     void readErrorIsLogged();
     void replyWithoutBranchOnlyCounts_data();
     void replyWithoutBranchOnlyCounts();
@@ -203,7 +203,6 @@ void DevReaderTest::windowsAreCreatedHiddenAndShownModelessly()
     // The hidden controls stay hidden.
     for (QWidget* hidden :
          {static_cast<QWidget*>(form->btHIDInfo), static_cast<QWidget*>(form->btFirmwareInfo),
-          static_cast<QWidget*>(form->DevListBox), static_cast<QWidget*>(form->HistoryListBox),
           static_cast<QWidget*>(form->ClearBtn), static_cast<QWidget*>(form->SaveBtn),
           static_cast<QWidget*>(form->lbADRaw2), static_cast<QWidget*>(form->lbADCh2Val)})
         QVERIFY2(hidden->isHidden(), qPrintable(hidden->objectName()));
@@ -441,7 +440,7 @@ void DevReaderTest::unplugOtherInterfaceReacquiresDevice()
     QCOMPARE(countCode(*tool.device, 'G', 'F'), gf + 1);
 }
 
-void DevReaderTest::failedWriteLogsOneSelectedLineAndCounts()
+void DevReaderTest::failedWriteLogsOneLineAndCounts()
 {
     Tool tool(false);
     auto profile = harness::veltranoProfile(tool.device);
@@ -451,14 +450,13 @@ void DevReaderTest::failedWriteLogsOneSelectedLineAndCounts()
     QTRY_VERIFY_WITH_TIMEOUT(form->CurrentDevice() != nullptr, 5000);
     form->cbGetStatusAuto->setChecked(false);
 
-    const int linesBefore = form->HistoryListBox->count();
+    const QStringList before = lines(form->HistoryListBox);
     const std::uint32_t tx = form->TxCnt;
     form->btGetStatusClick();
     QCOMPARE(form->TxCnt, tx + 1);
-    QCOMPARE(form->HistoryListBox->count(), linesBefore + 1);
-    QCOMPARE(form->HistoryListBox->currentRow(), linesBefore);
-    QCOMPARE(form->HistoryListBox->item(linesBefore)->text(),
-             QStringLiteral("WRITE ERROR: Input/output error (5)"));
+    // One line, the newest.
+    QCOMPARE(lines(form->HistoryListBox),
+             before + QStringList{QStringLiteral("WRITE ERROR: Input/output error (5)")});
     QCOMPARE(tool.device->receivedCount(), std::size_t{0});
 }
 
@@ -470,8 +468,8 @@ void DevReaderTest::readErrorIsLogged()
     tool.bus.plug(profile);
     TMainForm* form = tool.start();
     // Code in upper-case hexadecimal, the system's text without its full stop.
-    QTRY_VERIFY_WITH_TIMEOUT(form->HistoryListBox->count() > 0 &&
-                                 form->HistoryListBox->currentItem()->text() ==
+    QTRY_VERIFY_WITH_TIMEOUT(!lines(form->HistoryListBox).isEmpty() &&
+                                 lines(form->HistoryListBox).last() ==
                                      QStringLiteral("READ ERROR: Permission denied (D)"),
                              5000);
     QCOMPARE(vms::link::ErrorLine(u"READ ERROR", "No such device. \n", 19),
@@ -937,7 +935,7 @@ void DevReaderTest::saveHistoryWritesCrLfLines()
 
     // Cancelling writes nothing.
     form->ClearBtnClick();
-    QCOMPARE(form->HistoryListBox->count(), 0);
+    QCOMPARE(form->HistoryListBox->rowCount(), 0);
     form->SaveBtnClick(); // no scripted name: cancelled
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("Arrival of Veltrano 8\r\nRemoval of Uređaj č\r\n"));
@@ -1266,9 +1264,10 @@ void DevReaderTest::historyKeepsItsNewestLines()
     form->HistoryListBox->clear();
     for (int i = 0; i < 10005; ++i)
         form->AddHistoryLine(QStringLiteral("line %1").arg(i));
-    QCOMPARE(form->HistoryListBox->count(), 10000);
-    QCOMPARE(form->HistoryListBox->item(0)->text(), QStringLiteral("line 5"));
-    QCOMPARE(form->HistoryListBox->currentItem()->text(), QStringLiteral("line 10004"));
+    const QStringList history = lines(form->HistoryListBox);
+    QCOMPARE(history.size(), 10000);
+    QCOMPARE(history.first(), QStringLiteral("line 5"));
+    QCOMPARE(history.last(), QStringLiteral("line 10004"));
 }
 
 void DevReaderTest::textFromTheUnitIsPlainText()

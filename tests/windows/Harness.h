@@ -8,6 +8,7 @@
 #include "windows/DevReader.h"
 #include "windows/EventLoop.h"
 #include "windows/Forms.h"
+#include "windows/History.h"
 #include "windows/SessionLink.h"
 
 #include "device/ImitationBehaviour.h"
@@ -18,6 +19,7 @@
 #include <QByteArray>
 #include <QCheckBox>
 #include <QListWidget>
+#include <QStringListModel>
 #include <QTest>
 
 #include <cstdint>
@@ -110,6 +112,11 @@ inline bool sessionBusy()
 inline bool waitIdle(int timeoutMs = 15000)
 {
     return QTest::qWaitFor([] { return !sessionBusy(); }, timeoutMs);
+}
+
+inline QStringList lines(const QStringListModel* list)
+{
+    return list->stringList();
 }
 
 // Build order matters: the bus and hand-off outlive the windows.
