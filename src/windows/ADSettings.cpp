@@ -168,6 +168,12 @@ TfrmADSettings::TfrmADSettings(QWidget* parent) : QWidget(parent, Qt::Window)
         markDeviceButton(b);
     m_read = new SingleRead(btGetKoef, [this] { forgetCoefficients(); });
     m_smsRead = new SingleRead(sBitBtn1, [this] { showValueNotRead(edSMSAnalog1); });
+    // Its own replies, whoever asked: a late one fills what it belongs to.
+    if (MainForm != nullptr)
+        connect(MainForm, &TMainForm::replyDecoded, this, [this](const vms::link::Reply& reply) {
+            if (const auto* coefficients = std::get_if<vms::link::AnalogInputs>(&reply))
+                HandleCoefficients(*coefficients);
+        });
     if (MainForm != nullptr) {
         connect(MainForm, &TMainForm::unitChanged, this, [this] {
             forgetCoefficients();

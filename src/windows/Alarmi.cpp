@@ -298,6 +298,16 @@ void TfrmAlarmi::buildDigitalPanel()
         markDeviceButton(b);
     m_analogRead = new SingleRead(btGetAnalogAlarmSettings, [this] { forgetAnalogAlarm(); });
     m_digitalRead = new SingleRead(btnGetDINTrigers, [this] { forgetDigitalTriggers(); });
+    // Its own replies, whoever asked: a late one fills what it belongs to.
+    if (MainForm != nullptr)
+        connect(MainForm, &TMainForm::replyDecoded, this, [this](const vms::link::Reply& reply) {
+            if (const auto* text = std::get_if<vms::link::SmsText>(&reply))
+                HandleSmsText(*text);
+            else if (const auto* alarm = std::get_if<vms::link::AnalogAlarmReply>(&reply))
+                HandleAnalogAlarm(*alarm);
+            else if (const auto* triggers = std::get_if<vms::link::DigitalInputs>(&reply))
+                HandleDigitalTriggers(*triggers);
+        });
     if (MainForm != nullptr)
         connect(MainForm, &TMainForm::unitChanged, this, [this] {
             forgetAnalogAlarm();

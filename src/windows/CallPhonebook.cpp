@@ -139,6 +139,17 @@ TfrmCallPhonebook::TfrmCallPhonebook(QWidget* parent) : QWidget(parent, Qt::Wind
                QLatin1Char('.');
     });
     if (MainForm != nullptr)
+        connect(MainForm, &TMainForm::statusApplied, this,
+                [this](const vms::link::StatusReport& status) {
+                    ShowCallFunction(status.callFunction != 0);
+                });
+    // Its own replies, whoever asked: a late one fills what it belongs to.
+    if (MainForm != nullptr)
+        connect(MainForm, &TMainForm::replyDecoded, this, [this](const vms::link::Reply& reply) {
+            if (const auto* record = std::get_if<vms::link::PhonebookReply>(&reply))
+                HandlePhonebookRecord(*record);
+        });
+    if (MainForm != nullptr)
         connect(MainForm, &TMainForm::unitChanged, this, [this] {
             // The last unit's records are not this one's, nor to be written to it.
             for (int row = 0; row < Grid1->rowCount(); ++row)

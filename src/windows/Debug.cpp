@@ -113,6 +113,19 @@ TfrmDebug::TfrmDebug(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(btSendSMS, &QPushButton::clicked, this, &TfrmDebug::btSendSMSClick);
     // The values come with each status: without one lately they are stale.
     if (MainForm != nullptr)
+        connect(MainForm, &TMainForm::statusApplied, this,
+                [this](const vms::link::StatusReport& status) {
+                    QLineEdit* edits[] = {sEdit1, sEdit2, sEdit3, sEdit4, sEdit5, sEdit6, sEdit7};
+                    // Unchanged values are not set again: each set repaints.
+                    const auto show = [](QLineEdit* edit, const QString& text) {
+                        if (edit->text() != text)
+                            edit->setText(text);
+                    };
+                    for (std::size_t i = 0; i < status.debug.size() && i < std::size(edits); ++i)
+                        show(edits[i], QString::number(status.debug[i]));
+                    show(sEdit9, QString::number(status.debounce));
+                });
+    if (MainForm != nullptr)
         connect(MainForm, &TMainForm::valuesFresh, this, [this](bool fresh) {
             for (QLineEdit* edit :
                  {sEdit1, sEdit2, sEdit3, sEdit4, sEdit5, sEdit6, sEdit7, sEdit8, sEdit9})

@@ -2,17 +2,6 @@
 #include "windows/ButtonColumn.h"
 #include "windows/Controls.h"
 
-// The replies, the status's debug values and the memory watchdog still
-// reach these windows from here.
-#include "windows/ADSettings.h"
-#include "windows/Alarmi.h"
-#include "windows/CallPhonebook.h"
-#include "windows/Debug.h"
-#include "windows/Forms.h"
-#include "windows/GSMNumbers.h"
-#include "windows/Izlazi.h"
-#include "windows/Memory.h"
-
 #include "windows/Dialogs.h"
 #include "windows/FileUnit.h"
 #include "windows/History.h"
@@ -412,27 +401,6 @@ void TMainForm::ShowRead(vms::hid::THidDevice* /*HidDev*/, std::uint8_t /*Report
         }
     } else if (const auto* status = std::get_if<vms::link::StatusReport>(&reply)) {
         ApplyStatus(*status);
-    } else if (const auto* number = std::get_if<vms::link::GsmNumber>(&reply)) {
-        if (frmGSMNumbers != nullptr)
-            frmGSMNumbers->HandleGsmNumber(*number);
-    } else if (const auto* text = std::get_if<vms::link::SmsText>(&reply)) {
-        if (frmAlarmi != nullptr)
-            frmAlarmi->HandleSmsText(*text);
-    } else if (const auto* alarm = std::get_if<vms::link::AnalogAlarmReply>(&reply)) {
-        if (frmAlarmi != nullptr)
-            frmAlarmi->HandleAnalogAlarm(*alarm);
-    } else if (const auto* triggers = std::get_if<vms::link::DigitalInputs>(&reply)) {
-        if (frmAlarmi != nullptr)
-            frmAlarmi->HandleDigitalTriggers(*triggers);
-    } else if (const auto* coefficients = std::get_if<vms::link::AnalogInputs>(&reply)) {
-        if (frmADSettings != nullptr)
-            frmADSettings->HandleCoefficients(*coefficients);
-    } else if (const auto* record = std::get_if<vms::link::PhonebookReply>(&reply)) {
-        if (frmCallPhonebook != nullptr)
-            frmCallPhonebook->HandlePhonebookRecord(*record);
-    } else if (const auto* period = std::get_if<vms::link::RelayPeriod>(&reply)) {
-        if (frmIzlazi != nullptr)
-            frmIzlazi->HandleRelayPeriod(*period);
     }
     m_sessionLink->reply(reply);
     emit replyDecoded(reply);
@@ -452,21 +420,6 @@ void TMainForm::ApplyStatus(const vms::link::StatusReport& status)
     ADRawCH2 = status.raw2;
 
     m_dashboard->showStatus(status);
-
-    if (frmDebug != nullptr) {
-        QLineEdit* edits[] = {frmDebug->sEdit1, frmDebug->sEdit2, frmDebug->sEdit3,
-                              frmDebug->sEdit4, frmDebug->sEdit5, frmDebug->sEdit6,
-                              frmDebug->sEdit7};
-        for (std::size_t i = 0; i < status.debug.size(); ++i)
-            setTextIfChanged(edits[i], QString::number(status.debug[i]));
-    }
-
-    const bool callOn = status.callFunction != 0;
-    if (frmCallPhonebook != nullptr)
-        frmCallPhonebook->ShowCallFunction(callOn);
-
-    if (frmDebug != nullptr)
-        setTextIfChanged(frmDebug->sEdit9, QString::number(status.debounce));
 
     emit statusApplied(status);
 }

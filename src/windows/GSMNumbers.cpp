@@ -99,6 +99,12 @@ TfrmGSMNumbers::TfrmGSMNumbers(QWidget* parent) : QWidget(parent, Qt::Window)
                QLatin1Char('.');
     });
 
+    // Its own replies, whoever asked: a late one fills what it belongs to.
+    if (MainForm != nullptr)
+        connect(MainForm, &TMainForm::replyDecoded, this, [this](const vms::link::Reply& reply) {
+            if (const auto* number = std::get_if<vms::link::GsmNumber>(&reply))
+                HandleGsmNumber(*number);
+        });
     if (MainForm != nullptr)
         connect(MainForm, &TMainForm::unitChanged, this, [this] {
             // The last unit's numbers: not this one's, and not to be written to it.

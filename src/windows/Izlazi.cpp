@@ -64,6 +64,12 @@ TfrmIzlazi::TfrmIzlazi(QWidget* parent) : QWidget(parent, Qt::Window)
     for (QAbstractButton* b : {btReadRelayDelay, btSetRelayDelay})
         markDeviceButton(b);
     m_read = new SingleRead(btReadRelayDelay, [this] { showValueNotRead(edRelayDelay); });
+    // Its own replies, whoever asked: a late one fills what it belongs to.
+    if (MainForm != nullptr)
+        connect(MainForm, &TMainForm::replyDecoded, this, [this](const vms::link::Reply& reply) {
+            if (const auto* period = std::get_if<vms::link::RelayPeriod>(&reply))
+                HandleRelayPeriod(*period);
+        });
     if (MainForm != nullptr)
         connect(MainForm, &TMainForm::unitChanged, this,
                 [this] { showValueNotRead(edRelayDelay); });
