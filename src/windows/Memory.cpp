@@ -13,6 +13,7 @@
 #include "link/Requests.h"
 #include "link/Settings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFontDatabase>
@@ -186,8 +187,10 @@ void TfrmMemory::btReadMemoryClick()
         }
         EndRead();
         if (outcome == vms::protocol::Outcome::NoAnswer)
-            dialogs().warning(this, tr("Doslo je do greske pri citanju memorije, molimo da "
-                                       "citanje pokrenete ponovo."));
+            dialogs().warning(this, QCoreApplication::translate(
+                                        "vms::windows::TMainForm",
+                                        "Doslo je do greske pri citanju memorije, molimo da "
+                                        "citanje pokrenete ponovo."));
     });
 }
 
