@@ -1,7 +1,7 @@
 #pragma once
 
-// The tool's side of the HID layer: names every interface, picks the one that
-// is the tool's device, makes it the device in use with the reply handler
+// The tool's side of the HID layer: names every interface, takes the unit
+// that UnitFinder picks, makes it the device in use with the reply handler
 // attached, and starts over whenever the set of interfaces changes. Plain
 // C++, no Qt: the main window forwards its controller events here and reacts
 // through the hooks.
