@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace vms::cli
@@ -49,6 +50,10 @@ private:
     // The one unit the command works on, checked out; nullptr after the
     // error has been told, with `exitCode` set.
     std::unique_ptr<UnitLink> openUnit(UnitEntry& entry, int& exitCode);
+    // What diff and restore start from: FILE and the unit; else the exit
+    // code, the error told.
+    struct FileAndUnit;
+    std::variant<int, FileAndUnit> fileAndUnit();
     // Runs one exchange with one unit until it ends; Ctrl+C goes to it.
     Outcome runJob(UnitLink& link, Exchange& exchange, std::string_view progressLabel = {});
     // The same, with `progress` called after every tick.

@@ -16,17 +16,10 @@
 //
 // Nothing in it spins: each round blocks in one system wait.
 
+#include "hid/Forward.h"
+
 #include <functional>
 #include <memory>
-
-namespace vms::hid
-{
-class MainThreadHandoff;
-namespace platform
-{
-class Platform;
-}
-} // namespace vms::hid
 
 namespace vms::cli
 {
@@ -52,7 +45,8 @@ public:
     struct Impl;
 
 private:
-    std::unique_ptr<Impl> m_impl;
+    vms::hid::MainThreadHandoff& m_handoff;
+    std::unique_ptr<Impl> m_impl; // the system's own handles
 };
 
 } // namespace vms::cli

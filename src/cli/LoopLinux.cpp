@@ -61,7 +61,6 @@ int makePipe(int ends[2])
 } // namespace
 
 struct EventLoop::Impl {
-    vms::hid::MainThreadHandoff& handoff;
     vms::hid::platform::Platform& platform;
     // Shared with the hand-off's wake-up, which a worker may still be
     // calling after the loop is gone.
@@ -75,9 +74,8 @@ struct EventLoop::Impl {
     struct sigaction oldHangUp {
     };
 
-    Impl(vms::hid::MainThreadHandoff& h, vms::hid::platform::Platform& p)
-        : handoff(h), platform(p),
-          wake(std::make_shared<Fd>(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))),
+    Impl(vms::hid::MainThreadHandoff& handoff, vms::hid::platform::Platform& p)
+        : platform(p), wake(std::make_shared<Fd>(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))),
           timer(::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK))
     {
         itimerspec every{};
@@ -110,7 +108,6 @@ struct EventLoop::Impl {
 
     ~Impl()
     {
-        handoff.setWakeup({});
         ::sigaction(SIGINT, &oldInt, nullptr);
         ::sigaction(SIGTERM, &oldTerm, nullptr);
         ::sigaction(SIGHUP, &oldHangUp, nullptr);
@@ -121,11 +118,14 @@ struct EventLoop::Impl {
 };
 
 EventLoop::EventLoop(vms::hid::MainThreadHandoff& handoff, vms::hid::platform::Platform& platform)
-    : m_impl(std::make_unique<Impl>(handoff, platform))
+    : m_handoff(handoff), m_impl(std::make_unique<Impl>(handoff, platform))
 {
 }
 
-EventLoop::~EventLoop() = default;
+EventLoop::~EventLoop()
+{
+    m_handoff.setWakeup({});
+}
 
 void EventLoop::runUntil(const std::function<bool()>& done)
 {
@@ -145,7 +145,7 @@ void EventLoop::runUntil(const std::function<bool()>& done)
         if (fds[Wake].revents & POLLIN) {
             std::uint64_t count = 0;
             [[maybe_unused]] auto ignored = ::read(fds[Wake].fd, &count, sizeof count);
-            m_impl->handoff.drain();
+            m_handoff.drain();
             if (done())
                 return;
         }

@@ -56,8 +56,6 @@ BOOL WINAPI onConsoleEvent(DWORD type)
 } // namespace
 
 struct EventLoop::Impl {
-    vms::hid::MainThreadHandoff& handoff;
-    vms::hid::platform::Platform& platform;
     // Shared with the hand-off's wake-up, which a worker may still be
     // calling after the loop is gone. Auto-reset, as are the others: a wait
     // that returns has taken the signal.
@@ -65,9 +63,8 @@ struct EventLoop::Impl {
     Handle timer;
     Handle interrupt;
 
-    Impl(vms::hid::MainThreadHandoff& h, vms::hid::platform::Platform& p)
-        : handoff(h), platform(p),
-          wake(std::make_shared<Handle>(CreateEventW(nullptr, FALSE, FALSE, nullptr))),
+    explicit Impl(vms::hid::MainThreadHandoff& handoff)
+        : wake(std::make_shared<Handle>(CreateEventW(nullptr, FALSE, FALSE, nullptr))),
           timer(CreateWaitableTimerW(nullptr, FALSE, nullptr)),
           interrupt(CreateEventW(nullptr, FALSE, FALSE, nullptr))
     {
@@ -88,7 +85,6 @@ struct EventLoop::Impl {
 
     ~Impl()
     {
-        handoff.setWakeup({});
         SetConsoleCtrlHandler(&onConsoleEvent, FALSE);
         gInterrupt.store(nullptr);
         CancelWaitableTimer(timer.get());
@@ -106,12 +102,16 @@ struct EventLoop::Impl {
     }
 };
 
-EventLoop::EventLoop(vms::hid::MainThreadHandoff& handoff, vms::hid::platform::Platform& platform)
-    : m_impl(std::make_unique<Impl>(handoff, platform))
+// The platform's changes come through the message pump.
+EventLoop::EventLoop(vms::hid::MainThreadHandoff& handoff, vms::hid::platform::Platform&)
+    : m_handoff(handoff), m_impl(std::make_unique<Impl>(handoff))
 {
 }
 
-EventLoop::~EventLoop() = default;
+EventLoop::~EventLoop()
+{
+    m_handoff.setWakeup({});
+}
 
 void EventLoop::runUntil(const std::function<bool()>& done)
 {
@@ -136,7 +136,7 @@ void EventLoop::runUntil(const std::function<bool()>& done)
         if (done())
             return;
         if (wake) {
-            m_impl->handoff.drain();
+            m_handoff.drain();
             if (done())
                 return;
         }

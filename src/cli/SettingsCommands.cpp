@@ -291,20 +291,33 @@ int App::backup()
     return kExitDone;
 }
 
-int App::diff()
+struct App::FileAndUnit {
+    settings::SettingsFile wanted;
+    UnitEntry unit;
+    std::unique_ptr<UnitLink> link;
+};
+
+std::variant<int, App::FileAndUnit> App::fileAndUnit()
 {
-    // The same reading as restore's, so that a restore's check can be a diff.
+    // One reading for both, so that a restore's check can be a diff.
     auto file = readFile(m_options.file, m_out,
                          settings::ReadOptions{.transliterate = m_options.transliterate});
     if (const int* failure = std::get_if<int>(&file))
         return *failure;
-    const settings::SettingsFile& wanted = std::get<settings::SettingsFile>(file);
-
-    UnitEntry unit;
+    FileAndUnit start{std::move(std::get<settings::SettingsFile>(file)), {}, nullptr};
     int code = kExitDone;
-    std::unique_ptr<UnitLink> link = openUnit(unit, code);
-    if (!link)
+    start.link = openUnit(start.unit, code);
+    if (!start.link)
         return code;
+    return start;
+}
+
+int App::diff()
+{
+    auto start = fileAndUnit();
+    if (const int* failure = std::get_if<int>(&start))
+        return *failure;
+    const auto& [wanted, unit, link] = std::get<FileAndUnit>(start);
     SettingsSession read = SettingsSession::readAll();
     const Outcome outcome = runJob(*link, read, "reading");
     if (outcome != Outcome::Done)
@@ -345,17 +358,10 @@ Json otherUnit(const settings::DeviceInfo& saved, const UnitEntry& unit)
 
 int App::restore()
 {
-    auto file = readFile(m_options.file, m_out,
-                         settings::ReadOptions{.transliterate = m_options.transliterate});
-    if (const int* failure = std::get_if<int>(&file))
+    auto start = fileAndUnit();
+    if (const int* failure = std::get_if<int>(&start))
         return *failure;
-    const settings::SettingsFile& wanted = std::get<settings::SettingsFile>(file);
-
-    UnitEntry unit;
-    int code = kExitDone;
-    std::unique_ptr<UnitLink> link = openUnit(unit, code);
-    if (!link)
-        return code;
+    const auto& [wanted, unit, link] = std::get<FileAndUnit>(start);
 
     // Cloning one unit onto another is what restore is for: say so, go on.
     const Json other = otherUnit(wanted.device, unit);

@@ -1,9 +1,10 @@
 #include "cli/Units.h"
 
 #include "cli/Text.h"
-#include "link/connection/DeviceConnection.h"
+#include "link/connection/UnitFinder.h"
 
 #include <cerrno>
+#include <optional>
 #include <utility>
 
 namespace vms::cli
@@ -17,25 +18,14 @@ const char kUnplugged[] = "the unit was unplugged";
 std::vector<UnitEntry> findUnits(vms::hid::THidDeviceController& controller,
                                  const Selection& selection)
 {
-    // A checked-in device answers queries only while it is offered.
+    const auto given = [](const std::string& text) {
+        return text.empty() ? std::nullopt : std::optional(text);
+    };
     std::vector<UnitEntry> units;
-    controller.SetOnEnumerate([&](vms::hid::THidDevice* device, int index) {
-        if (device->IsCheckedOut() || !link::IsToolDevice(link::DeviceName(*device)))
-            return true;
-        UnitEntry unit;
-        unit.index = index;
-        unit.product = toUtf8(device->ProductName());
-        unit.serial = toUtf8(device->SerialNumber());
-        unit.path = device->PnPInfo().DevicePath();
-        unit.identity = device->PnPInfo().DeviceID();
-        unit.access = device->HasReadWriteAccess();
-        if ((selection.serial.empty() || unit.serial == selection.serial) &&
-            (selection.path.empty() || unit.path == selection.path))
-            units.push_back(std::move(unit));
-        return true;
-    });
-    controller.Enumerate();
-    controller.SetOnEnumerate({});
+    for (const link::FoundUnit& unit :
+         link::findUnits(controller, {given(selection.serial), given(selection.path)}))
+        units.push_back({unit.index, toUtf8(unit.product), toUtf8(unit.serial), unit.path,
+                         unit.identity, unit.accessible});
     return units;
 }
 

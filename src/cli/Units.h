@@ -21,6 +21,7 @@ struct Selection {
     std::string path;   // empty: any
 };
 
+// A unit as the command line tells it: its texts in UTF-8.
 struct UnitEntry {
     int index = 0; // in the controller's list
     std::string product;
@@ -30,7 +31,8 @@ struct UnitEntry {
     bool access = false; // the user may open it for reading and writing
 };
 
-// The units of the controller's list that match `selection`, in list order.
+// The units of the controller's list that match `selection`, in list order,
+// found as the windows find them.
 std::vector<UnitEntry> findUnits(vms::hid::THidDeviceController& controller,
                                  const Selection& selection);
 

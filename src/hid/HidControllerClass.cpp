@@ -746,7 +746,12 @@ void THidDeviceController::CountDevices()
 
 int THidDeviceController::Enumerate()
 {
-    if (!FEnumerateEvent)
+    return Enumerate(FEnumerateEvent);
+}
+
+int THidDeviceController::Enumerate(const THidEnumerateEvent& Handler)
+{
+    if (!Handler)
         return 0;
     int offered = 0;
     for (std::size_t i = 0; i < FList.size(); ++i) {
@@ -754,7 +759,8 @@ int THidDeviceController::Enumerate()
         if (!device->FIsPluggedIn)
             continue;
         ++offered;
-        THidEnumerateEvent handler = FEnumerateEvent;
+        // A copy, alive while it runs, though it may replace OnEnumerate.
+        THidEnumerateEvent handler = Handler;
         bool goOn = true;
         const std::uint64_t serial = device->Serial();
         Offer(FList, device, device->FIsEnumerated,

@@ -264,6 +264,8 @@ public:
     // Offers every plugged-in device to OnEnumerate in list order until it
     // returns false; returns the number offered.
     int Enumerate();
+    // The same, to a handler of the caller's, OnEnumerate left as it is.
+    int Enumerate(const THidEnumerateEvent& Handler);
 
     // On success the caller owns HidDev and hands it back by destroying it.
     bool CheckOutByIndex(THidDevice*& HidDev, int Idx);

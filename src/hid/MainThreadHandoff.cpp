@@ -13,9 +13,23 @@ MainThreadHandoff::~MainThreadHandoff()
     // A thread may still be returning from invoke(); it must be out before
     // the lock and the condition go. Calls it still waits for run now.
     std::unique_lock lock(FLock);
-    while (FInvokers > 0) {
-        auto it = std::find_if(FQueue.begin(), FQueue.end(),
-                               [](const Entry& e) { return e.waiter != nullptr; });
+    serveUntil(
+        lock, [this] { return FInvokers == 0; }, [](const Entry& e) { return e.waiter != nullptr; },
+        [this](Entry& entry) {
+            try {
+                run(entry);
+            } catch (...) {
+                // nobody left to tell
+            }
+        });
+}
+
+template <typename Done, typename Wanted, typename RunOne>
+void MainThreadHandoff::serveUntil(std::unique_lock<std::mutex>& lock, Done done, Wanted wanted,
+                                   RunOne runOne)
+{
+    while (!done()) {
+        auto it = std::find_if(FQueue.begin(), FQueue.end(), wanted);
         if (it == FQueue.end()) {
             FQueued.wait(lock);
             continue;
@@ -23,11 +37,7 @@ MainThreadHandoff::~MainThreadHandoff()
         Entry entry = std::move(*it);
         FQueue.erase(it);
         lock.unlock();
-        try {
-            run(entry);
-        } catch (...) {
-            // nobody left to tell
-        }
+        runOne(entry);
         lock.lock();
     }
 }
@@ -126,22 +136,9 @@ void MainThreadHandoff::runUntilFinished(std::thread::id source,
                                          const std::function<bool()>& finished)
 {
     std::unique_lock lock(FLock);
-    for (;;) {
-        if (finished())
-            return;
-        auto it = FQueue.begin();
-        while (it != FQueue.end() && it->source != source)
-            ++it;
-        if (it == FQueue.end()) {
-            FQueued.wait(lock);
-            continue;
-        }
-        Entry entry = std::move(*it);
-        FQueue.erase(it);
-        lock.unlock();
-        run(entry);
-        lock.lock();
-    }
+    serveUntil(
+        lock, finished, [source](const Entry& e) { return e.source == source; },
+        [this](Entry& entry) { run(entry); });
 }
 
 void MainThreadHandoff::notifyFinished()

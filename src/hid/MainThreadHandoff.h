@@ -75,6 +75,11 @@ private:
 
     void enqueue(Entry entry);
     void run(Entry& entry);
+    // Until `done()` holds, runs the queued calls that `wanted` picks with
+    // `runOne`, in order and outside the lock; waits when none is queued.
+    // `lock` holds FLock.
+    template <typename Done, typename Wanted, typename RunOne>
+    void serveUntil(std::unique_lock<std::mutex>& lock, Done done, Wanted wanted, RunOne runOne);
 
     const std::thread::id FMainThread;
     std::mutex FLock;

@@ -50,6 +50,22 @@ Request withSubCode(char16_t cmd, char16_t subCmd, char16_t subCode)
     return request;
 }
 
+// A read of one entry of a table: its index in the parameters.
+Request getEntry(char16_t subCmd, std::uint8_t index)
+{
+    Request request = params(u'G', subCmd);
+    ParamWriter(request).u8(L::request::kIndex, index);
+    return request;
+}
+
+// The same for the tables of more than 256 entries.
+Request getEntry16(char16_t subCmd, std::uint16_t index)
+{
+    Request request = params(u'G', subCmd);
+    ParamWriter(request).u16(L::request::kIndex16, index);
+    return request;
+}
+
 Request block(char16_t cmd, char16_t subCmd, std::size_t size)
 {
     Request request;
@@ -74,16 +90,12 @@ Request getStatus()
 
 Request getMemoryPage(std::uint16_t page)
 {
-    Request request = params(u'G', u'M');
-    ParamWriter(request).u16(L::request::kIndex16, page);
-    return request;
+    return getEntry16(u'M', page);
 }
 
 Request getGsmNumber(std::uint8_t index)
 {
-    Request request = params(u'G', u'N');
-    ParamWriter(request).u8(L::request::kIndex, index);
-    return request;
+    return getEntry(u'N', index);
 }
 
 Request setGsmNumber(std::uint8_t index, std::u16string_view number)
@@ -99,9 +111,7 @@ Request setGsmNumber(std::uint8_t index, std::u16string_view number)
 
 Request getSmsText(std::uint8_t index)
 {
-    Request request = params(u'G', u'P');
-    ParamWriter(request).u8(L::request::kIndex, index);
-    return request;
+    return getEntry(u'P', index);
 }
 
 Request setSmsText(std::uint8_t index, std::u16string_view text)
@@ -167,9 +177,7 @@ Request setCoefficients(const AnalogInputs& c)
 
 Request getPhonebookRecord(std::uint16_t index)
 {
-    Request request = params(u'G', u'C');
-    ParamWriter(request).u16(L::request::kIndex16, index);
-    return request;
+    return getEntry16(u'C', index);
 }
 
 Request setPhonebookRecord(std::uint16_t index, const PhonebookRecord& entry)

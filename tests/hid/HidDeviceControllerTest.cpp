@@ -184,6 +184,18 @@ TEST_F(HidDeviceControllerTest, EnumerateSkipsUnpluggedDevicesAndStopsOnFalse)
     });
     EXPECT_EQ(ctl->Enumerate(), 1);
     EXPECT_EQ(offered, (std::vector<int>{1}));
+
+    // A handler of the caller's is offered the same, and OnEnumerate stays.
+    std::vector<int> own;
+    EXPECT_EQ(ctl->Enumerate([&](THidDevice* d, int idx) {
+        own.push_back(idx);
+        return d->IsEnumerated();
+    }),
+              2);
+    EXPECT_EQ(own, (std::vector<int>{1, 2}));
+    offered.clear();
+    ctl->Enumerate();
+    EXPECT_EQ(offered, (std::vector<int>{1})) << "OnEnumerate is still the one set";
 }
 
 TEST_F(HidDeviceControllerTest, ANotificationDuringAScanIsNotNestedButNotLostEither)

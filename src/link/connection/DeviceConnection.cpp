@@ -25,31 +25,6 @@ std::u16string hex(std::uint32_t value, int minDigits)
 
 } // namespace
 
-std::u16string DeviceName(std::u16string_view product, std::uint16_t vendorId,
-                          std::uint16_t productId, std::u16string_view serial)
-{
-    std::u16string name;
-    if (!product.empty())
-        name = product;
-    else
-        name = u"Device VID=" + hex(vendorId, 4) + u" PID=" + hex(productId, 4);
-    if (!serial.empty())
-        name += u" (Serial=" + std::u16string(serial) + u")";
-    return name;
-}
-
-std::u16string DeviceName(vms::hid::THidDevice& device)
-{
-    const vms::hid::THIDDAttributes& attributes = device.Attributes();
-    return DeviceName(device.ProductName(), attributes.VendorID, attributes.ProductID,
-                      device.SerialNumber());
-}
-
-bool IsToolDevice(std::u16string_view deviceName)
-{
-    return deviceName.find(kDeviceMatch) != std::u16string_view::npos;
-}
-
 std::u16string SystemErrorText(std::string_view systemMessage)
 {
     std::u16string text = fromUtf8(systemMessage);
@@ -79,20 +54,14 @@ DeviceConnection::~DeviceConnection()
 
 bool DeviceConnection::Enumerate(vms::hid::THidDevice* HidDev, int Idx)
 {
-    if (FSurveying) {
-        const std::u16string name = DeviceName(*HidDev);
-        if (IsToolDevice(name))
-            FUnits.push_back({name, HidDev->SerialNumber(), HidDev->PnPInfo().DevicePath(),
-                              HidDev->PnPInfo().DeviceID(), HidDev->HasReadWriteAccess()});
-        return true;
-    }
-
     Line line;
     line.name = DeviceName(*HidDev);
+    const std::string& identity = HidDev->PnPInfo().DeviceID();
+    const bool isUnit = std::any_of(FUnits.begin(), FUnits.end(),
+                                    [&](const Unit& unit) { return unit.identity == identity; });
     // A unit the user did not choose is left alone: not checked out, so no
     // read thread, no request; the controller closes it after the scan.
-    if (IsToolDevice(line.name) && HidDev->HasReadWriteAccess()) {
-        const std::string& identity = HidDev->PnPInfo().DeviceID();
+    if (isUnit && HidDev->HasReadWriteAccess()) {
         const bool chosen = FUnitInUse && FUnits[*FUnitInUse].identity == identity;
         if (!chosen) {
             if (FHooks.listAdd)
@@ -103,7 +72,7 @@ bool DeviceConnection::Enumerate(vms::hid::THidDevice* HidDev, int Idx)
     }
     line.device = FController.CheckOutByIndex(Idx);
     vms::hid::THidDevice* device = line.device.get();
-    const bool match = IsToolDevice(line.name) && device != nullptr;
+    const bool match = isUnit && device != nullptr;
     if (FHooks.listAdd)
         FHooks.listAdd(line.name);
     const std::u16string name = line.name;
@@ -112,7 +81,7 @@ bool DeviceConnection::Enumerate(vms::hid::THidDevice* HidDev, int Idx)
     // Present, but every write would fail: not a device to use.
     if (match && !device->HasReadWriteAccess()) {
         FVeltranoNoAccess = true;
-        const bool first = FAccessReported.insert(device->PnPInfo().DeviceID()).second;
+        const bool first = FAccessReported.insert(identity).second;
         if (first && FHooks.accessDenied)
             FHooks.accessDenied(name, device->AccessError());
         return true;
@@ -139,47 +108,14 @@ void DeviceConnection::DeviceChange()
         FHooks.listClear();
     // Every unit is known before one is checked out, so that the choice can
     // fall on any of them.
-    FUnits.clear();
-    FUnitInUse.reset();
-    FSurveying = true;
-    FController.Enumerate();
-    FSurveying = false;
-    FUnitInUse = PickUnit();
+    FUnits = findUnits(FController);
+    FUnitInUse = pickUnit(FUnits, FChosen);
     FController.Enumerate();
 }
 
 void DeviceConnection::Choose(std::u16string serial, std::string path)
 {
-    FChosen = Choice{std::move(serial), std::move(path)};
-}
-
-std::optional<std::size_t> DeviceConnection::PickUnit()
-{
-    std::vector<std::size_t> open;
-    for (std::size_t i = 0; i < FUnits.size(); ++i)
-        if (FUnits[i].accessible)
-            open.push_back(i);
-    auto take = [this](std::size_t i) {
-        FChosen = Choice{FUnits[i].serial, FUnits[i].path};
-        return std::optional<std::size_t>(i);
-    };
-    if (FChosen) {
-        for (std::size_t i : open)
-            if (FUnits[i].serial == FChosen->serial && FUnits[i].path == FChosen->path)
-                return i;
-        // Plugged in again, a unit usually comes back at another path.
-        if (!FChosen->serial.empty())
-            for (std::size_t i : open)
-                if (FUnits[i].serial == FChosen->serial)
-                    return take(i);
-        // One unit alone is used, whichever it is, as it always was.
-        if (open.size() == 1)
-            return take(open.front());
-        return std::nullopt;
-    }
-    if (open.empty())
-        return std::nullopt;
-    return take(open.front());
+    FChosen = UnitSelection{toUtf8(serial), std::move(path)};
 }
 
 void DeviceConnection::HandBackAll()

@@ -1,12 +1,13 @@
 #pragma once
 
-// The tool's side of the HID layer: names every interface, picks the one that
-// is the tool's device, makes it the device in use with the reply handler
+// The tool's side of the HID layer: names every interface, takes the unit
+// that UnitFinder picks, makes it the device in use with the reply handler
 // attached, and starts over whenever the set of interfaces changes. Plain
 // C++, no Qt: the main window forwards its controller events here and reacts
 // through the hooks.
 
 #include "hid/HidControllerClass.h"
+#include "link/connection/UnitFinder.h"
 
 #include <cstdint>
 #include <functional>
@@ -19,18 +20,6 @@
 
 namespace vms::link
 {
-
-// The text that marks the tool's device.
-inline constexpr std::u16string_view kDeviceMatch = u"Veltrano 8";
-
-// The product string, or "Device VID=%.4X PID=%.4X" without one; then
-// " (Serial=%s)" when the device reports a serial number.
-std::u16string DeviceName(std::u16string_view product, std::uint16_t vendorId,
-                          std::uint16_t productId, std::u16string_view serial);
-std::u16string DeviceName(vms::hid::THidDevice& device);
-
-// Contains kDeviceMatch, case-sensitive.
-bool IsToolDevice(std::u16string_view deviceName);
 
 // The system's text for an error as the history shows it: at most 256
 // characters, trailing control characters, blanks and full stops removed.
@@ -68,15 +57,9 @@ public:
     // session away from the local seat): nothing is sent to it.
     bool VeltranoNoAccess() const { return FVeltranoNoAccess; }
 
-    // One interface that is the tool's device, as the last scan found it.
-    struct Unit {
-        std::u16string name;
-        std::u16string serial;
-        std::string path;
-        std::string identity;
-        bool accessible = false; // the user may open it for reading and writing
-    };
-    // Every unit present, in list order; the one in use is an index into it.
+    using Unit = FoundUnit;
+    // Every unit present as the last scan found it, in list order; the one
+    // in use is an index into it.
     const std::vector<Unit>& Units() const { return FUnits; }
     std::optional<std::size_t> UnitInUse() const { return FUnitInUse; }
     // Takes this unit from the next rebuild on, and again whenever a unit
@@ -104,8 +87,6 @@ public:
     void DataError(vms::hid::THidDevice* HidDev, std::uint32_t Error);
 
 private:
-    std::optional<std::size_t> PickUnit();
-
     vms::hid::THidDeviceController& FController;
     Hooks FHooks;
     std::vector<Line> FLines;
@@ -114,12 +95,7 @@ private:
     bool FVeltranoNoAccess = false;
     std::vector<Unit> FUnits;
     std::optional<std::size_t> FUnitInUse;
-    struct Choice {
-        std::u16string serial;
-        std::string path;
-    };
-    std::optional<Choice> FChosen;
-    bool FSurveying = false; // the first pass of a rebuild: only looks
+    std::optional<UnitSelection> FChosen;
     // Interfaces whose refused access has been reported; forgotten on removal.
     std::set<std::string> FAccessReported;
 };
