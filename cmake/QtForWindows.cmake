@@ -24,6 +24,8 @@ endif()
 set(QT_HOST_PATH /usr CACHE PATH "")
 set(QT_HOST_PATH_CMAKE_DIR /usr/lib/${multiarch}/cmake CACHE PATH "")
 message(STATUS "Qt for Windows: ${qt_prefix}")
+# The relink kit names Qt's files by their place in this folder.
+set(VMS_QT_WINDOWS_PREFIX_IN_USE ${qt_prefix})
 # Qt's packages found in an earlier folder would mix two Qt builds.
 if(DEFINED CACHE{Qt6_DIR} AND NOT Qt6_DIR MATCHES "^${qt_prefix}/")
     get_cmake_property(cached CACHE_VARIABLES)

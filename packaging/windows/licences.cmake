@@ -2,7 +2,7 @@
 # one text file: Qt (with the libraries it bundles), the C and C++ runtimes
 # of mingw-w64 and GCC, nlohmann-json and CLI11, from Debian's copyright
 # files, and the full texts those refer to.
-#   cmake -DOUT=file -P licences.cmake
+#   cmake -DOUT=file [-DVERSION=x.y.z] -P licences.cmake
 set(parts
     "Qt 6 (qtbase, built for Windows from Debian's source: Core, Gui, Widgets and the libraries they bundle)"
         /usr/share/doc/qt6-base-dev/copyright
@@ -14,11 +14,19 @@ set(parts
         /usr/share/doc/nlohmann-json3-dev/copyright
     "CLI11 (the command line's options)"
         /usr/share/doc/libcli11-dev/copyright)
+if(NOT VERSION)
+    set(VERSION "<version>")
+endif()
 set(text "Veltrano Mini Setup for Windows: the licences of the libraries compiled into
 veltrano-mini-setup.exe and veltrano-mini-cli.exe.
 
-Qt is linked statically into veltrano-mini-setup.exe; see README.md, section
-\"Licences\", for what that means for relinking with another Qt.
+Qt is linked statically into veltrano-mini-setup.exe, so that it is one file
+that needs no DLL. As Qt's licence (LGPL 3) asks, the program's own objects
+and its link line are handed out beside the installer and the zip, in
+veltrano-mini-setup-${VERSION}-win64-relink.zip: with it you can link the
+program anew against a Qt of your own, changed as you like (its README.txt
+says how, and with which options the Qt was built). Whoever passes on the
+program passes on that kit with it. README.md, section \"Licences\", says more.
 ")
 list(LENGTH parts count)
 math(EXPR last "${count} - 1")

@@ -42,6 +42,8 @@ for system in "sr_RS.UTF-8@latin Ukloni" "en_US.UTF-8 Uninstall"; do
         has_icon "$dir/$f" || fail "$f has no icon"
     done
     grep -q "GNU LESSER GENERAL PUBLIC LICENSE" "$dir/LICENCES.txt" || fail "LICENCES.txt lacks the LGPL"
+    grep -q "veltrano-mini-setup-$version-win64-relink.zip" "$dir/LICENCES.txt" ||
+        fail "LICENCES.txt does not name the relink kit"
     for entry in "Veltrano Mini Setup" "Veltrano Mini Setup (imitacija)" \
         "$uninstall_word Veltrano Mini Setup"; do
         [ -f "$menu/$entry.lnk" ] || fail "($locale) no Start menu entry \"$entry\": $(ls "$menu" 2>&1)"
