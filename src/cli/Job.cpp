@@ -7,12 +7,15 @@ namespace vms::cli
 
 Job::Job(UnitLink& link, Exchange& exchange) : m_link(link), m_exchange(exchange)
 {
+    // The same session as the windows': one queue, one rule of waiting.
+    m_session.unitInUse("unit");
+    m_session.submit(m_exchange);
     m_link.onReply = [this](const link::Reply& reply) {
-        m_exchange.onReply(reply);
+        m_session.onReply(reply);
         pump();
     };
     m_link.onLost = [this] {
-        m_exchange.unitLost();
+        m_session.unitGone();
         checkEnd();
     };
 }
@@ -26,30 +29,27 @@ Job::~Job()
 void Job::start()
 {
     if (m_link.lost())
-        m_exchange.unitLost();
+        m_session.unitGone();
     pump();
 }
 
 void Job::tick()
 {
-    m_exchange.onTick();
+    m_session.onTick();
     pump();
 }
 
 void Job::interrupt()
 {
-    m_exchange.interrupt();
+    m_session.interrupt();
     pump();
 }
 
 void Job::pump()
 {
-    while (!m_exchange.finished()) {
-        std::optional<link::Request> request = m_exchange.takeRequest();
-        if (!request)
-            break;
+    while (const std::optional<link::Request> request = m_session.takeRequest()) {
         if (!m_link.send(*request)) {
-            m_exchange.unitLost();
+            m_session.unitGone();
             break;
         }
     }

@@ -4,6 +4,7 @@
 
 #include "cli/Units.h"
 #include "protocol/Exchange.h"
+#include "protocol/UnitSession.h"
 
 #include <functional>
 
@@ -13,8 +14,9 @@ namespace vms::cli
 using protocol::Exchange;
 using protocol::Outcome;
 
-// Feeds one unit's replies, ticks and loss to one exchange and sends what it
-// hands out. The link and the exchange must outlive the job.
+// Feeds one unit's replies, ticks and loss to one exchange, through the unit
+// session both programs share, and sends what it hands out. The link and the exchange must outlive
+// the job.
 class Job
 {
 public:
@@ -38,6 +40,7 @@ private:
 
     UnitLink& m_link;
     Exchange& m_exchange;
+    protocol::UnitSession m_session;
     bool m_ended = false;
 };
 } // namespace vms::cli

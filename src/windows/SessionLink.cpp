@@ -13,7 +13,18 @@ SessionLink::SessionLink(std::function<void(const vms::link::Request&)> write, Q
 {
     vms::protocol::UnitSession::Events events;
     events.progressed = [this](Ticket ticket) { emit progressed(ticket); };
-    events.ended = [this](Ticket ticket, Outcome outcome) { emit ended(ticket, outcome); };
+    // Told once the tick or reply that ended it is over: a message shown
+    // then must not hold up the timer or the replies behind it.
+    events.ended = [this](Ticket ticket, Outcome outcome) {
+        ++m_endsToTell;
+        QMetaObject::invokeMethod(
+            this,
+            [this, ticket, outcome] {
+                --m_endsToTell;
+                emit ended(ticket, outcome);
+            },
+            Qt::QueuedConnection);
+    };
     events.learnt = [this](const std::vector<vms::settings::Item>& items) { emit learnt(items); };
     events.unitChanged = [this] { emit unitChanged(); };
     events.presence = [this](vms::protocol::UnitSession::Presence presence) {

@@ -46,6 +46,9 @@ public:
     void send(const vms::link::Request& request);
     void cancel(Ticket ticket);
 
+    // An exchange is queued or running, or its end not yet told.
+    bool busy() const { return m_session.busy() || m_endsToTell > 0; }
+
     // Runs `done` with the outcome once the exchange of `ticket` has ended,
     // unless `context` is gone by then.
     void whenEnded(Ticket ticket, QObject* context, std::function<void(Outcome)> done);
@@ -66,6 +69,7 @@ private:
     vms::protocol::UnitSession m_session;
     std::function<void(const vms::link::Request&)> m_write;
     bool m_pumping = false;
+    int m_endsToTell = 0;
 };
 
 } // namespace vms::windows

@@ -68,7 +68,7 @@ struct Program {
         QElapsedTimer clock;
         clock.start();
         w->btnSetOnePhonebookRecordClick();
-        if (!QTest::qWaitFor([] { return !vms::windows::MainForm->Session().session().busy(); },
+        if (!QTest::qWaitFor([] { return !vms::windows::MainForm->Session().busy(); },
                              15000))
             return -1;
         return clock.elapsed();
@@ -152,7 +152,7 @@ void RehearsalTest::slowUnitAnswersLateButInTime()
     QVERIFY2(elapsed >= vms::app::Simulation::SlowLatency.count(),
              qPrintable(QString::number(elapsed)));
     QVERIFY(program.dialogs.messages.empty());
-    QVERIFY(!vms::windows::MainForm->Session().session().busy());
+    QVERIFY(!vms::windows::MainForm->Session().busy());
 }
 
 void RehearsalTest::severalUnitsTheMenuActsOnTheOneInUse()

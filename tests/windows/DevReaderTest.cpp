@@ -592,11 +592,13 @@ void DevReaderTest::acknowledgedWaitReturnsOnAnswer()
         showRead(form, other);
     }
     QVERIFY(outcomes.empty());
+    QTest::qWait(50);
+    QVERIFY(outcomes.empty());
     Reply sn{};
     sn[0] = 'S';
     sn[1] = 'N';
     showRead(form, sn);
-    QCOMPARE(outcomes, std::vector{vms::protocol::Outcome::Done});
+    QTRY_COMPARE(outcomes, std::vector{vms::protocol::Outcome::Done});
 }
 
 void DevReaderTest::goBootloaderUnticksAutomaticBeforeWriting()

@@ -104,7 +104,7 @@ inline QStringList lines(const QListWidget* list)
 // True while the unit session has an exchange queued or running.
 inline bool sessionBusy()
 {
-    return vms::windows::MainForm->Session().session().busy();
+    return vms::windows::MainForm->Session().busy();
 }
 
 // Waits until the session has nothing queued or running: a write's

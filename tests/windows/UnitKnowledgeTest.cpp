@@ -261,7 +261,6 @@ void UnitKnowledgeTest::everySingleWriteEndsInAWord()
     if (write == QStringLiteral("relay")) {
         frmIzlazi->edRelayDelay->setText(QStringLiteral("42"));
         click = [] { frmIzlazi->btSetRelayDelayClick(); };
-        QVERIFY(harness::waitIdle());
         note = frmIzlazi->lbWriteNote;
     } else if (write == QStringLiteral("coefficients")) {
         frmADSettings->btGetKoefClick();
@@ -269,21 +268,18 @@ void UnitKnowledgeTest::everySingleWriteEndsInAWord()
         frmADSettings->edKoefKCh1->setText(
             QStringLiteral("2") + QChar(vms::windows::decimalSeparator()) + QStringLiteral("5"));
         click = [] { frmADSettings->btSetKoefClick(); };
-        QVERIFY(harness::waitIdle());
         note = frmADSettings->lbWriteNote;
     } else if (write == QStringLiteral("analog alarm")) {
         frmAlarmi->btGetAnalogAlarmSettingsClick();
         QTRY_VERIFY_WITH_TIMEOUT(!frmAlarmi->edANAlarmMaxVal->text().isEmpty(), 5000);
         frmAlarmi->edANVremePonavljanja->setText(QStringLiteral("17"));
         click = [] { frmAlarmi->btSetAnalogAlarmSettingsClick(); };
-        QVERIFY(harness::waitIdle());
         note = frmAlarmi->lbWriteNote;
     } else {
         frmAlarmi->btnGetDINTrigersClick();
         QTRY_VERIFY_WITH_TIMEOUT(!frmAlarmi->edDebounceDelayDIN1->text().isEmpty(), 5000);
         frmAlarmi->edDebounceDelayDIN2->setText(QStringLiteral("9"));
         click = [] { frmAlarmi->btnSetDINTrigersClick(); };
-        QVERIFY(harness::waitIdle());
         note = frmAlarmi->lbWriteNote;
     }
     QVERIFY(tool.dialogs.messages.empty());
@@ -300,6 +296,7 @@ void UnitKnowledgeTest::everySingleWriteEndsInAWord()
         QTimer::singleShot(150, [&tool] { tool.bus.unplug(tool.deviceId); });
     }
     click();
+    QVERIFY(harness::waitIdle());
 
     if (message.isEmpty()) {
         QVERIFY(tool.dialogs.messages.empty());
