@@ -9,6 +9,8 @@
 #include "windows/Dialogs.h"
 #include "windows/EventLoop.h"
 #include "windows/Forms.h"
+
+#include "../../tests/windows/WindowNames.h"
 #include "windows/GSMNumbers.h"
 #include "windows/SessionLink.h"
 
@@ -62,6 +64,7 @@ int main(int argc, char* argv[])
     vms::hid::MainThreadHandoff handoff;
     vms::windows::HandoffPump pump(handoff, *sim.bus);
     vms::windows::Forms forms(*sim.bus, handoff);
+    vms::windows::nameWindows(&forms);
 
     // The first status report writes its first value into the debug window.
     QEventLoop firstStatus;

@@ -16,6 +16,8 @@
 #include "windows/Dialogs.h"
 #include "windows/EventLoop.h"
 #include "windows/Forms.h"
+
+#include "../../tests/windows/WindowNames.h"
 #include "windows/GSMNumbers.h"
 #include "windows/Memory.h"
 #include "windows/widgets/Gauge.h"
@@ -299,6 +301,7 @@ int main(int argc, char* argv[])
     vms::hid::MainThreadHandoff handoff;
     vms::windows::HandoffPump pump(handoff, *sim.bus);
     vms::windows::Forms forms(*sim.bus, handoff);
+    vms::windows::nameWindows(&forms);
     vms::windows::MainForm->show();
 
     {

@@ -11,6 +11,8 @@
 #include "windows/Dialogs.h"
 #include "windows/EventLoop.h"
 #include "windows/Forms.h"
+
+#include "../../tests/windows/WindowNames.h"
 #include "windows/Trend.h"
 
 #include "hid/MainThreadHandoff.h"
@@ -128,6 +130,7 @@ int main(int argc, char* argv[])
     vms::hid::MainThreadHandoff handoff;
     vms::windows::HandoffPump pump(handoff, *sim.bus);
     vms::windows::Forms forms(*sim.bus, handoff);
+    vms::windows::nameWindows(&forms);
 
     QEventLoop firstStatus;
     QObject::connect(vms::windows::frmDebug->sEdit1, &QLineEdit::textChanged, &firstStatus,

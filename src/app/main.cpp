@@ -260,21 +260,21 @@ int main(int argc, char* argv[])
     vms::hid::MainThreadHandoff handoff;
     vms::windows::HandoffPump pump(handoff, *platform);
     vms::windows::Forms forms(*platform, handoff);
+    vms::windows::TMainForm* main = forms.main();
     if (simulation)
-        new vms::app::RehearsalMenu(*vms::windows::MainForm, *simulation, [] {
-            return vms::windows::MainForm->SerialInUse();
-        });                                                         // owned by the window
-    new vms::app::LanguageMenu(*vms::windows::MainForm, languages); // owned by the window
+        new vms::app::RehearsalMenu(*main, *simulation,
+                                    [main] { return main->SerialInUse(); }); // owned by the window
+    new vms::app::LanguageMenu(*main, languages);                            // owned by the window
     if (lcStartup().isInfoEnabled())
-        new FirstStatusWatch(vms::windows::MainForm->lbGSMSignal);
+        new FirstStatusWatch(main->lbGSMSignal);
     if (!positionGiven)
-        vms::windows::placeMainWindow();
+        forms.placeMainWindow();
     // The settings windows are windows of their own: without this, one left
     // open would keep the program, and its polling, alive. Not quit(): it
     // asks every window to close first, and gives up when one does not.
     QObject::connect(
-        vms::windows::MainForm, &vms::windows::TMainForm::closed, &app,
-        [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-    vms::windows::MainForm->show();
+        main, &vms::windows::TMainForm::closed, &app, [] { QCoreApplication::exit(0); },
+        Qt::QueuedConnection);
+    main->show();
     return QApplication::exec();
 }

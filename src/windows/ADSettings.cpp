@@ -1,10 +1,8 @@
 #include "windows/ADSettings.h"
+#include "windows/Alarmi.h"
 #include "windows/Controls.h"
 
-#include "windows/Alarmi.h"
-#include "windows/DevReader.h"
 #include "windows/Dialogs.h"
-#include "windows/Forms.h"
 #include "windows/ReadWatchdog.h"
 #include "windows/Retranslate.h"
 #include "windows/SessionLink.h"
@@ -39,7 +37,8 @@ constexpr int kCoefficientDecimals = 3;
 
 } // namespace
 
-TfrmADSettings::TfrmADSettings(QWidget* parent) : QWidget(parent, Qt::Window)
+TfrmADSettings::TfrmADSettings(SessionLink& unit, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_unit(unit)
 {
     setObjectName(QStringLiteral("frmADSettings"));
     keepText(this, "windowTitle", this, QT_TR_NOOP("AD Podešavanja"));
@@ -156,7 +155,7 @@ TfrmADSettings::TfrmADSettings(QWidget* parent) : QWidget(parent, Qt::Window)
     layout->addLayout(channel2, 0, 2);
     layout->addLayout(sms, 1, 0);
     layout->addLayout(notes, 1, 1, 1, 2);
-    lbWriteNote = makeWriteNote(this);
+    lbWriteNote = makeWriteNote(this, m_unit);
     layout->addWidget(lbWriteNote, 2, 0, 1, 3);
     layout->setHorizontalSpacing(24);
     // The groups' own grids would take no room between a label and its field
@@ -166,23 +165,22 @@ TfrmADSettings::TfrmADSettings(QWidget* parent) : QWidget(parent, Qt::Window)
 
     for (QAbstractButton* b : {btGetKoef, btSetKoef, sBitBtn1, sBitBtn2})
         markDeviceButton(b);
-    m_read = new SingleRead(btGetKoef, [this] { forgetCoefficients(); });
-    m_smsRead = new SingleRead(sBitBtn1, [this] { showValueNotRead(edSMSAnalog1); });
+    m_read = new SingleRead(m_unit, btGetKoef, [this] { forgetCoefficients(); });
+    m_smsRead = new SingleRead(m_unit, sBitBtn1, [this] { showValueNotRead(edSMSAnalog1); });
     // Its own replies, whoever asked: a late one fills what it belongs to.
-    if (MainForm != nullptr)
-        connect(MainForm, &TMainForm::replyDecoded, this, [this](const vms::link::Reply& reply) {
-            if (const auto* coefficients = std::get_if<vms::link::AnalogInputs>(&reply))
-                HandleCoefficients(*coefficients);
-        });
-    if (MainForm != nullptr) {
-        connect(MainForm, &TMainForm::unitChanged, this, [this] {
+    connect(&m_unit, &SessionLink::replyDecoded, this, [this](const vms::link::Reply& reply) {
+        if (const auto* coefficients = std::get_if<vms::link::AnalogInputs>(&reply))
+            HandleCoefficients(*coefficients);
+    });
+    {
+        connect(&m_unit, &SessionLink::unitChanged, this, [this] {
             forgetCoefficients();
-            showValueNotRead(edSMSAnalog1);
+            forgetAnalogSmsText();
             // Readings of the last unit's input calibrate nothing of this one.
             edADZerro->clear();
             edADFullScale->clear();
         });
-        connect(MainForm, &TMainForm::replyDecoded, this, [this](const vms::link::Reply& reply) {
+        connect(&m_unit, &SessionLink::replyDecoded, this, [this](const vms::link::Reply& reply) {
             const auto* text = std::get_if<vms::link::SmsText>(&reply);
             if (text != nullptr && text->index == kAnalogSmsText)
                 m_smsRead->end();
@@ -231,51 +229,43 @@ void TfrmADSettings::HandleCoefficients(const vms::link::AnalogInputs& reply)
 
 void TfrmADSettings::btGetKoefClick()
 {
-    if (MainForm->CurrentDevice() == nullptr)
-        return;
-    MainForm->SendRequest(requests::getCoefficients());
-    m_read->start();
+    m_read->ask(requests::getCoefficients());
 }
 
 void TfrmADSettings::btSetKoefClick()
 {
-    if (MainForm->CurrentDevice() == nullptr)
+    if (!m_unit.canSend())
         return;
     vms::link::AnalogInputs c;
     // A value wider than its field is refused: sent, it would wrap.
-    try {
-        c[0].k = fixedPointOf(edKoefKCh1, tr("Koeficijent K"));
-        c[0].n = fixedPointOf(edKoefNCh1, tr("Koeficijent N"));
-        c[1].k = fixedPointOf(edKoefKCh2, tr("Koeficijent K (kanal 2)"));
-        c[1].n = fixedPointOf(edKoefNCh2, tr("Koeficijent N (kanal 2)"));
-        c[0].offset =
-            static_cast<std::int16_t>(integerOf(edADRawOffsetCh1, -32768, 32767, tr("AD Offset")));
-        c[1].offset = static_cast<std::int16_t>(
-            integerOf(edADRawOffsetCh2, -32768, 32767, tr("AD Offset (kanal 2)")));
-    } catch (const vms::link::RangeError& e) {
-        dialogs().warning(this, QString::fromStdU16String(e.text()));
+    if (!fieldsConvert(this, [&] {
+            c[0].k = fixedPointOf(edKoefKCh1, tr("Koeficijent K"));
+            c[0].n = fixedPointOf(edKoefNCh1, tr("Koeficijent N"));
+            c[1].k = fixedPointOf(edKoefKCh2, tr("Koeficijent K (kanal 2)"));
+            c[1].n = fixedPointOf(edKoefNCh2, tr("Koeficijent N (kanal 2)"));
+            c[0].offset = static_cast<std::int16_t>(
+                integerOf(edADRawOffsetCh1, -32768, 32767, tr("AD Offset")));
+            c[1].offset = static_cast<std::int16_t>(
+                integerOf(edADRawOffsetCh2, -32768, 32767, tr("AD Offset (kanal 2)")));
+        }))
         return;
-    } catch (const vms::link::ConvertError& e) {
-        dialogs().error(this, QString::fromStdU16String(e.text()));
-        return;
-    }
     c[0].voltageOut = cbUseVoltageOUTCH1->isChecked();
     c[1].voltageOut = cbUseVoltageOUTCH2->isChecked();
     // Read back: the unit does not answer this write, and silence is no success.
     vms::settings::DeviceSettings target;
     target.analogInputs = c;
-    writeGroupFrom(MainForm->Session(), this, lbWriteNote, {btGetKoef, btSetKoef}, target,
+    writeGroupFrom(m_unit, this, lbWriteNote, {btGetKoef, btSetKoef}, target,
                    vms::settings::Group::AnalogInputs);
 }
 
 void TfrmADSettings::btADZerroClick()
 {
-    edADZerro->setText(QString::number(MainForm->ADRawCH1));
+    edADZerro->setText(QString::number((m_unit.lastStatus() ? m_unit.lastStatus()->raw1 : 0)));
 }
 
 void TfrmADSettings::btADFullscaleClick()
 {
-    edADFullScale->setText(QString::number(MainForm->ADRawCH1));
+    edADFullScale->setText(QString::number((m_unit.lastStatus() ? m_unit.lastStatus()->raw1 : 0)));
 }
 
 void TfrmADSettings::btADCalcKNClick()
@@ -311,23 +301,37 @@ void TfrmADSettings::btADCalcKNClick()
     }
 }
 
+void TfrmADSettings::showAnalogSmsText(const QString& text)
+{
+    showValueRead(edSMSAnalog1);
+    edSMSAnalog1->setText(text);
+    edSMSAnalog1->setEnabled(true);
+}
+
+void TfrmADSettings::forgetAnalogSmsText()
+{
+    // Not an old text that looks fresh; empty, it is not written either.
+    showValueNotRead(edSMSAnalog1);
+    edSMSAnalog1->setEnabled(false);
+}
+
 void TfrmADSettings::sBitBtn1Click()
 {
-    if (MainForm->CurrentDevice() == nullptr)
+    if (!m_unit.canSend())
         return;
-    frmAlarmi->ReadSingleSmsText(kAnalogSmsText);
+    emit analogSmsTextWanted();
     m_smsRead->start();
 }
 
 void TfrmADSettings::sBitBtn2Click()
 {
-    if (MainForm->CurrentDevice() == nullptr || m_smsWriting)
+    if (!m_unit.canSend() || m_smsWriting)
         return;
-    if (!frmAlarmi->SmsTextsFit(this, {edSMSAnalog1}))
-        return;
-    const QString text = edSMSAnalog1->text();
     const QString name =
         QCoreApplication::translate("vms::windows::TfrmAlarmi", "SMS za analogni ulaz");
+    if (!TfrmAlarmi::TextsFit(this, {{edSMSAnalog1, name}}))
+        return;
+    const QString text = edSMSAnalog1->text();
     // An empty text cannot be stored: the unit keeps the one it has.
     if (text.isEmpty()) {
         dialogs().warning(this, QCoreApplication::translate(
@@ -343,7 +347,7 @@ void TfrmADSettings::sBitBtn2Click()
     lbWriteNote->clear();
     auto busy = std::make_shared<BusyControls>(std::initializer_list<QWidget*>{sBitBtn1, sBitBtn2});
     runWriteBatch(
-        MainForm->Session(), this, target, {{vms::settings::Group::SmsTexts, kAnalogSmsText}},
+        m_unit, this, target, {{vms::settings::Group::SmsTexts, kAnalogSmsText}},
         [](vms::settings::Item, bool) {}, [name](vms::settings::Item) { return name; }, false,
         [this, busy](const QString& stopped) {
             m_smsWriting = false;

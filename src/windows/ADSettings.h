@@ -12,6 +12,8 @@ class QPushButton;
 namespace vms::windows
 {
 
+class SessionLink;
+
 class SingleRead;
 
 // Analog input calibration (unit ADSettings).
@@ -19,7 +21,7 @@ class TfrmADSettings : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TfrmADSettings(QWidget* parent = nullptr);
+    explicit TfrmADSettings(SessionLink& unit, QWidget* parent = nullptr);
 
     // "GK" reply: the analog input coefficients.
     void HandleCoefficients(const vms::link::AnalogInputs& reply);
@@ -78,10 +80,19 @@ public:
     void sBitBtn1Click();
     void sBitBtn2Click();
 
+    // The analog input's SMS text as the alarm window read it, or could not.
+    void showAnalogSmsText(const QString& text);
+    void forgetAnalogSmsText();
+
+signals:
+    // "Pročitaj SMS": the alarm window reads the text, as one of its own.
+    void analogSmsTextWanted();
+
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    SessionLink& m_unit;
     // The coefficients shown are no unit's: the last read failed, or
     // another unit came into use.
     void forgetCoefficients();

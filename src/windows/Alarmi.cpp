@@ -1,10 +1,7 @@
 #include "windows/Alarmi.h"
 #include "windows/Controls.h"
 
-#include "windows/ADSettings.h"
-#include "windows/DevReader.h"
 #include "windows/Dialogs.h"
-#include "windows/Forms.h"
 #include "windows/ReadWatchdog.h"
 #include "windows/Retranslate.h"
 #include "windows/SessionLink.h"
@@ -40,6 +37,7 @@ namespace
 namespace requests = vms::link::requests;
 
 constexpr std::uint8_t kLastSmsText = vms::link::kSmsTextCount - 1;
+constexpr std::uint8_t kAnalogSmsText = 6;
 // The text a field last read from the unit.
 const char* const kReadText = "vmsReadText";
 // Texts longer than the device keeps are shown red while edited; nothing is cut.
@@ -50,7 +48,8 @@ void colourByLength(QLineEdit* edit)
 
 } // namespace
 
-TfrmAlarmi::TfrmAlarmi(QWidget* parent) : QWidget(parent, Qt::Window)
+TfrmAlarmi::TfrmAlarmi(SessionLink& unit, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_unit(unit)
 {
     setObjectName(QStringLiteral("frmAlarmi"));
     keepText(this, "windowTitle", this, QT_TR_NOOP("Podešavanje alarmnih parametara"));
@@ -76,7 +75,7 @@ TfrmAlarmi::TfrmAlarmi(QWidget* parent) : QWidget(parent, Qt::Window)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new ScrollPage(content, this));
     // Outside the scrolled page: always in sight.
-    lbWriteNote = makeWriteNote(this);
+    lbWriteNote = makeWriteNote(this, m_unit);
     lbWriteNote->setContentsMargins(6, 2, 6, 4);
     layout->addWidget(lbWriteNote);
 }
@@ -296,26 +295,25 @@ void TfrmAlarmi::buildDigitalPanel()
     for (QAbstractButton* b : {btGetAnalogAlarmSettings, btSetAnalogAlarmSettings, btnGetDINTrigers,
                                btnSetDINTrigers, GetSMSs, SetSMSs, btSMSProcitaj, btSMSUpisi})
         markDeviceButton(b);
-    m_analogRead = new SingleRead(btGetAnalogAlarmSettings, [this] { forgetAnalogAlarm(); });
-    m_digitalRead = new SingleRead(btnGetDINTrigers, [this] { forgetDigitalTriggers(); });
+    m_analogRead =
+        new SingleRead(m_unit, btGetAnalogAlarmSettings, [this] { forgetAnalogAlarm(); });
+    m_digitalRead = new SingleRead(m_unit, btnGetDINTrigers, [this] { forgetDigitalTriggers(); });
     // Its own replies, whoever asked: a late one fills what it belongs to.
-    if (MainForm != nullptr)
-        connect(MainForm, &TMainForm::replyDecoded, this, [this](const vms::link::Reply& reply) {
-            if (const auto* text = std::get_if<vms::link::SmsText>(&reply))
-                HandleSmsText(*text);
-            else if (const auto* alarm = std::get_if<vms::link::AnalogAlarmReply>(&reply))
-                HandleAnalogAlarm(*alarm);
-            else if (const auto* triggers = std::get_if<vms::link::DigitalInputs>(&reply))
-                HandleDigitalTriggers(*triggers);
-        });
-    if (MainForm != nullptr)
-        connect(MainForm, &TMainForm::unitChanged, this, [this] {
-            forgetAnalogAlarm();
-            forgetDigitalTriggers();
-            for (std::uint8_t i = 0; i <= kLastSmsText; ++i)
-                if (QLineEdit* edit = smsTextEdit(i))
-                    showNotRead(edit);
-        });
+    connect(&m_unit, &SessionLink::replyDecoded, this, [this](const vms::link::Reply& reply) {
+        if (const auto* text = std::get_if<vms::link::SmsText>(&reply))
+            HandleSmsText(*text);
+        else if (const auto* alarm = std::get_if<vms::link::AnalogAlarmReply>(&reply))
+            HandleAnalogAlarm(*alarm);
+        else if (const auto* triggers = std::get_if<vms::link::DigitalInputs>(&reply))
+            HandleDigitalTriggers(*triggers);
+    });
+    connect(&m_unit, &SessionLink::unitChanged, this, [this] {
+        forgetAnalogAlarm();
+        forgetDigitalTriggers();
+        for (std::uint8_t i = 0; i <= kLastSmsText; ++i)
+            if (QLineEdit* edit = smsTextEdit(i))
+                showNotRead(edit);
+    });
     connect(GetSMSs, &QPushButton::clicked, this, &TfrmAlarmi::GetSMSsClick);
     connect(SetSMSs, &QPushButton::clicked, this, &TfrmAlarmi::SetSMSsClick);
     connect(edSMSDIN1_UP, &QLineEdit::textChanged, this, &TfrmAlarmi::edSMSDIN1_UPChange);
@@ -330,34 +328,26 @@ TfrmAlarmi::~TfrmAlarmi() = default;
 
 void TfrmAlarmi::btGetAnalogAlarmSettingsClick()
 {
-    if (MainForm->CurrentDevice() == nullptr)
-        return;
-    MainForm->SendRequest(requests::getAlarm(vms::link::AlarmGroup::Analog));
-    m_analogRead->start();
+    m_analogRead->ask(requests::getAlarm(vms::link::AlarmGroup::Analog));
 }
 
 void TfrmAlarmi::btSetAnalogAlarmSettingsClick()
 {
-    if (MainForm->CurrentDevice() == nullptr)
+    if (!m_unit.canSend())
         return;
     vms::link::AnalogAlarm alarm;
-    try {
-        // Every field converts before the limits are compared, so a bad entry
-        // is reported even when the limits are also in the wrong order. A
-        // value wider than its field is refused: sent, it would wrap.
-        alarm.maximum = fixedPointOf(edANAlarmMaxVal, tr("Opseg Maximum"));
-        alarm.minimum = fixedPointOf(edANAlarmMinVal, tr("Opseg Minimum"));
-        alarm.repeatMinutes = static_cast<std::uint16_t>(
-            integerOf(edANVremePonavljanja, 0, 0xFFFF, tr("Vreme ponavljanja")));
-        alarm.smsCount =
-            static_cast<std::uint8_t>(integerOf(edMaxSMSForSendind, 0, 0xFF, tr("Ukupno SMS-ova")));
-    } catch (const vms::link::RangeError& e) {
-        dialogs().warning(this, QString::fromStdU16String(e.text()));
+    if (!fieldsConvert(this, [&] {
+            // Every field converts before the limits are compared, so a bad entry
+            // is reported even when the limits are also in the wrong order. A
+            // value wider than its field is refused: sent, it would wrap.
+            alarm.maximum = fixedPointOf(edANAlarmMaxVal, tr("Opseg Maximum"));
+            alarm.minimum = fixedPointOf(edANAlarmMinVal, tr("Opseg Minimum"));
+            alarm.repeatMinutes = static_cast<std::uint16_t>(
+                integerOf(edANVremePonavljanja, 0, 0xFFFF, tr("Vreme ponavljanja")));
+            alarm.smsCount = static_cast<std::uint8_t>(
+                integerOf(edMaxSMSForSendind, 0, 0xFF, tr("Ukupno SMS-ova")));
+        }))
         return;
-    } catch (const vms::link::ConvertError& e) {
-        dialogs().error(this, QString::fromStdU16String(e.text()));
-        return;
-    }
     alarm.alarmOn = cbAN1AlarmOn->isChecked();
     alarm.customTexts = cbCustomANAlarmSMSs->isChecked();
     vms::settings::DeviceSettings limits;
@@ -370,43 +360,34 @@ void TfrmAlarmi::btSetAnalogAlarmSettingsClick()
     // Read back: the unit does not answer this write, and silence is no success.
     vms::settings::DeviceSettings target;
     target.analogAlarm = alarm;
-    writeGroupFrom(MainForm->Session(), this, lbWriteNote,
-                   {btGetAnalogAlarmSettings, btSetAnalogAlarmSettings}, target,
-                   vms::settings::Group::AnalogAlarm);
+    writeGroupFrom(m_unit, this, lbWriteNote, {btGetAnalogAlarmSettings, btSetAnalogAlarmSettings},
+                   target, vms::settings::Group::AnalogAlarm);
 }
 
 void TfrmAlarmi::btnGetDINTrigersClick()
 {
-    if (MainForm->CurrentDevice() == nullptr)
-        return;
-    MainForm->SendRequest(requests::getAlarm(vms::link::AlarmGroup::Digital));
-    m_digitalRead->start();
+    m_digitalRead->ask(requests::getAlarm(vms::link::AlarmGroup::Digital));
 }
 
 void TfrmAlarmi::btnSetDINTrigersClick()
 {
-    if (MainForm->CurrentDevice() == nullptr)
+    if (!m_unit.canSend())
         return;
     vms::link::DigitalInputs inputs;
-    try {
-        const std::array edits{edDebounceDelayDIN1, edDebounceDelayDIN2, edDebounceDelayDIN3};
-        for (std::size_t i = 0; i < edits.size(); ++i)
-            inputs[i].delay = static_cast<std::uint8_t>(
-                integerOf(edits[i], 0, 0xFF, tr("Kašnjenje detekcije DIN%1").arg(i + 1)));
-    } catch (const vms::link::RangeError& e) {
-        dialogs().warning(this, QString::fromStdU16String(e.text()));
+    if (!fieldsConvert(this, [&] {
+            const std::array edits{edDebounceDelayDIN1, edDebounceDelayDIN2, edDebounceDelayDIN3};
+            for (std::size_t i = 0; i < edits.size(); ++i)
+                inputs[i].delay = static_cast<std::uint8_t>(
+                    integerOf(edits[i], 0, 0xFF, tr("Kašnjenje detekcije DIN%1").arg(i + 1)));
+        }))
         return;
-    } catch (const vms::link::ConvertError& e) {
-        dialogs().error(this, QString::fromStdU16String(e.text()));
-        return;
-    }
     const std::array boxes{cbDINTr1, cbDINTr2, cbDINTr3};
     for (std::size_t i = 0; i < boxes.size(); ++i)
         inputs[i].trigger = boxes[i]->isChecked();
     vms::settings::DeviceSettings target;
     target.digitalInputs = inputs;
-    writeGroupFrom(MainForm->Session(), this, lbWriteNote, {btnGetDINTrigers, btnSetDINTrigers},
-                   target, vms::settings::Group::DigitalInputs);
+    writeGroupFrom(m_unit, this, lbWriteNote, {btnGetDINTrigers, btnSetDINTrigers}, target,
+                   vms::settings::Group::DigitalInputs);
 }
 
 void TfrmAlarmi::forgetAnalogAlarm()
@@ -470,8 +451,8 @@ QLineEdit* TfrmAlarmi::smsTextEdit(std::uint8_t index) const
         return edSMSDIN2_DN;
     case 5:
         return edSMSDIN3_DN;
-    case 6:
-        return frmADSettings != nullptr ? frmADSettings->edSMSAnalog1 : nullptr;
+    case 6: // the analog input window's, told by signal
+        return nullptr;
     case 7:
         return edSMSAlarmMax;
     case 8:
@@ -492,7 +473,7 @@ void TfrmAlarmi::HandleSmsText(const vms::link::SmsText& reply)
         if (SMSNumbReadPointer <= kLastSmsText) {
             gaSMSGauge1->setProgress(SMSNumbReadPointer + 1);
             gaSMSGauge2->setProgress(SMSNumbReadPointer + 1);
-            MainForm->SendRequest(requests::getSmsText(SMSNumbReadPointer));
+            m_unit.send(requests::getSmsText(SMSNumbReadPointer));
             m_chainWatchdog->arm();
         } else {
             m_chainActive = false;
@@ -501,6 +482,8 @@ void TfrmAlarmi::HandleSmsText(const vms::link::SmsText& reply)
     }
 
     // The index comes from the device: only a known one names a control.
+    if (reply.index == kAnalogSmsText)
+        emit analogSmsTextRead(QString::fromStdU16String(reply.text));
     if (QLineEdit* edit = smsTextEdit(reply.index)) {
         edit->setText(QString::fromStdU16String(reply.text));
         edit->setProperty(kReadText, edit->text());
@@ -529,9 +512,12 @@ QString TfrmAlarmi::endChain(const QString& why)
 {
     const int total = kLastSmsText + 1 - m_chainFirst;
     const int read = std::clamp(SMSNumbReadPointer - m_chainFirst, 0, total);
-    for (int i = SMSNumbReadPointer; i <= kLastSmsText; ++i)
+    for (int i = SMSNumbReadPointer; i <= kLastSmsText; ++i) {
         if (QLineEdit* edit = smsTextEdit(static_cast<std::uint8_t>(i)))
             showNotRead(edit);
+        if (i == kAnalogSmsText)
+            emit analogSmsTextNotRead();
+    }
     m_chainActive = false;
     m_chainWatchdog->disarm();
     m_chainBusy.reset();
@@ -549,10 +535,10 @@ void TfrmAlarmi::startChain(std::uint8_t first, Gauge* gauge, int maximum)
     m_chainActive = true;
     m_chainFirst = first;
     // The request goes first: the unit works on it while the gauge is set up.
-    MainForm->SendRequest(requests::getSmsText(first));
+    m_unit.send(requests::getSmsText(first));
     if (m_chainWatchdog == nullptr)
         m_chainWatchdog =
-            new ReadWatchdog(this, [this](const QString& why) { return endChain(why); });
+            new ReadWatchdog(m_unit, this, [this](const QString& why) { return endChain(why); });
     m_chainWatchdog->arm();
     // A write started meanwhile would send texts not read yet.
     m_chainBusy.reset();
@@ -565,21 +551,21 @@ void TfrmAlarmi::startChain(std::uint8_t first, Gauge* gauge, int maximum)
 
 void TfrmAlarmi::GetSMSsClick()
 {
-    if (MainForm->CurrentDevice() == nullptr)
+    if (!m_unit.canSend())
         return;
     startChain(0, gaSMSGauge1, 5);
 }
 
 void TfrmAlarmi::btSMSProcitajClick()
 {
-    if (MainForm->CurrentDevice() == nullptr)
+    if (!m_unit.canSend())
         return;
     startChain(7, gaSMSGauge2, 8);
 }
 
 void TfrmAlarmi::ReadSingleSmsText(std::uint8_t index)
 {
-    if (MainForm->CurrentDevice() == nullptr || index > kLastSmsText)
+    if (!m_unit.canSend() || index > kLastSmsText)
         return;
     // A chain whose reply never came would otherwise take this answer for
     // its own and read on from it: a single read ends any chain.
@@ -589,7 +575,7 @@ void TfrmAlarmi::ReadSingleSmsText(std::uint8_t index)
     m_chainBusy.reset();
     gaSMSGauge1->hide();
     gaSMSGauge2->hide();
-    MainForm->SendRequest(requests::getSmsText(index));
+    m_unit.send(requests::getSmsText(index));
 }
 
 QString TfrmAlarmi::smsTextName(const QLineEdit* edit) const
@@ -611,19 +597,26 @@ QString TfrmAlarmi::smsTextName(const QLineEdit* edit) const
 
 bool TfrmAlarmi::SmsTextsFit(QWidget* parent, std::initializer_list<QLineEdit*> edits)
 {
-    std::vector<NamedField> named;
+    std::vector<std::pair<QLineEdit*, QString>> named;
     for (QLineEdit* edit : edits)
-        named.push_back({edit, smsTextName(edit), vms::link::kSmsTextMaxChars});
+        named.emplace_back(edit, smsTextName(edit));
+    return TextsFit(parent, named);
+}
+
+bool TfrmAlarmi::TextsFit(QWidget* parent, const std::vector<std::pair<QLineEdit*, QString>>& texts)
+{
+    std::vector<NamedField> named;
+    for (const auto& [edit, name] : texts)
+        named.push_back({edit, name, vms::link::kSmsTextMaxChars});
     if (!offerKeepableTexts(parent, named))
         return false;
-    for (const QLineEdit* edit : edits) {
+    for (const auto& [edit, name] : texts) {
         const QString text = edit->text();
         // Cut, the device would send an SMS the user never wrote.
         if (static_cast<std::size_t>(text.size()) > vms::link::kSmsTextMaxChars) {
-            dialogs().warning(
-                parent, QString::fromStdU16String(vms::link::tooLongText(
-                            smsTextName(edit).toStdU16String(), vms::link::kSmsTextMaxChars)) +
-                            tr(" Poruke nisu upisane."));
+            dialogs().warning(parent, QString::fromStdU16String(vms::link::tooLongText(
+                                          name.toStdU16String(), vms::link::kSmsTextMaxChars)) +
+                                          tr(" Poruke nisu upisane."));
             return false;
         }
         if (const QString c = firstUnkeepableLetter(text); !c.isEmpty()) {
@@ -653,7 +646,7 @@ void TfrmAlarmi::writeSmsTexts(
         items.push_back({vms::settings::Group::SmsTexts, index});
     }
     runWriteBatch(
-        MainForm->Session(), this, target, items,
+        m_unit, this, target, items,
         [progress = std::move(progress)](vms::settings::Item item, bool) {
             progress(static_cast<std::uint8_t>(item.index));
         },
@@ -679,7 +672,7 @@ void TfrmAlarmi::writeSmsTexts(
 
 void TfrmAlarmi::SetSMSsClick()
 {
-    if (MainForm->CurrentDevice() == nullptr || m_smsWriting)
+    if (!m_unit.canSend() || m_smsWriting)
         return;
     if (!SmsTextsFit(this, {edSMSDIN1_UP, edSMSDIN2_UP, edSMSDIN3_UP, edSMSDIN1_DN, edSMSDIN2_DN,
                             edSMSDIN3_DN}))
@@ -699,7 +692,7 @@ void TfrmAlarmi::SetSMSsClick()
 
 void TfrmAlarmi::btSMSUpisiClick()
 {
-    if (MainForm->CurrentDevice() == nullptr || m_smsWriting)
+    if (!m_unit.canSend() || m_smsWriting)
         return;
     if (!SmsTextsFit(this, {edSMSAlarmMax, edSMSAlarmMin}))
         return;

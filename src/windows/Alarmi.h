@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <cstdint>
 #include <initializer_list>
@@ -19,6 +21,8 @@ class QPushButton;
 namespace vms::windows
 {
 
+class SessionLink;
+
 class BusyControls;
 class Gauge;
 class ReadWatchdog;
@@ -29,7 +33,7 @@ class TfrmAlarmi : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TfrmAlarmi(QWidget* parent = nullptr);
+    explicit TfrmAlarmi(SessionLink& unit, QWidget* parent = nullptr);
     ~TfrmAlarmi() override;
 
     // Index of the SMS text asked for last by the chained read.
@@ -57,6 +61,8 @@ public:
     // codes 0..255). Letters with the usual replacements are offered
     // replaced first; the texts the user accepts go into the fields.
     bool SmsTextsFit(QWidget* parent, std::initializer_list<QLineEdit*> edits);
+    // The same for texts of any window, each with the name it is shown by.
+    static bool TextsFit(QWidget* parent, const std::vector<std::pair<QLineEdit*, QString>>& named);
 
     // Upper panel: the analog alarm.
     QFrame* sPanel2 = nullptr;
@@ -140,10 +146,17 @@ public:
     void edSMSDIN2_DNChange();
     void edSMSDIN3_DNChange();
 
+signals:
+    // The analog input's SMS text (index 6) came, or a read of it failed:
+    // the analog input window shows it.
+    void analogSmsTextRead(const QString& text);
+    void analogSmsTextNotRead();
+
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    SessionLink& m_unit;
     void buildAnalogPanel();
     void buildDigitalPanel();
     void startChain(std::uint8_t first, Gauge* gauge, int maximum);

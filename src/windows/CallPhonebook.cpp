@@ -1,9 +1,7 @@
 #include "windows/CallPhonebook.h"
 #include "windows/Controls.h"
 
-#include "windows/DevReader.h"
 #include "windows/Dialogs.h"
-#include "windows/Forms.h"
 #include "windows/ReadWatchdog.h"
 #include "windows/Retranslate.h"
 #include "windows/SessionLink.h"
@@ -92,7 +90,8 @@ void fitActiveColumn(QTableWidget* grid)
 
 } // namespace
 
-TfrmCallPhonebook::TfrmCallPhonebook(QWidget* parent) : QWidget(parent, Qt::Window)
+TfrmCallPhonebook::TfrmCallPhonebook(SessionLink& unit, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_unit(unit)
 {
     setObjectName(QStringLiteral("frmCallPhonebook"));
     keepText(this, "windowTitle", this, QT_TR_NOOP("Call Numbers Phonebook"));
@@ -131,33 +130,30 @@ TfrmCallPhonebook::TfrmCallPhonebook(QWidget* parent) : QWidget(parent, Qt::Wind
             &TfrmCallPhonebook::btnSetOnePhonebookRecordClick);
     connect(btnPhonebookCancel, &QPushButton::clicked, this,
             &TfrmCallPhonebook::btnPhonebookCancelClick);
-    m_watchdog = new ReadWatchdog(this, [this](const QString& why) {
+    m_watchdog = new ReadWatchdog(m_unit, this, [this](const QString& why) {
         const int read = endRead();
         return why +
                readCountText(read, vms::link::kPhonebookSize, tr("zapisa", "one"),
                              tr("zapisa", "few"), tr("zapisa", "many")) +
                QLatin1Char('.');
     });
-    if (MainForm != nullptr)
-        connect(MainForm, &TMainForm::statusApplied, this,
-                [this](const vms::link::StatusReport& status) {
-                    ShowCallFunction(status.callFunction != 0);
-                });
+    connect(&m_unit, &SessionLink::statusApplied, this,
+            [this](const vms::link::StatusReport& status) {
+                ShowCallFunction(status.callFunction != 0);
+            });
     // Its own replies, whoever asked: a late one fills what it belongs to.
-    if (MainForm != nullptr)
-        connect(MainForm, &TMainForm::replyDecoded, this, [this](const vms::link::Reply& reply) {
-            if (const auto* record = std::get_if<vms::link::PhonebookReply>(&reply))
-                HandlePhonebookRecord(*record);
-        });
-    if (MainForm != nullptr)
-        connect(MainForm, &TMainForm::unitChanged, this, [this] {
-            // The last unit's records are not this one's, nor to be written to it.
-            for (int row = 0; row < Grid1->rowCount(); ++row)
-                showRowRead(row, false);
-            for (QLineEdit* edit : {edGSMCallNumber, edCallNapomena})
-                edit->clear();
-            cbCallNmbrAktivan->setChecked(false);
-        });
+    connect(&m_unit, &SessionLink::replyDecoded, this, [this](const vms::link::Reply& reply) {
+        if (const auto* record = std::get_if<vms::link::PhonebookReply>(&reply))
+            HandlePhonebookRecord(*record);
+    });
+    connect(&m_unit, &SessionLink::unitChanged, this, [this] {
+        // The last unit's records are not this one's, nor to be written to it.
+        for (int row = 0; row < Grid1->rowCount(); ++row)
+            showRowRead(row, false);
+        for (QLineEdit* edit : {edGSMCallNumber, edCallNapomena})
+            edit->clear();
+        cbCallNmbrAktivan->setChecked(false);
+    });
     connect(Grid1, &QTableWidget::currentCellChanged, this,
             [this](int row, int column, int, int) { Grid1ColRowChanged(column, row); });
     connect(Grid1->verticalHeader(), &QHeaderView::sectionClicked, this,
@@ -244,7 +240,7 @@ void TfrmCallPhonebook::buildPanel()
     side->addSpacing(12);
     side->addLayout(fields);
     side->addWidget(btnSetOnePhonebookRecord);
-    lbWriteNote = makeWriteNote(p);
+    lbWriteNote = makeWriteNote(p, m_unit);
     lbWriteNote->setWordWrap(true);
     side->addWidget(lbWriteNote);
     side->addStretch(1);
@@ -326,27 +322,27 @@ void TfrmCallPhonebook::setCellText(int row, int column, const QString& text)
 
 void TfrmCallPhonebook::btnEnableCallFunctionClick()
 {
-    if (MainForm == nullptr || MainForm->CurrentDevice() == nullptr)
+    if (!m_unit.canSend())
         return;
-    MainForm->SendRequest(vms::link::requests::setCallFunction(true));
+    m_unit.send(vms::link::requests::setCallFunction(true));
 }
 
 void TfrmCallPhonebook::btnDissableCallFunctionClick()
 {
-    if (MainForm == nullptr || MainForm->CurrentDevice() == nullptr)
+    if (!m_unit.canSend())
         return;
-    MainForm->SendRequest(vms::link::requests::setCallFunction(false));
+    m_unit.send(vms::link::requests::setCallFunction(false));
 }
 
 void TfrmCallPhonebook::btnPhonebookReadClick()
 {
-    if (MainForm == nullptr || MainForm->CurrentDevice() == nullptr)
+    if (!m_unit.canSend())
         return;
     GSMCallPhoneBookReadPointer = 0;
     // One past the last record: the device's answer to it ends the read.
     GSMCallPhoneBookReadStop = vms::link::kPhonebookSize;
     // The request goes first: the unit works on it while the gauge is set up.
-    MainForm->SendRequest(vms::link::requests::getPhonebookRecord(GSMCallPhoneBookReadPointer));
+    m_unit.send(vms::link::requests::getPhonebookRecord(GSMCallPhoneBookReadPointer));
     m_watchdog->arm();
     if (!m_reading)
         m_reading =
@@ -402,9 +398,8 @@ void TfrmCallPhonebook::HandlePhonebookRecord(const vms::link::PhonebookReply& r
     const bool more = GSMCallPhoneBookReadPointer <= GSMCallPhoneBookReadStop;
     if (more) {
         sGauge1->setProgress(GSMCallPhoneBookReadPointer + 1);
-        if (MainForm != nullptr && MainForm->CurrentDevice() != nullptr)
-            MainForm->SendRequest(
-                vms::link::requests::getPhonebookRecord(GSMCallPhoneBookReadPointer));
+        if (m_unit.canSend())
+            m_unit.send(vms::link::requests::getPhonebookRecord(GSMCallPhoneBookReadPointer));
         if (m_watchdog->armed())
             m_watchdog->arm();
     }
@@ -458,7 +453,7 @@ void TfrmCallPhonebook::edCallNapomenaChange()
 
 void TfrmCallPhonebook::btnSetOnePhonebookRecordClick()
 {
-    if (MainForm == nullptr || MainForm->CurrentDevice() == nullptr)
+    if (!m_unit.canSend())
         return;
 
     // Everything is checked before anything is sent: a record the device
@@ -514,13 +509,13 @@ void TfrmCallPhonebook::btnSetOnePhonebookRecordClick()
     vms::settings::DeviceSettings target;
     target.phonebook[index] = entry;
     runWriteBatch(
-        MainForm->Session(), this, target, {{vms::settings::Group::Phonebook, index}},
+        m_unit, this, target, {{vms::settings::Group::Phonebook, index}},
         [](vms::settings::Item, bool) {}, shownItemName, false,
         [this, busy, index](const QString& failed) {
             // Cut by an unplug, the unit may still have kept it: the message
             // says what is known. One record left unanswered is told as ever.
             if (!failed.isEmpty()) {
-                if (MainForm->CurrentDevice() == nullptr)
+                if (!m_unit.canSend())
                     dialogs().warning(this, failed);
                 else
                     dialogs().warning(this,
@@ -529,12 +524,12 @@ void TfrmCallPhonebook::btnSetOnePhonebookRecordClick()
                 return;
             }
             showWriteHeld(lbWriteNote, false);
-            if (MainForm->CurrentDevice() == nullptr)
+            if (!m_unit.canSend())
                 return;
             // Read the record back so the grid shows what the device now holds.
             GSMCallPhoneBookReadPointer = index;
             GSMCallPhoneBookReadStop = index;
-            MainForm->SendRequest(vms::link::requests::getPhonebookRecord(index));
+            m_unit.send(vms::link::requests::getPhonebookRecord(index));
         });
 }
 

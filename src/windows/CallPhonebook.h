@@ -17,6 +17,8 @@ class QTableWidget;
 namespace vms::windows
 {
 
+class SessionLink;
+
 class BusyControls;
 class Gauge;
 class ReadWatchdog;
@@ -27,7 +29,7 @@ class TfrmCallPhonebook : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TfrmCallPhonebook(QWidget* parent = nullptr);
+    explicit TfrmCallPhonebook(SessionLink& unit, QWidget* parent = nullptr);
     ~TfrmCallPhonebook() override;
 
     QPushButton* btnEnableCallFunction = nullptr;
@@ -78,6 +80,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    SessionLink& m_unit;
     bool isActive(int row) const;
     void showHeaderLabels();
     QString cellText(int row, int column) const;

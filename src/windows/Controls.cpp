@@ -390,4 +390,17 @@ BusyControls::~BusyControls()
         m_focused->setFocus(Qt::OtherFocusReason);
 }
 
+bool fieldsConvert(QWidget* window, const std::function<void()>& convert)
+{
+    try {
+        convert();
+        return true;
+    } catch (const vms::link::RangeError& e) {
+        dialogs().warning(window, QString::fromStdU16String(e.text()));
+    } catch (const vms::link::ConvertError& e) {
+        dialogs().error(window, QString::fromStdU16String(e.text()));
+    }
+    return false;
+}
+
 } // namespace vms::windows

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -43,6 +44,11 @@ std::int32_t fixedPointOf(const QLineEdit* edit);
 std::int32_t integerOf(const QLineEdit* edit, std::int32_t lowest, std::int32_t highest,
                        const QString& field);
 std::int32_t fixedPointOf(const QLineEdit* edit, const QString& field);
+
+// Runs `convert`, which reads fields with the functions above; a value out
+// of range or one that does not convert is told in `window` (a warning or
+// an error, as each is), and false returned.
+bool fieldsConvert(QWidget* window, const std::function<void()>& convert);
 
 // A fixed-point value from the device as "0.0000" with the locale's separator.
 QString fixedPointText(std::int32_t scaled);

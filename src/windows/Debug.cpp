@@ -1,9 +1,8 @@
 #include "windows/Debug.h"
 #include "windows/Controls.h"
+#include "windows/SessionLink.h"
 
-#include "windows/DevReader.h"
 #include "windows/Dialogs.h"
-#include "windows/Forms.h"
 #include "windows/Retranslate.h"
 
 #include "link/Requests.h"
@@ -44,7 +43,7 @@ constexpr std::array<const char*, 16> kStateNames = {
 
 } // namespace
 
-TfrmDebug::TfrmDebug(QWidget* parent) : QWidget(parent, Qt::Window)
+TfrmDebug::TfrmDebug(SessionLink& unit, QWidget* parent) : QWidget(parent, Qt::Window), m_unit(unit)
 {
     setObjectName(QStringLiteral("frmDebug"));
     keepText(this, "windowTitle", this, QT_TR_NOOP("Debug"));
@@ -112,25 +111,23 @@ TfrmDebug::TfrmDebug(QWidget* parent) : QWidget(parent, Qt::Window)
     markDeviceButton(btSendSMS);
     connect(btSendSMS, &QPushButton::clicked, this, &TfrmDebug::btSendSMSClick);
     // The values come with each status: without one lately they are stale.
-    if (MainForm != nullptr)
-        connect(MainForm, &TMainForm::statusApplied, this,
-                [this](const vms::link::StatusReport& status) {
-                    QLineEdit* edits[] = {sEdit1, sEdit2, sEdit3, sEdit4, sEdit5, sEdit6, sEdit7};
-                    // Unchanged values are not set again: each set repaints.
-                    const auto show = [](QLineEdit* edit, const QString& text) {
-                        if (edit->text() != text)
-                            edit->setText(text);
-                    };
-                    for (std::size_t i = 0; i < status.debug.size() && i < std::size(edits); ++i)
-                        show(edits[i], QString::number(status.debug[i]));
-                    show(sEdit9, QString::number(status.debounce));
-                });
-    if (MainForm != nullptr)
-        connect(MainForm, &TMainForm::valuesFresh, this, [this](bool fresh) {
-            for (QLineEdit* edit :
-                 {sEdit1, sEdit2, sEdit3, sEdit4, sEdit5, sEdit6, sEdit7, sEdit8, sEdit9})
-                edit->setEnabled(fresh);
-        });
+    connect(&m_unit, &SessionLink::statusApplied, this,
+            [this](const vms::link::StatusReport& status) {
+                QLineEdit* edits[] = {sEdit1, sEdit2, sEdit3, sEdit4, sEdit5, sEdit6, sEdit7};
+                // Unchanged values are not set again: each set repaints.
+                const auto show = [](QLineEdit* edit, const QString& text) {
+                    if (edit->text() != text)
+                        edit->setText(text);
+                };
+                for (std::size_t i = 0; i < status.debug.size() && i < std::size(edits); ++i)
+                    show(edits[i], QString::number(status.debug[i]));
+                show(sEdit9, QString::number(status.debounce));
+            });
+    connect(&m_unit, &SessionLink::valuesFresh, this, [this](bool fresh) {
+        for (QLineEdit* edit :
+             {sEdit1, sEdit2, sEdit3, sEdit4, sEdit5, sEdit6, sEdit7, sEdit8, sEdit9})
+            edit->setEnabled(fresh);
+    });
 }
 
 void TfrmDebug::changeEvent(QEvent* event)
@@ -158,9 +155,9 @@ void TfrmDebug::btSendSMSClick()
             this, tr("Da li zaista zelite da posaljete na sve upisane brojeve TEST SMS poruku?"),
             tr("Confirm"), Dialogs::Icon::Question, Dialogs::Button::No))
         return;
-    if (MainForm == nullptr || MainForm->CurrentDevice() == nullptr)
+    if (!m_unit.canSend())
         return;
-    MainForm->SendRequest(vms::link::requests::sendTestSms());
+    m_unit.send(vms::link::requests::sendTestSms());
 }
 
 } // namespace vms::windows

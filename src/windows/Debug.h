@@ -9,12 +9,14 @@ class QPushButton;
 namespace vms::windows
 {
 
+class SessionLink;
+
 // Debug window (unit Debug): the firmware's internal counters and states.
 class TfrmDebug : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TfrmDebug(QWidget* parent = nullptr);
+    explicit TfrmDebug(SessionLink& unit, QWidget* parent = nullptr);
 
     QLabel* sLabel1 = nullptr;
     QLabel* sLabel2 = nullptr;
@@ -43,6 +45,9 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+
+private:
+    SessionLink& m_unit;
 };
 
 } // namespace vms::windows

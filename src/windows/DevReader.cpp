@@ -150,6 +150,18 @@ TMainForm::TMainForm(vms::hid::platform::Platform& platform, vms::hid::MainThrea
 
     m_sessionLink =
         new SessionLink([this](const vms::link::Request& request) { SendRequest(request); }, this);
+    m_sessionLink->setHost({[this] { return CurrentDevice() != nullptr; },
+                            [this] { return DeviceInUse() != nullptr; },
+                            [this](bool held) { HoldDevice(held); },
+                            [this] { return SerialInUse(); }, [this] { return DeviceInUse(); }});
+    // The windows hear the main window's news from the session's side.
+    connect(this, &TMainForm::replyDecoded, m_sessionLink, &SessionLink::replyDecoded);
+    connect(this, &TMainForm::ticked, m_sessionLink, &SessionLink::ticked);
+    connect(this, &TMainForm::deviceChanging, m_sessionLink, &SessionLink::deviceChanging);
+    connect(this, &TMainForm::deviceChanged, m_sessionLink, &SessionLink::deviceChanged);
+    connect(this, &TMainForm::statusApplied, m_sessionLink, &SessionLink::statusApplied);
+    connect(this, &TMainForm::valuesFresh, m_sessionLink, &SessionLink::valuesFresh);
+    connect(this, &TMainForm::unitChanged, m_sessionLink, &SessionLink::unitChanged);
     m_platform = std::make_unique<JoinedPlatform>(platform, m_menu->bus());
     HidCtl = std::make_unique<vms::hid::THidDeviceController>(*m_platform, m_handoff);
     vms::link::DeviceConnection::Hooks hooks;
@@ -411,13 +423,6 @@ void TMainForm::ApplyStatus(const vms::link::StatusReport& status)
     // A reply after a silence makes the values fresh at once, not a tick later.
     if (m_shownPresence == Presence::NotAnswering)
         showPresence(Presence::Present);
-
-    StatusDIN1 = status.din1;
-    StatusDIN2 = status.din2;
-    StatusDIN3 = status.din3;
-    StatusOUT1 = status.relay;
-    ADRawCH1 = status.raw1;
-    ADRawCH2 = status.raw2;
 
     m_dashboard->showStatus(status);
 

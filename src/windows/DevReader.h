@@ -93,15 +93,9 @@ public:
     // The tool's device is there, but the user may not open it.
     bool VeltranoNoAccess() const { return m_connection && m_connection->VeltranoNoAccess(); }
 
-    // Shared state of the tool, read and written by every window.
+    // Reports written and read, shown in the status bar.
     std::uint32_t TxCnt = 0;
     std::uint32_t RxCnt = 0;
-    std::uint8_t StatusDIN1 = 0;
-    std::uint8_t StatusDIN2 = 0;
-    std::uint8_t StatusDIN3 = 0;
-    std::uint8_t StatusOUT1 = 0;
-    std::uint16_t ADRawCH1 = 0;
-    std::uint16_t ADRawCH2 = 0;
 
     // The dashboard panel; its controls and the button column's are the
     // bases'.

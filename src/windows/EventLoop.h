@@ -3,18 +3,11 @@
 // Joins the HID layer's main-thread hand-off and the platform's change
 // notifications to Qt's event loop.
 
+#include "hid/Forward.h"
+
 #include <QObject>
 
 class QSocketNotifier;
-
-namespace vms::hid
-{
-class MainThreadHandoff;
-namespace platform
-{
-class Platform;
-}
-} // namespace vms::hid
 
 namespace vms::windows
 {

@@ -1,18 +1,10 @@
 #pragma once
 
-// The tool's lasting windows, one instance each, reachable by name from
-// every window and from the reply handler.
+// The tool's lasting windows, one instance each, made and joined here.
+
+#include "hid/Forward.h"
 
 #include <memory>
-
-namespace vms::hid
-{
-class MainThreadHandoff;
-namespace platform
-{
-class Platform;
-}
-} // namespace vms::hid
 
 namespace vms::windows
 {
@@ -28,19 +20,8 @@ class TfrmIzlazi;
 class TfrmSettingsFile;
 class TfrmTrend;
 
-extern TMainForm* MainForm;
-extern TfrmMemory* frmMemory;
-extern TfrmGSMNumbers* frmGSMNumbers;
-extern TfrmADSettings* frmADSettings;
-extern TfrmAlarmi* frmAlarmi;
-extern TfrmDebug* frmDebug;
-extern TfrmCallPhonebook* frmCallPhonebook;
-extern TfrmIzlazi* frmIzlazi;
-extern TfrmSettingsFile* frmSettingsFile;
-extern TfrmTrend* frmTrend;
-
-// Creates the windows hidden, main window first, and publishes their
-// names; destroying it destroys them in reverse order and clears the names.
+// Creates the windows hidden, main window first, each given the unit
+// session it works with; they talk to each other by signals joined here.
 class Forms
 {
 public:
@@ -50,7 +31,24 @@ public:
     Forms(const Forms&) = delete;
     Forms& operator=(const Forms&) = delete;
 
+    TMainForm* main() const { return m_main.get(); }
+    TfrmMemory* memory() const { return m_memory.get(); }
+    TfrmGSMNumbers* gsmNumbers() const { return m_gsmNumbers.get(); }
+    TfrmADSettings* adSettings() const { return m_adSettings.get(); }
+    TfrmAlarmi* alarmi() const { return m_alarmi.get(); }
+    TfrmDebug* debug() const { return m_debug.get(); }
+    TfrmCallPhonebook* callPhonebook() const { return m_callPhonebook.get(); }
+    TfrmIzlazi* izlazi() const { return m_izlazi.get(); }
+    TfrmSettingsFile* settingsFile() const { return m_settingsFile.get(); }
+    // Null in a build without the trend window.
+    TfrmTrend* trend() const;
+
+    // Places the main window for the start, beside room for the others.
+    void placeMainWindow();
+
 private:
+    void openWindow(int window);
+
     std::unique_ptr<TMainForm> m_main;
     std::unique_ptr<TfrmMemory> m_memory;
     std::unique_ptr<TfrmGSMNumbers> m_gsmNumbers;

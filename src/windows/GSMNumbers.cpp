@@ -2,8 +2,6 @@
 #include "windows/Controls.h"
 #include "windows/Dialogs.h"
 
-#include "windows/DevReader.h"
-#include "windows/Forms.h"
 #include "windows/ReadWatchdog.h"
 #include "windows/Retranslate.h"
 #include "windows/SessionLink.h"
@@ -34,7 +32,8 @@ const QColor kLightYellow(255, 255, 128);
 
 } // namespace
 
-TfrmGSMNumbers::TfrmGSMNumbers(QWidget* parent) : QWidget(parent, Qt::Window)
+TfrmGSMNumbers::TfrmGSMNumbers(SessionLink& unit, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_unit(unit)
 {
     setObjectName(QStringLiteral("frmGSMNumbers"));
     keepText(this, "windowTitle", this, QT_TR_NOOP("GSM Numbers"));
@@ -90,7 +89,7 @@ TfrmGSMNumbers::TfrmGSMNumbers(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(btGSMNRead, &QPushButton::clicked, this, &TfrmGSMNumbers::btGSMNReadClick);
     connect(btGSMNWrite, &QPushButton::clicked, this, &TfrmGSMNumbers::btGSMNWriteClick);
 
-    m_watchdog = new ReadWatchdog(this, [this](const QString& why) {
+    m_watchdog = new ReadWatchdog(m_unit, this, [this](const QString& why) {
         const int read = GSMNumbReadPointer;
         endRead(read);
         return why +
@@ -100,17 +99,15 @@ TfrmGSMNumbers::TfrmGSMNumbers(QWidget* parent) : QWidget(parent, Qt::Window)
     });
 
     // Its own replies, whoever asked: a late one fills what it belongs to.
-    if (MainForm != nullptr)
-        connect(MainForm, &TMainForm::replyDecoded, this, [this](const vms::link::Reply& reply) {
-            if (const auto* number = std::get_if<vms::link::GsmNumber>(&reply))
-                HandleGsmNumber(*number);
-        });
-    if (MainForm != nullptr)
-        connect(MainForm, &TMainForm::unitChanged, this, [this] {
-            // The last unit's numbers: not this one's, and not to be written to it.
-            for (QLineEdit* edit : edits())
-                showNotRead(edit);
-        });
+    connect(&m_unit, &SessionLink::replyDecoded, this, [this](const vms::link::Reply& reply) {
+        if (const auto* number = std::get_if<vms::link::GsmNumber>(&reply))
+            HandleGsmNumber(*number);
+    });
+    connect(&m_unit, &SessionLink::unitChanged, this, [this] {
+        // The last unit's numbers: not this one's, and not to be written to it.
+        for (QLineEdit* edit : edits())
+            showNotRead(edit);
+    });
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -122,7 +119,7 @@ TfrmGSMNumbers::TfrmGSMNumbers(QWidget* parent) : QWidget(parent, Qt::Window)
     layout->addWidget(sGauge1);
     layout->addStretch(1);
     // Above the buttons: they keep their place at the window's foot.
-    lbWriteNote = makeWriteNote(this);
+    lbWriteNote = makeWriteNote(this, m_unit);
     layout->addWidget(lbWriteNote);
     layout->addLayout(buttons);
 }
@@ -136,11 +133,11 @@ std::array<QLineEdit*, 6> TfrmGSMNumbers::edits() const
 
 void TfrmGSMNumbers::btGSMNReadClick()
 {
-    if (MainForm->CurrentDevice() == nullptr)
+    if (!m_unit.canSend())
         return;
     GSMNumbReadPointer = 0;
     // The request goes first: the unit works on it while the gauge is set up.
-    MainForm->SendRequest(vms::link::requests::getGsmNumber(0));
+    m_unit.send(vms::link::requests::getGsmNumber(0));
     m_watchdog->arm();
     // A write started now would send numbers not read yet.
     if (!m_reading)
@@ -204,8 +201,8 @@ void TfrmGSMNumbers::HandleGsmNumber(const vms::link::GsmNumber& reply)
     const bool more = GSMNumbReadPointer < vms::link::kGsmNumberCount;
     if (more) {
         sGauge1->setProgress(reply.index + 1);
-        if (MainForm->CurrentDevice() != nullptr)
-            MainForm->SendRequest(vms::link::requests::getGsmNumber(GSMNumbReadPointer));
+        if (m_unit.canSend())
+            m_unit.send(vms::link::requests::getGsmNumber(GSMNumbReadPointer));
         if (m_watchdog->armed())
             m_watchdog->arm();
     }
@@ -225,7 +222,7 @@ void TfrmGSMNumbers::HandleGsmNumber(const vms::link::GsmNumber& reply)
 
 void TfrmGSMNumbers::btGSMNWriteClick()
 {
-    if (MainForm->CurrentDevice() == nullptr || m_writing)
+    if (!m_unit.canSend() || m_writing)
         return;
 
     // The device keeps one byte per character: a letter such as č would be
@@ -275,7 +272,7 @@ void TfrmGSMNumbers::btGSMNWriteClick()
         items.push_back({vms::settings::Group::GsmNumbers, i});
     }
     runWriteBatch(
-        MainForm->Session(), this, target, items,
+        m_unit, this, target, items,
         [this](vms::settings::Item item, bool) { sGauge1->setProgress(item.index + 1); },
         [](vms::settings::Item item) { return tr("GSM Broj %1").arg(item.index + 1); }, false,
         [this, busy](const QString& stopped) {

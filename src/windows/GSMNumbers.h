@@ -15,6 +15,8 @@ class QPushButton;
 namespace vms::windows
 {
 
+class SessionLink;
+
 class BusyControls;
 class Gauge;
 class ReadWatchdog;
@@ -24,7 +26,7 @@ class TfrmGSMNumbers : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TfrmGSMNumbers(QWidget* parent = nullptr);
+    explicit TfrmGSMNumbers(SessionLink& unit, QWidget* parent = nullptr);
 
     QLabel* sLabel1 = nullptr;
     QLabel* sLabel2 = nullptr;
@@ -59,6 +61,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    SessionLink& m_unit;
     void showLabels();
     std::array<QLineEdit*, 6> edits() const;
     // Ends a running read; rows from `firstNotRead` on are shown as not read.

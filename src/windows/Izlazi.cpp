@@ -1,9 +1,7 @@
 #include "windows/Izlazi.h"
 #include "windows/Controls.h"
 
-#include "windows/DevReader.h"
 #include "windows/Dialogs.h"
-#include "windows/Forms.h"
 #include "windows/ReadWatchdog.h"
 #include "windows/Retranslate.h"
 #include "windows/SessionLink.h"
@@ -24,7 +22,8 @@
 namespace vms::windows
 {
 
-TfrmIzlazi::TfrmIzlazi(QWidget* parent) : QWidget(parent, Qt::Window)
+TfrmIzlazi::TfrmIzlazi(SessionLink& unit, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_unit(unit)
 {
     setObjectName(QStringLiteral("frmIzlazi"));
     keepText(this, "windowTitle", this, QT_TR_NOOP("Podešavanje izlaza"));
@@ -56,33 +55,27 @@ TfrmIzlazi::TfrmIzlazi(QWidget* parent) : QWidget(parent, Qt::Window)
     buttons->addWidget(btReadRelayDelay);
     buttons->addWidget(btSetRelayDelay);
     grid->addLayout(buttons, 2, 0, 1, 2);
-    lbWriteNote = makeWriteNote(this);
+    lbWriteNote = makeWriteNote(this, m_unit);
     grid->addWidget(lbWriteNote, 3, 0, 1, 2);
     grid->setColumnStretch(0, 1);
     grid->setRowStretch(4, 1);
 
     for (QAbstractButton* b : {btReadRelayDelay, btSetRelayDelay})
         markDeviceButton(b);
-    m_read = new SingleRead(btReadRelayDelay, [this] { showValueNotRead(edRelayDelay); });
+    m_read = new SingleRead(m_unit, btReadRelayDelay, [this] { showValueNotRead(edRelayDelay); });
     // Its own replies, whoever asked: a late one fills what it belongs to.
-    if (MainForm != nullptr)
-        connect(MainForm, &TMainForm::replyDecoded, this, [this](const vms::link::Reply& reply) {
-            if (const auto* period = std::get_if<vms::link::RelayPeriod>(&reply))
-                HandleRelayPeriod(*period);
-        });
-    if (MainForm != nullptr)
-        connect(MainForm, &TMainForm::unitChanged, this,
-                [this] { showValueNotRead(edRelayDelay); });
+    connect(&m_unit, &SessionLink::replyDecoded, this, [this](const vms::link::Reply& reply) {
+        if (const auto* period = std::get_if<vms::link::RelayPeriod>(&reply))
+            HandleRelayPeriod(*period);
+    });
+    connect(&m_unit, &SessionLink::unitChanged, this, [this] { showValueNotRead(edRelayDelay); });
     connect(btReadRelayDelay, &QPushButton::clicked, this, &TfrmIzlazi::btReadRelayDelayClick);
     connect(btSetRelayDelay, &QPushButton::clicked, this, &TfrmIzlazi::btSetRelayDelayClick);
 }
 
 void TfrmIzlazi::btReadRelayDelayClick()
 {
-    if (MainForm == nullptr || MainForm->CurrentDevice() == nullptr)
-        return;
-    MainForm->SendRequest(vms::link::requests::getRelayPeriod());
-    m_read->start();
+    m_read->ask(vms::link::requests::getRelayPeriod());
 }
 
 void TfrmIzlazi::btSetRelayDelayClick()
@@ -100,13 +93,13 @@ void TfrmIzlazi::btSetRelayDelayClick()
         dialogs().warning(this, tr("Period mora biti u granicama od 1 do 250!"), true);
         return;
     }
-    if (MainForm == nullptr || MainForm->CurrentDevice() == nullptr)
+    if (!m_unit.canSend())
         return;
     // Read back: the unit does not answer this write, and silence is no success.
     vms::settings::DeviceSettings target;
     target.relayPeriod = static_cast<std::uint8_t>(period);
-    writeGroupFrom(MainForm->Session(), this, lbWriteNote, {btReadRelayDelay, btSetRelayDelay},
-                   target, vms::settings::Group::RelayPeriod);
+    writeGroupFrom(m_unit, this, lbWriteNote, {btReadRelayDelay, btSetRelayDelay}, target,
+                   vms::settings::Group::RelayPeriod);
 }
 
 void TfrmIzlazi::changeEvent(QEvent* event)

@@ -11,6 +11,8 @@ class QPushButton;
 namespace vms::windows
 {
 
+class SessionLink;
+
 class SingleRead;
 
 // Relay output settings (unit Izlazi): the relay's pulse period.
@@ -18,7 +20,7 @@ class TfrmIzlazi : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TfrmIzlazi(QWidget* parent = nullptr);
+    explicit TfrmIzlazi(SessionLink& unit, QWidget* parent = nullptr);
 
     QLabel* sLabel1 = nullptr;
     QLineEdit* edRelayDelay = nullptr;
@@ -38,6 +40,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    SessionLink& m_unit;
     SingleRead* m_read = nullptr; // of the read button
 };
 

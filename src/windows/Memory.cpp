@@ -1,10 +1,8 @@
 #include "windows/Memory.h"
 
 #include "windows/Controls.h"
-#include "windows/DevReader.h"
 #include "windows/Dialogs.h"
 #include "windows/FileChoice.h"
-#include "windows/Forms.h"
 #include "windows/Retranslate.h"
 #include "windows/SessionLink.h"
 #include "windows/widgets/AddressGutter.h"
@@ -59,7 +57,8 @@ QString hexByte(std::uint8_t byte)
 
 } // namespace
 
-TfrmMemory::TfrmMemory(QWidget* parent) : QWidget(parent, Qt::Window)
+TfrmMemory::TfrmMemory(SessionLink& unit, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_unit(unit)
 {
     setObjectName(QStringLiteral("frmMemory"));
     keepText(this, "windowTitle", this, QT_TR_NOOP("Memory workbench"));
@@ -129,11 +128,11 @@ TfrmMemory::TfrmMemory(QWidget* parent) : QWidget(parent, Qt::Window)
     showSaveBin();
     // The main window tells a change of unit; a unit gone may come back
     // changed, so its image goes too.
-    if (MainForm != nullptr) {
-        connect(MainForm, &TMainForm::unitChanged, this, &TfrmMemory::dropImage);
-        connect(&MainForm->Session(), &SessionLink::progressed, this, &TfrmMemory::pagesCame);
-        connect(MainForm, &TMainForm::deviceChanged, this, [this] {
-            if (MainForm->DeviceInUse() == nullptr)
+    {
+        connect(&m_unit, &SessionLink::unitChanged, this, &TfrmMemory::dropImage);
+        connect(&m_unit, &SessionLink::progressed, this, &TfrmMemory::pagesCame);
+        connect(&m_unit, &SessionLink::deviceChanged, this, [this] {
+            if (!m_unit.unitThere())
                 dropImage();
         });
     }
@@ -161,11 +160,11 @@ void TfrmMemory::showSaveBin()
 
 void TfrmMemory::btReadMemoryClick()
 {
-    if (MainForm->CurrentDevice() == nullptr || m_reading)
+    if (!m_unit.canSend() || m_reading)
         return;
     MemReadPointer = 0;
     m_imageWhole = false;
-    SessionLink& link = MainForm->Session();
+    SessionLink& link = m_unit;
     // The request goes first: the unit works on it while the gauge is set up.
     m_read = link.readMemory();
     sGauge1->setMaximum(vms::link::kMemoryPageCount);
@@ -198,7 +197,7 @@ void TfrmMemory::pagesCame(SessionLink::Ticket ticket)
 {
     if (ticket != m_read || m_read == 0)
         return;
-    const vms::protocol::MemoryRead* read = MainForm->Session().session().memory(ticket);
+    const vms::protocol::MemoryRead* read = m_unit.session().memory(ticket);
     if (read == nullptr)
         return;
     const auto& image = read->image();
@@ -232,7 +231,7 @@ void TfrmMemory::EndRead()
 {
     if (m_read != 0) {
         const SessionLink::Ticket ticket = std::exchange(m_read, 0);
-        MainForm->Session().cancel(ticket);
+        m_unit.cancel(ticket);
     }
     const int firstNotRead = std::min<int>(MemReadPointer, vms::link::kMemoryPageCount);
     MemReadPointer = vms::link::kMemoryPageCount;
@@ -330,16 +329,16 @@ void TfrmMemory::btSaveBinClick()
 
 void TfrmMemory::btFormatMemoryClick()
 {
-    if (MainForm->CurrentDevice() == nullptr)
+    if (!m_unit.canSend())
         return;
     // Enter must not erase a unit: No is the default.
     if (!dialogs().confirm(this, tr(kFormatQuestion), tr("Confirm"), Dialogs::Icon::Warning,
                            Dialogs::Button::No))
         return;
     // The question runs an event loop of its own: the device may have gone.
-    if (MainForm->CurrentDevice() == nullptr)
+    if (!m_unit.canSend())
         return;
-    MainForm->Session().send(vms::link::requests::formatMemory());
+    m_unit.send(vms::link::requests::formatMemory());
     dropImage();
     // Held, so that the unit coming back after the format does not enable
     // them: only the end of a read does.

@@ -16,6 +16,8 @@ class QTableWidget;
 namespace vms::windows
 {
 
+class SessionLink;
+
 class BusyControls;
 class Gauge;
 
@@ -24,7 +26,7 @@ class TfrmMemory : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TfrmMemory(QWidget* parent = nullptr);
+    explicit TfrmMemory(SessionLink& unit, QWidget* parent = nullptr);
     ~TfrmMemory() override;
 
     QTableWidget* Grid1 = nullptr;
@@ -60,6 +62,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    SessionLink& m_unit;
     void setCell(int row, int column, const QString& text);
     void showPage(std::uint16_t page, std::span<const std::uint8_t> bytes);
 

@@ -1,9 +1,8 @@
 #include "windows/ReadWatchdog.h"
 
 #include "windows/Controls.h"
-#include "windows/DevReader.h"
 #include "windows/Dialogs.h"
-#include "windows/Forms.h"
+#include "windows/SessionLink.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -13,30 +12,25 @@
 namespace vms::windows
 {
 
-ReadWatchdog::ReadWatchdog(QWidget* window, std::function<QString(const QString&)> expired,
-                           int ticks)
+ReadWatchdog::ReadWatchdog(SessionLink& unit, QWidget* window,
+                           std::function<QString(const QString&)> expired, int ticks)
     : QObject(window), m_window(window), m_expired(std::move(expired)), m_patience(ticks)
 {
+    connect(&unit, &SessionLink::ticked, this, &ReadWatchdog::tick);
+    // A unit pulled out is not a unit that stopped answering: the read ends
+    // at once, and says so.
+    connect(&unit, &SessionLink::deviceChanged, this, [this, &unit] {
+        if (armed() && !unit.unitThere())
+            end(tr("Uređaj je izvučen: "));
+    });
+    connect(&unit, &SessionLink::unitChanged, this, [this] {
+        if (armed())
+            end(tr("Uređaj je promenjen: "));
+    });
 }
 
 void ReadWatchdog::arm()
 {
-    // The main window is built before every other window, but not before
-    // their constructors ran: the tick is joined at the first read.
-    if (!m_connected && MainForm != nullptr) {
-        connect(MainForm, &TMainForm::ticked, this, &ReadWatchdog::tick);
-        // A unit pulled out is not a unit that stopped answering: the read
-        // ends at once, and says so.
-        connect(MainForm, &TMainForm::deviceChanged, this, [this] {
-            if (armed() && MainForm->DeviceInUse() == nullptr)
-                end(tr("Uređaj je izvučen: "));
-        });
-        connect(MainForm, &TMainForm::unitChanged, this, [this] {
-            if (armed())
-                end(tr("Uređaj je promenjen: "));
-        });
-        m_connected = true;
-    }
     // A new request of the read: its wait starts over, as for a new item.
     m_patience.answered();
     m_patience.sent();
@@ -65,11 +59,11 @@ void ReadWatchdog::end(const QString& why)
     });
 }
 
-SingleRead::SingleRead(QWidget* button, std::function<void()> notRead)
+SingleRead::SingleRead(SessionLink& unit, QWidget* button, std::function<void()> notRead)
     // A child of the window, not of the button: it lets go of the button
     // while the button is whole.
-    : QObject(button->window()), m_button(button), m_notRead(std::move(notRead)),
-      m_watchdog(new ReadWatchdog(button->window(), [this](const QString& why) {
+    : QObject(button->window()), m_unit(unit), m_button(button), m_notRead(std::move(notRead)),
+      m_watchdog(new ReadWatchdog(unit, button->window(), [this](const QString& why) {
           end();
           if (m_notRead)
               m_notRead();
@@ -85,6 +79,14 @@ void SingleRead::start()
     m_watchdog->arm();
     if (!m_busy)
         m_busy = std::make_unique<BusyControls>(std::initializer_list<QWidget*>{m_button});
+}
+
+void SingleRead::ask(const vms::link::Request& request)
+{
+    if (!m_unit.canSend())
+        return;
+    m_unit.send(request);
+    start();
 }
 
 void SingleRead::end()

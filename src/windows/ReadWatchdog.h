@@ -2,6 +2,8 @@
 
 #include "protocol/Patience.h"
 
+#include "link/CommandFrame.h"
+
 #include <QObject>
 #include <QString>
 
@@ -12,6 +14,7 @@ namespace vms::windows
 {
 
 class BusyControls;
+class SessionLink;
 
 // Ends a read the unit stopped answering. Armed at each request of the read,
 // it fires once when the main window's 100 ms timer has ticked `ticks` times
@@ -26,8 +29,8 @@ public:
     // `expired` ends the read and returns the message to show (none if
     // empty), which begins with `why`: the unit did not answer, was pulled
     // out, or another unit came into use while the read waited.
-    ReadWatchdog(QWidget* window, std::function<QString(const QString& why)> expired,
-                 int ticks = 20);
+    ReadWatchdog(SessionLink& unit, QWidget* window,
+                 std::function<QString(const QString& why)> expired, int ticks = 20);
 
     void arm();
     void disarm();
@@ -40,7 +43,6 @@ private:
     QWidget* m_window;
     std::function<QString(const QString&)> m_expired;
     vms::protocol::Patience m_patience;
-    bool m_connected = false;
 };
 
 // A read of one reply started by a button: the button rests while the read
@@ -51,15 +53,18 @@ class SingleRead : public QObject
 {
     Q_OBJECT
 public:
-    explicit SingleRead(QWidget* button, std::function<void()> notRead = {});
+    SingleRead(SessionLink& unit, QWidget* button, std::function<void()> notRead = {});
     ~SingleRead() override;
 
     // Right after the request is sent.
     void start();
+    // Sends `request` to the unit in use and starts; does nothing without one.
+    void ask(const vms::link::Request& request);
     // When the answer has come.
     void end();
 
 private:
+    SessionLink& m_unit;
     QWidget* m_button;
     std::function<void()> m_notRead;
     ReadWatchdog* m_watchdog;

@@ -26,11 +26,14 @@ SessionLink::SessionLink(std::function<void(const vms::link::Request&)> write, Q
             Qt::QueuedConnection);
     };
     events.learnt = [this](const std::vector<vms::settings::Item>& items) { emit learnt(items); };
-    events.unitChanged = [this] { emit unitChanged(); };
+    // unitChanged comes from the main window, in its order with deviceChanged.
     events.presence = [this](vms::protocol::UnitSession::Presence presence) {
         emit presenceChanged(presence);
     };
     m_session.setEvents(std::move(events));
+    connect(this, &SessionLink::statusApplied, this,
+            [this](const vms::link::StatusReport& status) { m_lastStatus = status; });
+    connect(this, &SessionLink::unitChanged, this, [this] { m_lastStatus.reset(); });
 }
 
 void SessionLink::pump()

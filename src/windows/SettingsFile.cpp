@@ -1,10 +1,9 @@
 #include "windows/SettingsFile.h"
+#include "windows/SessionLink.h"
 
 #include "windows/Controls.h"
-#include "windows/DevReader.h"
 #include "windows/Dialogs.h"
 #include "windows/FileChoice.h"
-#include "windows/Forms.h"
 #include "windows/Retranslate.h"
 #include "windows/SettingNames.h"
 #include "windows/widgets/Gauge.h"
@@ -120,7 +119,8 @@ QString orDash(const std::string& text)
 
 } // namespace
 
-TfrmSettingsFile::TfrmSettingsFile(QWidget* parent) : QWidget(parent, Qt::Window)
+TfrmSettingsFile::TfrmSettingsFile(SessionLink& unit, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_unit(unit)
 {
     setObjectName(QStringLiteral("frmSettingsFile"));
     keepText(this, "windowTitle", this, QT_TR_NOOP("Podešavanja u fajl"));
@@ -170,11 +170,11 @@ TfrmSettingsFile::TfrmSettingsFile(QWidget* parent) : QWidget(parent, Qt::Window
     connect(btCompareWithFile, &QPushButton::clicked, this,
             &TfrmSettingsFile::btCompareWithFileClick);
     connect(btCancel, &QPushButton::clicked, this, &TfrmSettingsFile::btCancelClick);
-    if (MainForm != nullptr) {
-        connect(MainForm, &TMainForm::replyDecoded, this, &TfrmSettingsFile::HandleReply);
-        connect(MainForm, &TMainForm::ticked, this, &TfrmSettingsFile::HandleTick);
-        connect(MainForm, &TMainForm::deviceChanging, this, &TfrmSettingsFile::HandleDeviceChange);
-        connect(MainForm, &TMainForm::deviceChanged, this, &TfrmSettingsFile::HandleDeviceChanged);
+    {
+        connect(&m_unit, &SessionLink::replyDecoded, this, &TfrmSettingsFile::HandleReply);
+        connect(&m_unit, &SessionLink::ticked, this, &TfrmSettingsFile::HandleTick);
+        connect(&m_unit, &SessionLink::deviceChanging, this, &TfrmSettingsFile::HandleDeviceChange);
+        connect(&m_unit, &SessionLink::deviceChanged, this, &TfrmSettingsFile::HandleDeviceChanged);
     }
 }
 
@@ -188,8 +188,8 @@ void TfrmSettingsFile::changeEvent(QEvent* event)
 
 TfrmSettingsFile::~TfrmSettingsFile()
 {
-    if (Running() && MainForm != nullptr)
-        MainForm->HoldDevice(false);
+    if (Running())
+        m_unit.hold(false);
 }
 
 void TfrmSettingsFile::btSaveToFileClick()
@@ -270,7 +270,7 @@ void TfrmSettingsFile::HandleTick()
     vms::protocol::Exchange* running = exchange();
     if (running == nullptr || running->finished() || confirming())
         return;
-    if (MainForm == nullptr || MainForm->DeviceInUse() != m_device)
+    if (m_unit.deviceInUse() != m_device)
         running->unitLost();
     else
         running->onTick();
@@ -287,7 +287,7 @@ void TfrmSettingsFile::HandleDeviceChanged()
 {
     if (!Running())
         return;
-    vms::hid::THidDevice* device = MainForm != nullptr ? MainForm->DeviceInUse() : nullptr;
+    vms::hid::THidDevice* device = m_unit.deviceInUse();
     if (device != nullptr && device->PnPInfo().DevicePath() == m_devicePath &&
         device->SerialNumber() == m_deviceSerial) {
         // The same unit, opened anew (a mouse came or went): the action goes
@@ -307,7 +307,7 @@ void TfrmSettingsFile::HandleDeviceChanged()
 
 bool TfrmSettingsFile::deviceReady()
 {
-    if (MainForm != nullptr && MainForm->CurrentDevice() != nullptr)
+    if (m_unit.canSend())
         return true;
     addLine(tr("Uređaj nije prisutan."));
     return false;
@@ -315,7 +315,7 @@ bool TfrmSettingsFile::deviceReady()
 
 bool TfrmSettingsFile::begin(Action action)
 {
-    vms::hid::THidDevice* device = MainForm->CurrentDevice();
+    vms::hid::THidDevice* device = m_unit.deviceInUse();
     m_action = action;
     m_device = device;
     m_devicePath = device->PnPInfo().DevicePath();
@@ -327,7 +327,7 @@ bool TfrmSettingsFile::begin(Action action)
     m_firmware.clear();
     gaProgress->setProgress(0);
     setRunning(true);
-    MainForm->HoldDevice(true);
+    m_unit.hold(true);
     return true;
 }
 
@@ -355,10 +355,10 @@ void TfrmSettingsFile::startRestore()
 void TfrmSettingsFile::pump()
 {
     vms::protocol::Exchange* running = exchange();
-    if (running == nullptr || MainForm == nullptr)
+    if (running == nullptr)
         return;
     while (const auto request = running->takeRequest())
-        MainForm->SendRequest(*request);
+        m_unit.send(*request);
     const int total = static_cast<int>(running->exchangesTotal());
     if (gaProgress->maximum() != total)
         gaProgress->setRange(0, total);
@@ -432,7 +432,7 @@ void TfrmSettingsFile::readEnded(const Session& session)
         return;
     }
 
-    m_unit = session.unit();
+    m_read = session.unit();
     m_firmware = session.firmware();
     switch (m_action) {
     case Action::Save:
@@ -453,7 +453,7 @@ void TfrmSettingsFile::readEnded(const Session& session)
 void TfrmSettingsFile::saveRead()
 {
     vms::settings::SettingsFile file;
-    file.settings = m_unit;
+    file.settings = m_read;
     file.device.product = toUtf8(m_product);
     file.device.serial = toUtf8(m_serial);
     file.device.firmware = toUtf8(QString::fromStdU16String(m_firmware));
@@ -550,7 +550,7 @@ void TfrmSettingsFile::listDifferences(const std::vector<Difference>& difference
 void TfrmSettingsFile::compareRead()
 {
     listFileInfo();
-    m_differences = vms::settings::compare(m_unit, m_file->settings);
+    m_differences = vms::settings::compare(m_read, m_file->settings);
     listDifferences(m_differences);
     addVerdict(m_differences.empty()
                    ? tr("Uređaj odgovara fajlu.")
@@ -602,7 +602,7 @@ void TfrmSettingsFile::writeRead()
         finish();
         return;
     }
-    if (m_deviceLost || MainForm == nullptr || MainForm->DeviceInUse() != m_device) {
+    if (m_deviceLost || m_unit.deviceInUse() != m_device) {
         addLine(tr("Uređaj je isključen: ništa nije upisano."));
         addVerdict(tr("Nije poznato da li uređaj odgovara fajlu."));
         finish();
@@ -709,8 +709,7 @@ void TfrmSettingsFile::finish()
     m_endQueued = false;
     m_action = Action::None;
     m_device = nullptr;
-    if (MainForm != nullptr)
-        MainForm->HoldDevice(false);
+    m_unit.hold(false);
     setRunning(false);
 }
 

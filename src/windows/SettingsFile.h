@@ -33,13 +33,15 @@ class THidDevice;
 namespace vms::windows
 {
 
+class SessionLink;
+
 class Gauge;
 
 class TfrmSettingsFile : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TfrmSettingsFile(QWidget* parent = nullptr);
+    explicit TfrmSettingsFile(SessionLink& unit, QWidget* parent = nullptr);
     ~TfrmSettingsFile() override;
 
     QPushButton* btSaveToFile = nullptr;
@@ -68,6 +70,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    SessionLink& m_unit;
     enum class Action { None, Save, Write, Compare };
 
     bool deviceReady();
@@ -115,7 +118,7 @@ private:
 
     std::optional<vms::settings::SettingsFile> m_file;
     QString m_fileName;
-    vms::settings::DeviceSettings m_unit;                 // as read at the start of the action
+    vms::settings::DeviceSettings m_read;                 // as read at the start of the action
     std::u16string m_firmware;                            // the unit's "GF" text
     std::vector<vms::settings::Difference> m_differences; // unit against file
 };

@@ -1,10 +1,9 @@
 #include "windows/Trend.h"
+#include "windows/SessionLink.h"
 
 #include "windows/Controls.h"
-#include "windows/DevReader.h"
 #include "windows/Dialogs.h"
 #include "windows/FileChoice.h"
-#include "windows/Forms.h"
 #include "windows/Retranslate.h"
 
 #include <QApplication>
@@ -244,7 +243,7 @@ void fitTicks(QValueAxis* axis, double low, double high, int intervals, double h
 
 } // namespace
 
-TfrmTrend::TfrmTrend(QWidget* parent) : QWidget(parent, Qt::Window)
+TfrmTrend::TfrmTrend(SessionLink& unit, QWidget* parent) : QWidget(parent, Qt::Window), m_unit(unit)
 {
     setObjectName(QStringLiteral("frmTrend"));
     keepText(this, "windowTitle", this, QT_TR_NOOP("Trend"));
@@ -619,10 +618,8 @@ void TfrmTrend::btTrendCsvClick()
 
     // A name that tells the recordings of units and days apart.
     QString proposed = QStringLiteral("trend");
-    if (MainForm != nullptr)
-        if (const QString serial = fileNamePart(toQString(MainForm->SerialInUse()));
-            !serial.isEmpty())
-            proposed += QLatin1Char('-') + serial;
+    if (const QString serial = fileNamePart(toQString(m_unit.serialInUse())); !serial.isEmpty())
+        proposed += QLatin1Char('-') + serial;
     proposed +=
         QLatin1Char('-') + QDate::currentDate().toString(Qt::ISODate) + QStringLiteral(".csv");
     Dialogs::SaveOptions options;

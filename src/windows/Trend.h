@@ -27,6 +27,8 @@ class QTimer;
 namespace vms::windows
 {
 
+class SessionLink;
+
 namespace trend
 {
 class ChartView;
@@ -37,7 +39,7 @@ class TfrmTrend : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TfrmTrend(QWidget* parent = nullptr);
+    explicit TfrmTrend(SessionLink& unit, QWidget* parent = nullptr);
     ~TfrmTrend() override;
 
     QLabel* sLabel1 = nullptr;
@@ -77,6 +79,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    SessionLink& m_unit;
     void buildCharts();
     void setTimeAxes();
     void redraw();

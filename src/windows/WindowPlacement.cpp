@@ -1,19 +1,8 @@
 #include "windows/WindowPlacement.h"
 
-#include "windows/ADSettings.h"
-#include "windows/Alarmi.h"
-#include "windows/CallPhonebook.h"
 #include "windows/Cascade.h"
-#include "windows/Debug.h"
-#include "windows/DevReader.h"
-#include "windows/Forms.h"
-#include "windows/GSMNumbers.h"
-#include "windows/Izlazi.h"
-#include "windows/Memory.h"
-#include "windows/SettingsFile.h"
 #include "windows/TitleFit.h"
 #ifdef VMS_WITH_TREND
-#include "windows/Trend.h"
 #endif
 
 #include <QApplication>
@@ -93,9 +82,11 @@ protected:
     }
 };
 
-QRect availableFor(const QWidget* window)
+// The screen of `anchor` (the main window), else of `window`.
+QRect availableFor(const QWidget* window, const QWidget* anchor = nullptr)
 {
-    const QWidget* anchor = MainForm != nullptr ? static_cast<const QWidget*>(MainForm) : window;
+    if (anchor == nullptr)
+        anchor = window;
     const QScreen* screen = anchor->screen();
     if (screen == nullptr)
         screen = QApplication::primaryScreen();
@@ -195,28 +186,25 @@ QSize smallestSize(QWidget* window)
     return window->minimumSizeHint().expandedTo(window->minimumSize());
 }
 
-int besideWidth(const QMargins& frame)
+int besideWidth(const QMargins& frame, const std::vector<const QWidget*>& settingsWindows,
+                QWidget* trend)
 {
     int width = 0;
-    for (const QWidget* window : std::initializer_list<const QWidget*>{
-             frmMemory, frmGSMNumbers, frmADSettings, frmAlarmi, frmDebug, frmCallPhonebook,
-             frmIzlazi, frmSettingsFile})
+    for (const QWidget* window : settingsWindows)
         if (window != nullptr)
             width = std::max(width, preferredSize(window).width());
-#ifdef VMS_WITH_TREND
-    if (frmTrend != nullptr)
-        width = std::max(width, smallestSize(frmTrend).width());
-#endif
+    if (trend != nullptr)
+        width = std::max(width, smallestSize(trend).width());
     return width + frame.left() + frame.right();
 }
 
-void placeMainWindow()
+void placeMainWindow(QWidget* main, const std::vector<const QWidget*>& settingsWindows,
+                     QWidget* trend)
 {
-    if (MainForm == nullptr)
-        return;
-    const QRect available = availableFor(MainForm);
-    const QMargins frame = frameOf(MainForm);
-    MainForm->move(mainCorner(MainForm->size().grownBy(frame), besideWidth(frame), available));
+    const QRect available = availableFor(main);
+    const QMargins frame = frameOf(main);
+    main->move(mainCorner(main->size().grownBy(frame), besideWidth(frame, settingsWindows, trend),
+                          available));
 }
 
 QPoint centred(QSize frame, const QRect& available)
@@ -234,7 +222,7 @@ void closeOnEscape(QWidget* window)
     window->installEventFilter(new EscapeCloses(window));
 }
 
-void showSettingsWindow(QWidget* window)
+void showSettingsWindow(QWidget* window, const QWidget* main)
 {
     if (window == nullptr)
         return;
@@ -243,10 +231,10 @@ void showSettingsWindow(QWidget* window)
         closeOnEscape(window);
         window->installEventFilter(new KeepsOnScreen(window));
 
-        const QRect available = availableFor(window);
+        const QRect available = availableFor(window, main);
         // The main window's frame is known once it is on screen; a settings
         // window will get the same one from the window manager.
-        const QMargins frame = MainForm != nullptr ? frameOf(MainForm) : assumedFrame();
+        const QMargins frame = main != nullptr ? frameOf(main) : assumedFrame();
         const QSize minimum = smallestSize(window);
         // Wide enough for the whole title where the screen has the room.
         const QSize preferred =
@@ -258,8 +246,8 @@ void showSettingsWindow(QWidget* window)
             if (other != nullptr && other != window && other->isVisible())
                 open.push_back(other->frameGeometry());
         const QSize frameSize = window->size().grownBy(frame);
-        if (MainForm != nullptr && MainForm->isVisible()) {
-            const QRect placed = cascadeFrame(MainForm->frameGeometry(), frameSize,
+        if (main != nullptr && main->isVisible()) {
+            const QRect placed = cascadeFrame(main->frameGeometry(), frameSize,
                                               minimum.grownBy(frame), available, open);
             window->resize(placed.size().shrunkBy(frame));
             // A window larger than asked (its minimum) still stays on screen.

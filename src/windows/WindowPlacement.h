@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <vector>
+
 class QWidget;
 
 namespace vms::windows
@@ -61,17 +63,20 @@ QSize smallestSize(QWidget* window);
 // The frame width a settings window needs beside the main window: the
 // widest one's whole width, and the trend window's least (it narrows to the
 // room there is).
-int besideWidth(const QMargins& frame);
+int besideWidth(const QMargins& frame, const std::vector<const QWidget*>& settingsWindows,
+                QWidget* trend = nullptr);
 
 // Places the main window for the start (see mainCorner), with every window
 // of the tool made and the main window not yet shown. The program skips it
 // when the user gave the window a place of its own.
-void placeMainWindow();
+void placeMainWindow(QWidget* main, const std::vector<const QWidget*>& settingsWindows,
+                     QWidget* trend = nullptr);
 
 // Shows a settings window modelessly and brings it to the front. The first
 // time, it is sized to fit the screen, placed beside the main window after
 // the settings windows already open, and learns to close on Esc.
-void showSettingsWindow(QWidget* window);
+// `main` is the main window, the anchor of the cascade; null for none.
+void showSettingsWindow(QWidget* window, const QWidget* main);
 
 // Makes Esc close `window` (hide it, for the tool's lasting windows) when
 // no control inside it takes the key itself.

@@ -1,9 +1,7 @@
 #include "windows/WriteBatch.h"
 
 #include "windows/Controls.h"
-#include "windows/DevReader.h"
 #include "windows/Dialogs.h"
-#include "windows/Forms.h"
 #include "windows/SessionLink.h"
 #include "windows/SettingNames.h"
 
@@ -143,14 +141,13 @@ void writeGroupFrom(SessionLink& link, QWidget* window, QLabel* note,
     });
 }
 
-QLabel* makeWriteNote(QWidget* window)
+QLabel* makeWriteNote(QWidget* window, SessionLink& unit)
 {
     auto* note = new QLabel(window);
     note->setObjectName(QStringLiteral("lbWriteNote"));
     note->setTextFormat(Qt::PlainText);
     // It told of the last unit's write.
-    if (MainForm != nullptr)
-        QObject::connect(MainForm, &TMainForm::unitChanged, note, &QLabel::clear);
+    QObject::connect(&unit, &SessionLink::unitChanged, note, &QLabel::clear);
     return note;
 }
 

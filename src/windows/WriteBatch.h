@@ -48,7 +48,7 @@ void writeGroupFrom(SessionLink& link, QWidget* window, QLabel* note,
 
 // The quiet line under a window's buttons that tells a write held, with
 // its time: no box to click away when all went well.
-QLabel* makeWriteNote(QWidget* window);
+QLabel* makeWriteNote(QWidget* window, SessionLink& unit);
 void showWriteHeld(QLabel* note, bool readBack);
 
 // The message for a batch that stopped: what the unit confirmed, the item it

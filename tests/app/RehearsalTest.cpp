@@ -9,6 +9,8 @@
 #include "windows/DevReader.h"
 #include "windows/EventLoop.h"
 #include "windows/Forms.h"
+
+#include "../windows/WindowNames.h"
 #include "windows/SessionLink.h"
 #include "windows/widgets/StatusBar.h"
 
@@ -44,12 +46,14 @@ struct Program {
     {
         pump = std::make_unique<vms::windows::HandoffPump>(handoff, *sim.bus);
         forms = std::make_unique<vms::windows::Forms>(*sim.bus, handoff);
+        vms::windows::nameWindows(forms.get());
         menu = new vms::app::RehearsalMenu(*vms::windows::MainForm, sim,
                                            [] { return vms::windows::MainForm->SerialInUse(); });
         vms::windows::MainForm->show();
     }
     ~Program()
     {
+        vms::windows::nameWindows(nullptr);
         forms.reset();
         pump.reset();
     }
@@ -68,8 +72,7 @@ struct Program {
         QElapsedTimer clock;
         clock.start();
         w->btnSetOnePhonebookRecordClick();
-        if (!QTest::qWaitFor([] { return !vms::windows::MainForm->Session().busy(); },
-                             15000))
+        if (!QTest::qWaitFor([] { return !vms::windows::MainForm->Session().busy(); }, 15000))
             return -1;
         return clock.elapsed();
     }

@@ -290,12 +290,20 @@ void ADSettingsTest::captureTakesLatestRawReading()
     Tool tool;
     TMainForm* form = tool.startSettled();
     QVERIFY(form != nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(form->ADRawCH1 != 0, 5000);
+    const auto raw1 = [form] {
+        const auto& status = form->Session().lastStatus();
+        return status ? status->raw1 : 0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(raw1() != 0, 5000);
     TfrmADSettings* w = vms::windows::frmADSettings;
     w->edADZerro->setText(QStringLiteral("typed"));
+    form->cbGetStatusAuto->setChecked(false);
+    QTest::qWait(300);
     QTest::mouseClick(w->btADZerro, Qt::LeftButton);
-    QCOMPARE(w->edADZerro->text(), QString::number(form->ADRawCH1));
-    form->ADRawCH1 = 65535;
+    QCOMPARE(w->edADZerro->text(), QString::number(raw1()));
+    vms::link::StatusReport highest = *form->Session().lastStatus();
+    highest.raw1 = 65535;
+    emit form->Session().statusApplied(highest);
     QTest::mouseClick(w->btADFullscale, Qt::LeftButton);
     QCOMPARE(w->edADFullScale->text(), QStringLiteral("65535"));
 }
@@ -489,7 +497,7 @@ void ADSettingsTest::writeTextSixEndsInAWord()
     QVERIFY(harness::waitIdle());
 
     QVERIFY(tool.dialogs.messages.empty());
-    QVERIFY(!harness::sessionBusy());
+    QVERIFY(harness::waitIdle());
     auto writes = reportsOf(*tool.device, 'S', 'P');
     QCOMPARE(writes.size(), std::size_t{1});
     QCOMPARE(bytes(writes[0], 3, 8), QByteArray::fromHex("064E69766F00"));
@@ -528,7 +536,7 @@ void ADSettingsTest::noDeviceSendsNothingButCalibrates()
     for (QPushButton* button : {w->btGetKoef, w->btSetKoef, w->sBitBtn1, w->sBitBtn2})
         QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(tool.dialogs.messages.empty());
-    QVERIFY(!harness::sessionBusy());
+    QVERIFY(harness::waitIdle());
     QCOMPARE(form->TxCnt, std::uint32_t{0});
 
     w->edADZerro->setText(QStringLiteral("100"));

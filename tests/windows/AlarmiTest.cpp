@@ -630,7 +630,7 @@ void AlarmiTest::writeBlockOfThreeLetters()
     QVERIFY(harness::waitIdle());
 
     QVERIFY(w->gaSMSGauge1->isHidden());
-    QVERIFY(!harness::sessionBusy());
+    QVERIFY(harness::waitIdle());
     QVERIFY(tool.dialogs.messages.empty());
     const auto writes = reportsOf(*tool.device, 'S', 'P');
     QCOMPARE(writes.size(), std::size_t{1});
@@ -703,7 +703,7 @@ void AlarmiTest::writeWithAllTextsEmptySendsNothing()
     QCOMPARE(form->TxCnt, sent);
     QVERIFY(tool.dialogs.messages.empty());
     QVERIFY(w->gaSMSGauge1->isHidden());
-    QVERIFY(!harness::sessionBusy());
+    QVERIFY(harness::waitIdle());
 }
 
 void AlarmiTest::silentReadsEndWithOneMessage()
@@ -1006,7 +1006,7 @@ void AlarmiTest::noDeviceDoesNothing()
     QVERIFY(tool.dialogs.messages.empty());
     QVERIFY(w->gaSMSGauge1->isHidden());
     QVERIFY(w->gaSMSGauge2->isHidden());
-    QVERIFY(!harness::sessionBusy());
+    QVERIFY(harness::waitIdle());
     QCOMPARE(form->TxCnt, std::uint32_t{0});
 }
 

@@ -422,7 +422,7 @@ void CallPhonebookTest::writeSendsRecordAndReadsItBack()
     QTest::mouseClick(w->btnSetOnePhonebookRecord, Qt::LeftButton);
     QVERIFY(harness::waitIdle());
 
-    QVERIFY(!harness::sessionBusy());
+    QVERIFY(harness::waitIdle());
     QTRY_COMPARE_WITH_TIMEOUT(rowTexts(row), shown, 5000);
     QVERIFY(w->sGauge1->isHidden());
     QVERIFY(tool.dialogs.messages.empty());
@@ -492,7 +492,7 @@ void CallPhonebookTest::writeRefusesWhatTheRecordCannotHold()
 
     QCOMPARE(tool.dialogs.messages.size(), std::size_t{1});
     QCOMPARE(tool.dialogs.count(QStringLiteral("warning"), warning), 1);
-    QVERIFY(!harness::sessionBusy());
+    QVERIFY(harness::waitIdle());
     QVERIFY(delivered(tool));
     QCOMPARE(countCode(*tool.device, 'S', 'C'), 0);
     QCOMPARE(countCode(*tool.device, 'G', 'C'), 0);
@@ -572,7 +572,7 @@ void CallPhonebookTest::silentDeviceTimesOutOnceWithoutReadBack()
 
     QCOMPARE(tool.dialogs.messages.size(), std::size_t{1});
     QCOMPARE(tool.dialogs.count(QStringLiteral("warning"), kNoAnswer), 1);
-    QVERIFY(!harness::sessionBusy());
+    QVERIFY(harness::waitIdle());
     QVERIFY(w->btnSetOnePhonebookRecord->isEnabled());
     QVERIFY(delivered(tool));
     QCOMPARE(countCode(*tool.device, 'S', 'C'), 1);
@@ -597,7 +597,7 @@ void CallPhonebookTest::writeDuringFullReadEndsTheRead()
     QTest::mouseClick(w->btnSetOnePhonebookRecord, Qt::LeftButton);
     QVERIFY(harness::waitIdle());
 
-    QVERIFY(!harness::sessionBusy());
+    QVERIFY(harness::waitIdle());
     QTRY_VERIFY_WITH_TIMEOUT(w->sGauge1->isHidden(), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(rowTexts(2), QStringList({"0601234567", "Novo", "AKTIVAN"}), 5000);
     QVERIFY(delivered(tool));
@@ -666,7 +666,7 @@ void CallPhonebookTest::withoutDeviceButtonsSendNothing()
 
     QCOMPARE(vms::windows::MainForm->TxCnt, std::uint32_t{0});
     QVERIFY(tool.dialogs.messages.empty());
-    QVERIFY(!harness::sessionBusy());
+    QVERIFY(harness::waitIdle());
     QVERIFY(w->sGauge1->isHidden());
     QVERIFY(w->panCallNumbers->isVisible());
 }

@@ -50,7 +50,7 @@ private slots:
 
 void DebugTest::looksAsDesigned()
 {
-    vms::windows::TfrmDebug form;
+    vms::windows::TfrmDebug form(harness::detachedLink());
     QCOMPARE(form.windowTitle(), QStringLiteral("Debug"));
     QVERIFY(form.windowFlags() & Qt::Window);
     QCOMPARE(form.btSendSMS->text(), QStringLiteral("Send Test SMS to ALL"));
@@ -118,7 +118,7 @@ void DebugTest::stateNames()
     QFETCH(bool, byKeys);
     QFETCH(QString, name);
 
-    vms::windows::TfrmDebug form;
+    vms::windows::TfrmDebug form(harness::detachedLink());
     form.show();
     form.sEdit8->setText(QStringLiteral("earlier"));
     if (byKeys)

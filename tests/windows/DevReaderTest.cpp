@@ -684,11 +684,13 @@ void DevReaderTest::dashboardAppliesStatusReport()
     r[63] = 255;
     showRead(form, r);
 
-    QCOMPARE(form->StatusDIN1, std::uint8_t{1});
-    QCOMPARE(form->StatusDIN3, std::uint8_t{7});
-    QCOMPARE(form->StatusOUT1, std::uint8_t{1});
-    QCOMPARE(form->ADRawCH1, std::uint16_t{0x1234});
-    QCOMPARE(form->ADRawCH2, std::uint16_t{65535});
+    const auto& status = form->Session().lastStatus();
+    QVERIFY(status.has_value());
+    QCOMPARE(status->din1, std::uint8_t{1});
+    QCOMPARE(status->din3, std::uint8_t{7});
+    QCOMPARE(status->relay, std::uint8_t{1});
+    QCOMPARE(status->raw1, std::uint16_t{0x1234});
+    QCOMPARE(status->raw2, std::uint16_t{65535});
     QCOMPARE(form->sLabel6->text(), QStringLiteral("+381641234567"));
     QCOMPARE(form->lbGSMSignal->text(), QStringLiteral("GSM Signal [RSSI: 17]"));
     QCOMPARE(form->gaGSMSignal->value(), 3);

@@ -290,7 +290,7 @@ void GSMNumbersTest::writeSendsSixNumbersInOrder()
         QCOMPARE(storedNumber(*tool.device, i),
                  QString::fromLatin1(sent.data(), static_cast<qsizetype>(sent.size())));
     }
-    QVERIFY(!harness::sessionBusy());
+    QVERIFY(harness::waitIdle());
 }
 
 void GSMNumbersTest::silentReadEndsWithOneMessageAndRowsNotRead()
@@ -470,7 +470,7 @@ void GSMNumbersTest::noDeviceSendsNothing()
     QVERIFY(harness::waitIdle());
 
     QVERIFY(form->sGauge1->isHidden());
-    QVERIFY(!harness::sessionBusy());
+    QVERIFY(harness::waitIdle());
     QCOMPARE(main->TxCnt, 0u);
     QCOMPARE(tool.device->receivedCount(), std::size_t{0});
     QVERIFY(tool.dialogs.messages.empty());

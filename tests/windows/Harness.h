@@ -4,6 +4,7 @@
 // in as "Veltrano 8" and a mouse that never answers, as --simulate runs them.
 
 #include "ScriptedDialogs.h"
+#include "WindowNames.h"
 
 #include "windows/DevReader.h"
 #include "windows/EventLoop.h"
@@ -29,6 +30,13 @@
 
 namespace harness
 {
+
+// A session with no unit behind it, for a window tried on its own.
+inline vms::windows::SessionLink& detachedLink()
+{
+    static vms::windows::SessionLink link([](const vms::link::Request&) {});
+    return link;
+}
 
 inline vms::hid::platform::virt::InterfaceProfile mouseProfile()
 {
@@ -142,6 +150,7 @@ struct Tool {
 
     ~Tool()
     {
+        vms::windows::nameWindows(nullptr);
         forms.reset();
         pump.reset();
     }
@@ -151,6 +160,7 @@ struct Tool {
     {
         pump = std::make_unique<vms::windows::HandoffPump>(handoff, bus);
         forms = std::make_unique<vms::windows::Forms>(bus, handoff);
+        vms::windows::nameWindows(forms.get());
         vms::windows::MainForm->show();
         // The controller's first notification rebuilds the device list once
         // more; run it now so that a test starts with the device object (and

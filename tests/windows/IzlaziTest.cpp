@@ -48,7 +48,7 @@ private slots:
 
 void IzlaziTest::looksAsDesigned()
 {
-    vms::windows::TfrmIzlazi form;
+    vms::windows::TfrmIzlazi form(harness::detachedLink());
     QCOMPARE(form.windowTitle(), QStringLiteral("Podešavanje izlaza"));
     QVERIFY(form.windowFlags() & Qt::Window);
     QCOMPARE(form.sLabel1->text(), QStringLiteral("Podešavanje držanja releja u puls modu:"));
@@ -62,7 +62,7 @@ void IzlaziTest::looksAsDesigned()
 
 void IzlaziTest::editTakesTypedDigitsOnly()
 {
-    vms::windows::TfrmIzlazi form;
+    vms::windows::TfrmIzlazi form(harness::detachedLink());
     form.show();
     QTest::keyClicks(form.edRelayDelay, QStringLiteral("1a -2,+5.x"));
     QCOMPARE(form.edRelayDelay->text(), QStringLiteral("125"));

@@ -182,10 +182,10 @@ void LanguageTest::windowsBuiltAloneShowTheSourceTexts()
     // The windows' library loads no translation by itself, whatever the
     // machine's language.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    vms::windows::TfrmIzlazi izlazi;
+    vms::windows::TfrmIzlazi izlazi(harness::detachedLink());
     QCOMPARE(izlazi.windowTitle(), QStringLiteral("Podešavanje izlaza"));
     QLocale::setDefault(QLocale(QLocale::Serbian, QLocale::LatinScript, QLocale::Serbia));
-    vms::windows::TfrmMemory memory;
+    vms::windows::TfrmMemory memory(harness::detachedLink());
     QCOMPARE(memory.btFormatMemory->text(), QStringLiteral("Format Memory"));
     QLocale::setDefault(QLocale::c());
 }
@@ -374,7 +374,7 @@ void LanguageTest::textsThatShowAStateKeepShowingIt()
 void LanguageTest::deviceButtonsKeepTheirReason()
 {
     vms::windows::showDeviceInUse(false);
-    vms::windows::TfrmDebug form;
+    vms::windows::TfrmDebug form(harness::detachedLink());
     QPushButton* send = form.btSendSMS;
     QCOMPARE(send->toolTip(), QStringLiteral("Uređaj nije prisutan"));
     {

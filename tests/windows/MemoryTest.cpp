@@ -261,7 +261,7 @@ void MemoryTest::fullReadCopiesDeviceMemoryAndDump()
     QTRY_VERIFY_WITH_TIMEOUT(form->btReadMemory->isEnabled(), 30000);
     QVERIFY(form->btSaveBin->isEnabled());
     QVERIFY(form->sGauge1->isHidden());
-    QVERIFY(!harness::sessionBusy());
+    QVERIFY(harness::waitIdle());
     QCOMPARE(form->MemReadPointer, std::uint16_t{128});
     QVERIFY(tool.dialogs.messages.empty());
 
@@ -378,7 +378,7 @@ void MemoryTest::dumpShowsHexAndText()
     QCOMPARE(cell(form, 16, 0), QString()); // page 4 untouched
     // Shown outside a read, it is no read: with no device nothing goes out.
     QCOMPARE(form->MemReadPointer, std::uint16_t{0});
-    QVERIFY(!harness::sessionBusy());
+    QVERIFY(harness::waitIdle());
     QCOMPARE(main->TxCnt, 0u);
 }
 
@@ -413,7 +413,7 @@ void MemoryTest::pageOutsideTheImageIsDropped()
         QVERIFY(form->Grid1->item(row, 0) == nullptr);
     // Dropped as if it never came: no count, no request, no watchdog.
     QCOMPARE(form->MemReadPointer, std::uint16_t{7});
-    QVERIFY(!harness::sessionBusy());
+    QVERIFY(harness::waitIdle());
     QVERIFY(earlierWritesLogged(tool));
     QCOMPARE(countCode(*tool.device, 'G', 'M'), 0);
 }
@@ -446,7 +446,7 @@ void MemoryTest::stalledReadTripsWatchdogOnce()
     // A part of the memory is no image of it.
     QVERIFY(!form->btSaveBin->isEnabled());
     QVERIFY(form->sGauge1->isHidden());
-    QVERIFY(!harness::sessionBusy()); // disarmed: no second message
+    QVERIFY(harness::waitIdle()); // disarmed: no second message
     // Ended: a page that comes late does not start the read again.
     QCOMPARE(form->MemReadPointer, std::uint16_t{128});
     // Pages 0 to 9, then page 10 asked three times.
@@ -661,7 +661,7 @@ void MemoryTest::noDeviceReadAndFormatDoNothing()
     QVERIFY(tool.dialogs.messages.empty());
     QVERIFY(form->sGauge1->isHidden());
     QVERIFY(!form->btSaveBin->isEnabled());
-    QVERIFY(!harness::sessionBusy());
+    QVERIFY(harness::waitIdle());
     QCOMPARE(main->TxCnt, 0u);
     QCOMPARE(tool.device->receivedCount(), std::size_t{0});
 }
@@ -683,7 +683,7 @@ void MemoryTest::prekiniEndsTheReadWithoutAMessage()
     QVERIFY(form->btReadMemoryCancel->isHidden());
     QVERIFY(form->btReadMemory->isEnabled());
     QVERIFY(!form->btSaveBin->isEnabled());
-    QVERIFY(!harness::sessionBusy());
+    QVERIFY(harness::waitIdle());
     // Nothing more is asked for, and the watchdog says nothing.
     QTest::qWait(300);
     const int asked = countCode(*tool.device, 'G', 'M');

@@ -217,6 +217,7 @@ void ResponsivenessTest::firstStatusGoesOutWhenTheUnitIsFound()
     Tool tool;
     tool.pump = std::make_unique<vms::windows::HandoffPump>(tool.handoff, tool.bus);
     tool.forms = std::make_unique<vms::windows::Forms>(tool.bus, tool.handoff);
+    vms::windows::nameWindows(tool.forms.get());
     // Without the timer, only the scan that finds the unit can ask.
     vms::windows::MainForm->Timer1->stop();
     vms::windows::MainForm->show();

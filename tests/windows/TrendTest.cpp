@@ -373,10 +373,10 @@ void TrendTest::reportsArriveInTheRingWithoutExtraRequests()
     const Ring& ring = vms::windows::frmTrend->ring();
     QCOMPARE(ring.size() - before, static_cast<std::size_t>(applied.count()));
     // The hook runs after the dashboard took the report.
-    QCOMPARE(ring.newest().raw1, main->ADRawCH1);
-    QCOMPARE(ring.newest().din1, main->StatusDIN1 != 0);
-    QCOMPARE(ring.newest().relay, main->StatusOUT1 != 0);
     const auto last = applied.back().at(0).value<vms::link::StatusReport>();
+    QCOMPARE(ring.newest().raw1, last.raw1);
+    QCOMPARE(ring.newest().din1, last.din1 != 0);
+    QCOMPARE(ring.newest().relay, last.relay != 0);
     QCOMPARE(ring.newest().calc1, last.calc1);
     QCOMPARE(ring.newest().rssi, last.rssi);
 

@@ -213,7 +213,16 @@ void WindowPlacementTest::everyScreenKeepsTheDashboardInSight()
                                                     main->minimumSize(), available, frame)
                                .grownBy(frame);
     const QRect mainFrame(
-        vms::windows::mainCorner(mainSize, vms::windows::besideWidth(frame), available), mainSize);
+        vms::windows::mainCorner(
+            mainSize,
+            vms::windows::besideWidth(frame,
+                                      {vms::windows::frmMemory, vms::windows::frmGSMNumbers,
+                                       vms::windows::frmADSettings, vms::windows::frmAlarmi,
+                                       vms::windows::frmDebug, vms::windows::frmCallPhonebook,
+                                       vms::windows::frmIzlazi, vms::windows::frmSettingsFile},
+                                      vms::windows::frmTrend),
+            available),
+        mainSize);
     QVERIFY2(available.contains(mainFrame), "main");
 
     int cascade = 0;
