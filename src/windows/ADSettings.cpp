@@ -229,7 +229,7 @@ void TfrmADSettings::HandleCoefficients(const vms::link::AnalogInputs& reply)
 
 void TfrmADSettings::btGetKoefClick()
 {
-    m_read->ask(requests::getCoefficients());
+    m_read->ask({vms::settings::Group::AnalogInputs, 0});
 }
 
 void TfrmADSettings::btSetKoefClick()
@@ -349,7 +349,7 @@ void TfrmADSettings::sBitBtn2Click()
     runWriteBatch(
         m_unit, this, target, {{vms::settings::Group::SmsTexts, kAnalogSmsText}},
         [](vms::settings::Item, bool) {}, [name](vms::settings::Item) { return name; }, false,
-        [this, busy](const QString& stopped) {
+        [this, busy](const QString& stopped, vms::protocol::Outcome) {
             m_smsWriting = false;
             if (stopped.isEmpty())
                 showWriteHeld(lbWriteNote, false);

@@ -328,7 +328,7 @@ TfrmAlarmi::~TfrmAlarmi() = default;
 
 void TfrmAlarmi::btGetAnalogAlarmSettingsClick()
 {
-    m_analogRead->ask(requests::getAlarm(vms::link::AlarmGroup::Analog));
+    m_analogRead->ask({vms::settings::Group::AnalogAlarm, 0});
 }
 
 void TfrmAlarmi::btSetAnalogAlarmSettingsClick()
@@ -366,7 +366,7 @@ void TfrmAlarmi::btSetAnalogAlarmSettingsClick()
 
 void TfrmAlarmi::btnGetDINTrigersClick()
 {
-    m_digitalRead->ask(requests::getAlarm(vms::link::AlarmGroup::Digital));
+    m_digitalRead->ask({vms::settings::Group::DigitalInputs, 0});
 }
 
 void TfrmAlarmi::btnSetDINTrigersClick()
@@ -654,7 +654,7 @@ void TfrmAlarmi::writeSmsTexts(
             return smsTextName(smsTextEdit(static_cast<std::uint8_t>(item.index)));
         },
         false,
-        [this, keptOld, ended = std::move(ended)](const QString& stopped) {
+        [this, keptOld, ended = std::move(ended)](const QString& stopped, vms::protocol::Outcome) {
             m_smsWriting = false;
             ended();
             if (!stopped.isEmpty()) {

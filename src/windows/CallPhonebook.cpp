@@ -511,11 +511,11 @@ void TfrmCallPhonebook::btnSetOnePhonebookRecordClick()
     runWriteBatch(
         m_unit, this, target, {{vms::settings::Group::Phonebook, index}},
         [](vms::settings::Item, bool) {}, shownItemName, false,
-        [this, busy, index](const QString& failed) {
+        [this, busy, index](const QString& failed, vms::protocol::Outcome outcome) {
             // Cut by an unplug, the unit may still have kept it: the message
             // says what is known. One record left unanswered is told as ever.
             if (!failed.isEmpty()) {
-                if (!m_unit.canSend())
+                if (outcome != vms::protocol::Outcome::NoAnswer)
                     dialogs().warning(this, failed);
                 else
                     dialogs().warning(this,

@@ -275,7 +275,7 @@ void TfrmGSMNumbers::btGSMNWriteClick()
         m_unit, this, target, items,
         [this](vms::settings::Item item, bool) { sGauge1->setProgress(item.index + 1); },
         [](vms::settings::Item item) { return tr("GSM Broj %1").arg(item.index + 1); }, false,
-        [this, busy](const QString& stopped) {
+        [this, busy](const QString& stopped, vms::protocol::Outcome) {
             sGauge1->hide();
             m_writing = false;
             if (!stopped.isEmpty())

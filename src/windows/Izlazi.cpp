@@ -75,7 +75,7 @@ TfrmIzlazi::TfrmIzlazi(SessionLink& unit, QWidget* parent)
 
 void TfrmIzlazi::btReadRelayDelayClick()
 {
-    m_read->ask(vms::link::requests::getRelayPeriod());
+    m_read->ask({vms::settings::Group::RelayPeriod, 0});
 }
 
 void TfrmIzlazi::btSetRelayDelayClick()

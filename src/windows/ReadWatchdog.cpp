@@ -81,12 +81,33 @@ void SingleRead::start()
         m_busy = std::make_unique<BusyControls>(std::initializer_list<QWidget*>{m_button});
 }
 
-void SingleRead::ask(const vms::link::Request& request)
+void SingleRead::ask(vms::settings::Item item)
 {
     if (!m_unit.canSend())
         return;
-    m_unit.send(request);
-    start();
+    const std::uint64_t ticket = m_unit.read({item});
+    m_ticket = ticket;
+    if (!m_busy)
+        m_busy = std::make_unique<BusyControls>(std::initializer_list<QWidget*>{m_button});
+    m_unit.whenEnded(ticket, this, [this, ticket](vms::protocol::Outcome outcome) {
+        if (m_ticket == ticket) {
+            m_ticket = 0;
+            m_busy.reset();
+        }
+        if (outcome == vms::protocol::Outcome::Done || outcome == vms::protocol::Outcome::Cancelled)
+            return;
+        // A unit pulled out is not a unit that stopped answering.
+        const char* why = QT_TRANSLATE_NOOP("vms::windows::ReadWatchdog", "Uređaj je izvučen: ");
+        if (outcome == vms::protocol::Outcome::NoAnswer)
+            why = QT_TRANSLATE_NOOP("vms::windows::ReadWatchdog", "Nema odgovora iz uređaja: ");
+        else if (m_unit.session().lastLoss() == vms::protocol::UnitSession::Loss::UnitChanged)
+            why = QT_TRANSLATE_NOOP("vms::windows::ReadWatchdog", "Uređaj je promenjen: ");
+        if (m_notRead)
+            m_notRead();
+        dialogs().warning(m_button->window(),
+                          QCoreApplication::translate("vms::windows::ReadWatchdog", why) +
+                              tr("podešavanja nisu pročitana."));
+    });
 }
 
 void SingleRead::end()

@@ -2,11 +2,12 @@
 
 #include "protocol/Patience.h"
 
-#include "link/CommandFrame.h"
+#include "settings/DeviceSettings.h"
 
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -58,8 +59,9 @@ public:
 
     // Right after the request is sent.
     void start();
-    // Sends `request` to the unit in use and starts; does nothing without one.
-    void ask(const vms::link::Request& request);
+    // Reads `item` through the unit session, which waits for it as for
+    // every exchange; does nothing without a unit.
+    void ask(vms::settings::Item item);
     // When the answer has come.
     void end();
 
@@ -69,6 +71,7 @@ private:
     std::function<void()> m_notRead;
     ReadWatchdog* m_watchdog;
     std::unique_ptr<BusyControls> m_busy;
+    std::uint64_t m_ticket = 0; // the session's read running, 0 for none
 };
 
 // "pročitano 3 od 6 brojeva": the noun as Serbian counts it after `total`.

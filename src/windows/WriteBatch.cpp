@@ -82,7 +82,7 @@ void runWriteBatch(SessionLink& link, QObject* context, const vms::settings::Dev
                    const std::vector<vms::settings::Item>& items,
                    std::function<void(vms::settings::Item, bool sent)> reached,
                    std::function<QString(vms::settings::Item)> name, bool readBack,
-                   std::function<void(const QString&)> done)
+                   std::function<void(const QString&, vms::protocol::Outcome)> done)
 {
     auto session = std::make_shared<Session>(Session::write(target, items, readBack));
     auto shown = std::make_shared<std::size_t>(0);
@@ -111,11 +111,11 @@ void runWriteBatch(SessionLink& link, QObject* context, const vms::settings::Dev
         QObject::connect(&link, &SessionLink::sent, context, showReached);
     link.whenEnded(ticket, context,
                    [session, showReached, progress, out, readBack, name = std::move(name),
-                    done = std::move(done)](vms::protocol::Outcome) {
+                    done = std::move(done)](vms::protocol::Outcome outcome) {
                        QObject::disconnect(progress);
                        QObject::disconnect(out);
                        showReached();
-                       done(batchMessage(*session, readBack, name));
+                       done(batchMessage(*session, readBack, name), outcome);
                    });
 }
 
@@ -124,7 +124,9 @@ void writeGroup(SessionLink& link, QObject* context, const vms::settings::Device
 {
     runWriteBatch(
         link, context, target, {{group, 0}}, [](vms::settings::Item, bool) {}, shownItemName, true,
-        std::move(done));
+        [done = std::move(done)](const QString& message, vms::protocol::Outcome) {
+            done(message);
+        });
 }
 
 void writeGroupFrom(SessionLink& link, QWidget* window, QLabel* note,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/Outcome.h"
 #include "settings/DeviceSettings.h"
 
 #include <QString>
@@ -28,13 +29,13 @@ class SessionLink;
 // name as shown. With `readBack` each item is read back after it is sent,
 // for the writes the unit does not acknowledge: silence is no success.
 // `done` gets the one message for a batch that stopped or a value the unit
-// did not keep, or an empty text when every item held; nothing is called
-// once `context` is gone.
+// did not keep, or an empty text when every item held, and how the batch
+// ended; nothing is called once `context` is gone.
 void runWriteBatch(SessionLink& link, QObject* context, const vms::settings::DeviceSettings& target,
                    const std::vector<vms::settings::Item>& items,
                    std::function<void(vms::settings::Item, bool sent)> reached,
                    std::function<QString(vms::settings::Item)> name, bool readBack,
-                   std::function<void(const QString&)> done);
+                   std::function<void(const QString&, vms::protocol::Outcome)> done);
 
 // One group written from its window's fields and read back.
 void writeGroup(SessionLink& link, QObject* context, const vms::settings::DeviceSettings& target,

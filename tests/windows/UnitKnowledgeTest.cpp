@@ -154,6 +154,7 @@ private slots:
     void aFailedReadLeavesNoOldValue_data();
     void aFailedReadLeavesNoOldValue();
     void anEmptiedSmsTextIsToldNotWritten();
+    void aPhonebookWriteCutByAnUnplugSaysSo_data();
     void aPhonebookWriteCutByAnUnplugSaysSo();
 };
 
@@ -394,9 +395,21 @@ void UnitKnowledgeTest::anEmptiedSmsTextIsToldNotWritten()
     QTRY_COMPARE_WITH_TIMEOUT(frmAlarmi->edSMSDIN2_UP->text(), before, 5000);
 }
 
+void UnitKnowledgeTest::aPhonebookWriteCutByAnUnplugSaysSo_data()
+{
+    QTest::addColumn<bool>("anotherUnit");
+    QTest::newRow("the only unit") << false;
+    // The other unit comes into use at once: still the unit written to is gone.
+    QTest::newRow("another unit takes over") << true;
+}
+
 void UnitKnowledgeTest::aPhonebookWriteCutByAnUnplugSaysSo()
 {
+    QFETCH(bool, anotherUnit);
     Tool tool;
+    if (anotherUnit)
+        tool.bus.plug(harness::veltranoProfile(std::make_shared<vms::device::ImitationDevice>(),
+                                               u"VM8-SIM-0002"));
     QVERIFY(tool.startQuiet());
     frmCallPhonebook->edCallNmbrField->setText(QStringLiteral("5"));
     frmCallPhonebook->edGSMCallNumber->setText(QStringLiteral("0601234"));
