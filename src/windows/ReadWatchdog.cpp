@@ -106,7 +106,8 @@ void SingleRead::ask(vms::settings::Item item)
             m_notRead();
         dialogs().warning(m_button->window(),
                           QCoreApplication::translate("vms::windows::ReadWatchdog", why) +
-                              tr("podešavanja nisu pročitana."));
+                              QCoreApplication::translate("vms::windows::SingleRead",
+                                                          "podešavanja nisu pročitana."));
     });
 }
 
