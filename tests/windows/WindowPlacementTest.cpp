@@ -212,6 +212,10 @@ void WindowPlacementTest::everyScreenKeepsTheDashboardInSight()
     const QSize mainSize = vms::windows::fittedSize(vms::windows::preferredSize(main),
                                                     main->minimumSize(), available, frame)
                                .grownBy(frame);
+    QWidget* trend = nullptr;
+#ifdef VMS_WITH_TREND
+    trend = vms::windows::frmTrend;
+#endif
     const QRect mainFrame(
         vms::windows::mainCorner(
             mainSize,
@@ -220,7 +224,7 @@ void WindowPlacementTest::everyScreenKeepsTheDashboardInSight()
                                        vms::windows::frmADSettings, vms::windows::frmAlarmi,
                                        vms::windows::frmDebug, vms::windows::frmCallPhonebook,
                                        vms::windows::frmIzlazi, vms::windows::frmSettingsFile},
-                                      vms::windows::frmTrend),
+                                      trend),
             available),
         mainSize);
     QVERIFY2(available.contains(mainFrame), "main");
