@@ -5,6 +5,7 @@
 #include <linux/hidraw.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
@@ -341,8 +342,14 @@ void UnitServer::unplugOnLoop()
 void UnitServer::flush()
 {
     while (!m_pending.empty() && m_master >= 0) {
-        int unread = 0;
-        if (::syscall(SYS_ioctl, m_slave, FIONREAD, &unread) == 0 && unread > 0) {
+        // hidraw hands out one report per read, a pty all it holds: the next
+        // report waits until the last one is read. poll, unlike FIONREAD,
+        // first moves what the master wrote into the slave's buffer, so a
+        // report still on its way counts as unread; two reports read as one
+        // overrun wine's HID class driver.
+        pollfd slave{m_slave, POLLIN, 0};
+        const timespec now{};
+        if (::syscall(SYS_ppoll, &slave, 1, &now, nullptr, 0) > 0 && (slave.revents & POLLIN)) {
             if (!m_flushQueued) {
                 m_flushQueued = true;
                 after(m_context, std::chrono::milliseconds(1), [this] {

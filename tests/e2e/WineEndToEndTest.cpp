@@ -353,8 +353,15 @@ TEST_P(WindowsUnderWine, FindTheUnitReadAndWriteAGsmNumberAndComeBackAfterAReplu
     onDisplay(x, {"/usr/bin/xdotool", "type", "--delay", "30", "+38165000222"});
     gsmButton(52);
     EXPECT_TRUE(server.waitForRequests("SN", 1, std::chrono::seconds(30))) << "no GSM write";
-    // Back from the unit: read again, the number stays.
-    gsmButton(138);
+    // Back from the unit: read again, the number stays. The buttons rest
+    // until the unit has confirmed the last number, so a click may come
+    // too early, as a person's would; they click again.
+    bool reading = false;
+    for (int attempt = 0; attempt < 10 && !reading; ++attempt) {
+        gsmButton(138);
+        reading = server.waitForRequests("GN", 7, std::chrono::seconds(2));
+    }
+    EXPECT_TRUE(reading) << "no second GSM read";
     EXPECT_TRUE(server.waitForRequests("GN", 12, std::chrono::seconds(30)));
     const vms::device::Memory memory = server.memory();
     const std::string stored(memory.begin(), memory.end());
