@@ -274,10 +274,9 @@ FakeHidraw& FakeBed::add(const FakeNodeProfile& profile, bool announce)
     node->m_profile = profile;
     FakeHidraw& n = *node;
     onLoop([&] {
+        // The node's ioctl socket and pty come before its record: a program
+        // that watches may open the node as soon as the record is there.
         GError* error = nullptr;
-        check(umockdev_testbed_add_from_string(m_bed, record(profile).c_str(), &error), error,
-              "add_from_string");
-
         n.m_base = umockdev_ioctl_base_new();
         g_signal_connect(n.m_base, "handle-ioctl", G_CALLBACK(&FakeHidraw::onIoctl), &n);
         g_signal_connect(n.m_base, "handle-write", G_CALLBACK(&FakeHidraw::onWriteSignal), &n);
@@ -300,6 +299,9 @@ FakeHidraw& FakeBed::add(const FakeNodeProfile& profile, bool announce)
         ::tcsetattr(n.m_slave, TCSANOW, &tio);
         if (!profile.accessible)
             ::fchmod(n.m_slave, 0);
+
+        check(umockdev_testbed_add_from_string(m_bed, record(profile).c_str(), &error), error,
+              "add_from_string");
 
         const std::string link = std::string(umockdev_testbed_get_root_dir(m_bed)) + "/dev/hidraw" +
                                  std::to_string(profile.number);
