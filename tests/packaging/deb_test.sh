@@ -90,7 +90,9 @@ lintian --fail-on error,warning --display-info --tag-display-limit 0 "$cli_deb" 
     >"$scratch/lintian.log" 2>&1 || lintian_ok=false
 grep -v 'running with root privileges' "$scratch/lintian.log" || true
 $lintian_ok || fail "lintian found errors or warnings (above)"
-! grep -q 'hardening-' "$scratch/lintian.log" || fail "lintian found a hardening tag (above)"
+if [ -z "${VMS_DEB_INSTRUMENTED:-}" ]; then
+    ! grep -q 'hardening-' "$scratch/lintian.log" || fail "lintian found a hardening tag (above)"
+fi
 
 echo "== the files for the desktop"
 mkdir "$scratch/x"
