@@ -1279,6 +1279,10 @@ For the tool to use it:
         <source>GSM broj %1 sadrži znak „%2” koji uređaj ne podržava. Brojevi nisu upisani.</source>
         <translation>GSM number %1 holds the character “%2”, which the device cannot keep. The numbers were not written.</translation>
     </message>
+    <message>
+        <source>Nijedan broj nije pročitan, pa nijedan nije upisan: prvo pročitajte brojeve.</source>
+        <translation>No number was read, so none was written: read the numbers first.</translation>
+    </message>
 </context>
 <context>
     <name>vms::windows::TfrmIzlazi</name>

@@ -1279,6 +1279,10 @@ Da bi alat mogao da ga koristi:
         <source>GSM broj %1 sadrži znak „%2” koji uređaj ne podržava. Brojevi nisu upisani.</source>
         <translation>GSM broj %1 sadrži znak „%2” koji uređaj ne podržava. Brojevi nisu upisani.</translation>
     </message>
+    <message>
+        <source>Nijedan broj nije pročitan, pa nijedan nije upisan: prvo pročitajte brojeve.</source>
+        <translation>Nijedan broj nije pročitan, pa nijedan nije upisan: prvo pročitajte brojeve.</translation>
+    </message>
 </context>
 <context>
     <name>vms::windows::TfrmIzlazi</name>

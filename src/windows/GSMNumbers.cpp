@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace vms::windows
@@ -250,6 +251,15 @@ void TfrmGSMNumbers::btGSMNWriteClick()
                                         .arg(c));
             return;
         }
+    }
+
+    // Numbers not read are not sent: with none read there is nothing to
+    // write, and a note of success would be untrue.
+    if (std::none_of(fields.begin(), fields.end(),
+                     [](const QLineEdit* edit) { return edit->isEnabled(); })) {
+        dialogs().warning(this, tr("Nijedan broj nije pročitan, pa nijedan nije upisan: prvo "
+                                   "pročitajte brojeve."));
+        return;
     }
 
     // A second write or a read started meanwhile would interleave with this

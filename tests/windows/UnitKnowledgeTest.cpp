@@ -219,6 +219,18 @@ void UnitKnowledgeTest::aChangeOfUnitLeavesNoValueOfTheLastOne()
         QCOMPARE(frmIzlazi->edRelayDelay->placeholderText(), QStringLiteral("nije pročitano"));
         QVERIFY(!frmMemory->btSaveBin->isEnabled());
         QVERIFY(frmCallPhonebook->lbWriteNote->text().isEmpty());
+        QVERIFY(hub.tool.dialogs.messages.empty());
+
+        // With no number read there is nothing to write: no note of success.
+        frmGSMNumbers->lbWriteNote->clear();
+        frmGSMNumbers->btGSMNWriteClick();
+        QVERIFY(harness::waitIdle());
+        QVERIFY(frmGSMNumbers->lbWriteNote->text().isEmpty());
+        QCOMPARE(hub.tool.dialogs.messages.size(), std::size_t{1});
+        QCOMPARE(hub.tool.dialogs.messages.front().text,
+                 QStringLiteral("Nijedan broj nije pročitan, pa nijedan nije upisan: prvo "
+                                "pročitajte brojeve."));
+        hub.tool.dialogs.messages.clear();
     }
     QVERIFY(hub.tool.dialogs.messages.empty());
 }
