@@ -1011,6 +1011,19 @@ void DevReaderTest::gaugeClampsToItsRange()
     QVERIFY(blueShown());
     gauge.setEnabled(false);
     QVERIFY(!blueShown());
+
+    // In a window that is not the active one it still shows its value:
+    // Windows' inactive highlight is the face colour, which hid the bar.
+    gauge.setEnabled(true);
+    blue.setColor(QPalette::Inactive, QPalette::Highlight,
+                  blue.color(QPalette::Inactive, QPalette::Base));
+    gauge.setPalette(blue);
+    gauge.show();
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QTRY_COMPARE(gauge.palette().currentColorGroup(), QPalette::Inactive);
+    QVERIFY(blueShown());
 }
 
 void DevReaderTest::deviceTheUserMayNotOpenHasAStateOfItsOwn()

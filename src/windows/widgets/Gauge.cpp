@@ -55,8 +55,11 @@ void Gauge::paintEvent(QPaintEvent* event)
     filled.setWidth(static_cast<int>(done * inside.width() + 0.5));
     // Greyed means stale on every style: some keep their highlight colour
     // for a disabled widget, and a blue bar would pass for a live value.
+    // Live, it keeps the active colours in a window that is not active too:
+    // Windows' inactive highlight is the face colour, and the bar would be
+    // gone while the user works in another window.
     const bool live = isEnabled();
-    painter.fillRect(filled, live ? colours.brush(QPalette::Highlight)
+    painter.fillRect(filled, live ? colours.brush(QPalette::Active, QPalette::Highlight)
                                   : colours.brush(QPalette::Disabled, QPalette::Mid));
 
     if (!isTextVisible())
@@ -64,7 +67,7 @@ void Gauge::paintEvent(QPaintEvent* event)
     // The text changes colour where the bar ends, as the style's does.
     const QString shown = text();
     painter.setClipRect(filled);
-    painter.setPen(live ? colours.color(QPalette::HighlightedText)
+    painter.setPen(live ? colours.color(QPalette::Active, QPalette::HighlightedText)
                         : colours.color(QPalette::Disabled, QPalette::Text));
     painter.drawText(inside, Qt::AlignCenter, shown);
     painter.setClipRegion(QRegion(inside).subtracted(filled));
