@@ -90,14 +90,7 @@ TfrmGSMNumbers::TfrmGSMNumbers(SessionLink& unit, QWidget* parent)
     connect(btGSMNRead, &QPushButton::clicked, this, &TfrmGSMNumbers::btGSMNReadClick);
     connect(btGSMNWrite, &QPushButton::clicked, this, &TfrmGSMNumbers::btGSMNWriteClick);
 
-    m_watchdog = new ReadWatchdog(m_unit, this, [this](const QString& why) {
-        const int read = GSMNumbReadPointer;
-        endRead(read);
-        return why +
-               readCountText(read, vms::link::kGsmNumberCount, tr("broja", "one"),
-                             tr("broja", "few"), tr("brojeva", "many")) +
-               QLatin1Char('.');
-    });
+    m_read = new ChainRun(m_unit, this);
 
     // Its own replies, whoever asked: a late one fills what it belongs to.
     connect(&m_unit, &SessionLink::replyDecoded, this, [this](const vms::link::Reply& reply) {
@@ -134,16 +127,30 @@ std::array<QLineEdit*, 6> TfrmGSMNumbers::edits() const
 
 void TfrmGSMNumbers::btGSMNReadClick()
 {
-    if (!m_unit.canSend())
+    // A write started meanwhile would send numbers not read yet: the
+    // buttons rest while the read runs.
+    auto read = std::make_shared<vms::protocol::ChainedRead>(
+        0, vms::link::kGsmNumberCount - 1,
+        [](std::uint16_t index) {
+            return vms::link::requests::getGsmNumber(static_cast<std::uint8_t>(index));
+        },
+        [](const vms::link::Reply& reply) {
+            return std::holds_alternative<vms::link::GsmNumber>(reply);
+        },
+        kChainTicks);
+    if (!m_read->start(read, {btGSMNRead, btGSMNWrite},
+                       [this](std::uint16_t firstNotRead, const QString& why) {
+                           endRead(firstNotRead);
+                           if (!why.isEmpty())
+                               dialogs().warning(
+                                   this, why +
+                                             readCountText(firstNotRead,
+                                                           vms::link::kGsmNumberCount,
+                                                           tr("broja", "one"), tr("broja", "few"),
+                                                           tr("brojeva", "many")) +
+                                             QLatin1Char('.'));
+                       }))
         return;
-    GSMNumbReadPointer = 0;
-    // The request goes first: the unit works on it while the gauge is set up.
-    m_unit.send(vms::link::requests::getGsmNumber(0));
-    m_watchdog->arm();
-    // A write started now would send numbers not read yet.
-    if (!m_reading)
-        m_reading = std::make_unique<BusyControls>(
-            std::initializer_list<QWidget*>{btGSMNRead, btGSMNWrite});
     sGauge1->setMaximum(vms::link::kGsmNumberCount);
     sGauge1->setProgress(0);
     sGauge1->show();
@@ -182,42 +189,22 @@ void TfrmGSMNumbers::showRead(QLineEdit* edit)
 
 void TfrmGSMNumbers::endRead(int firstNotRead)
 {
-    m_watchdog->disarm();
-    GSMNumbReadPointer = vms::link::kGsmNumberCount;
     const auto fields = edits();
     for (int i = std::max(firstNotRead, 0); i < vms::link::kGsmNumberCount; ++i)
         showNotRead(fields[static_cast<std::size_t>(i)]);
     sGauge1->hide();
-    m_reading.reset();
 }
 
 void TfrmGSMNumbers::HandleGsmNumber(const vms::link::GsmNumber& reply)
 {
-    // Stray replies must not wrap the pointer round to a new read.
-    if (GSMNumbReadPointer < vms::link::kGsmNumberCount)
-        ++GSMNumbReadPointer;
-
-    // The next number is asked for before the edit is filled in: the device
-    // works on it meanwhile.
-    const bool more = GSMNumbReadPointer < vms::link::kGsmNumberCount;
-    if (more) {
+    // The gauge follows the index the unit carries, while more are to come.
+    if (m_read->counting())
         sGauge1->setProgress(reply.index + 1);
-        if (m_unit.canSend())
-            m_unit.send(vms::link::requests::getGsmNumber(GSMNumbReadPointer));
-        if (m_watchdog->armed())
-            m_watchdog->arm();
-    }
-
     // The index is the device's word: only 0..5 name an edit.
     if (reply.index < vms::link::kGsmNumberCount) {
         QLineEdit* edit = edits()[reply.index];
         edit->setText(QString::fromStdU16String(reply.number));
         showRead(edit);
-    }
-    if (!more) {
-        m_watchdog->disarm();
-        sGauge1->hide();
-        m_reading.reset();
     }
 }
 

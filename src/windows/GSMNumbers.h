@@ -19,7 +19,7 @@ class SessionLink;
 
 class BusyControls;
 class Gauge;
-class ReadWatchdog;
+class ChainRun;
 
 // GSM numbers (unit GSMNumbers).
 class TfrmGSMNumbers : public QWidget
@@ -46,9 +46,6 @@ public:
     // Tells quietly that the last write held.
     QLabel* lbWriteNote = nullptr;
 
-    // Next number to request in a chained read; 6 or more once it is over.
-    std::uint8_t GSMNumbReadPointer = 0;
-
     void btGSMNReadClick();
     void btGSMNWriteClick();
 
@@ -70,8 +67,7 @@ private:
     static void showRead(QLineEdit* edit);
 
     bool m_writing = false;
-    ReadWatchdog* m_watchdog = nullptr;
-    std::unique_ptr<BusyControls> m_reading; // the buttons, while a read runs
+    ChainRun* m_read = nullptr;
 };
 
 } // namespace vms::windows

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/ChainedRead.h"
 #include "protocol/Patience.h"
 
 #include "settings/DeviceSettings.h"
@@ -72,6 +73,41 @@ private:
     ReadWatchdog* m_watchdog;
     std::unique_ptr<BusyControls> m_busy;
     std::uint64_t m_ticket = 0; // the session's read running, 0 for none
+};
+
+// A chained read started by a button, run by the unit session: `controls`
+// rest while it runs. At its end `ended` gets the index of the first record
+// not read and, for a read that stopped short, why, as the message starts
+// ("Nema odgovora iz uređaja: ", "Uređaj je izvučen: ", "Uređaj je
+// promenjen: "); empty when it was done or cancelled. Told after the tick or
+// reply that ended it, so a box shown then holds up neither.
+// How long a chained read waits for each record, one try: two seconds.
+inline constexpr int kChainTicks = 20;
+
+class ChainRun : public QObject
+{
+    Q_OBJECT
+public:
+    using Ended = std::function<void(std::uint16_t firstNotRead, const QString& why)>;
+    ChainRun(SessionLink& unit, QObject* parent);
+    ~ChainRun() override;
+
+    // False without a unit to send to, or while a read of this runs.
+    bool start(std::shared_ptr<vms::protocol::ChainedRead> read,
+               std::initializer_list<QWidget*> controls, Ended ended);
+    // Started and its end not told yet.
+    bool running() const { return m_read != nullptr; }
+    // The read running; null when none.
+    const vms::protocol::ChainedRead* read() const { return m_read.get(); }
+    // Still waiting for replies: a reply of the chain now is one it counts.
+    bool counting() const { return m_read != nullptr && !m_read->finished(); }
+    void cancel();
+
+private:
+    SessionLink& m_unit;
+    std::shared_ptr<vms::protocol::ChainedRead> m_read;
+    std::uint64_t m_ticket = 0;
+    std::unique_ptr<BusyControls> m_busy;
 };
 
 // "pročitano 3 od 6 brojeva": the noun as Serbian counts it after `total`.

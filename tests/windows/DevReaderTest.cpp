@@ -861,7 +861,8 @@ void DevReaderTest::timerCountsDownAndWatchesMemoryRead()
     for (int tick = 0; tick < 29; ++tick)
         form->Timer1Timer();
     QVERIFY(tool.dialogs.messages.empty());
-    QCOMPARE(countCode(*tool.device, 'G', 'M'), 3);
+    // The requests reach the unit through the bus's own thread.
+    QTRY_COMPARE_WITH_TIMEOUT(countCode(*tool.device, 'G', 'M'), 3, 2000);
     form->Timer1Timer();
     const QString text = QStringLiteral(
         "Doslo je do greske pri citanju memorije, molimo da citanje pokrenete ponovo.");

@@ -154,7 +154,9 @@ void GSMNumbersTest::readFillsTheSixEditsFromTheDevice()
         for (std::size_t b = 4; b <= 26; ++b)
             QCOMPARE(requests[i][b], std::uint8_t{0});
     }
-    QCOMPARE(form->GSMNumbReadPointer, std::uint8_t{6});
+    // Over: the buttons are back, and a late reply starts nothing.
+    QVERIFY(form->btGSMNRead->isEnabled());
+    QVERIFY(form->btGSMNWrite->isEnabled());
     QVERIFY(tool.dialogs.messages.empty());
 }
 
@@ -183,7 +185,7 @@ void GSMNumbersTest::replyIndexIsCheckedBeforeUse()
     TfrmGSMNumbers* form = vms::windows::frmGSMNumbers;
     for (QLineEdit* e : edits(form))
         e->setText(QStringLiteral("keep"));
-    form->GSMNumbReadPointer = 2;
+    const int gaugeBefore = form->sGauge1->value();
 
     std::array<std::uint8_t, 64> reply{};
     reply[0] = 'G';
@@ -197,9 +199,11 @@ void GSMNumbersTest::replyIndexIsCheckedBeforeUse()
         const QString expected = i == edit ? QString::fromLatin1(number) : QStringLiteral("keep");
         QCOMPARE(edits(form)[static_cast<std::size_t>(i - 1)]->text(), expected);
     }
-    // Every reply counts, whatever its index.
-    QCOMPARE(form->GSMNumbReadPointer, std::uint8_t{3});
-    QCOMPARE(form->sGauge1->value(), std::min(index + 1, form->sGauge1->maximum()));
+    // With no read running it only fills its edit: no gauge, no request.
+    QCOMPARE(form->sGauge1->value(), gaugeBefore);
+    QVERIFY(form->sGauge1->isHidden());
+    QVERIFY(harness::waitIdle());
+    QCOMPARE(main->TxCnt, 0u);
 }
 
 void GSMNumbersTest::repliesWithWrongIndicesStillEndTheRead()
