@@ -298,6 +298,7 @@ void TfrmAlarmi::buildDigitalPanel()
     m_analogRead =
         new SingleRead(m_unit, btGetAnalogAlarmSettings, [this] { forgetAnalogAlarm(); });
     m_digitalRead = new SingleRead(m_unit, btnGetDINTrigers, [this] { forgetDigitalTriggers(); });
+    m_chain = new ChainRun(m_unit, this);
     // Its own replies, whoever asked: a late one fills what it belongs to.
     connect(&m_unit, &SessionLink::replyDecoded, this, [this](const vms::link::Reply& reply) {
         if (const auto* text = std::get_if<vms::link::SmsText>(&reply))
@@ -464,21 +465,11 @@ QLineEdit* TfrmAlarmi::smsTextEdit(std::uint8_t index) const
 
 void TfrmAlarmi::HandleSmsText(const vms::link::SmsText& reply)
 {
-    // Outside a chain an answer only fills its text: it asks for nothing more.
-    // In a chain the next text is asked for before this one is shown: the
-    // device works on it meanwhile.
-    bool ended = false;
-    if (m_chainActive) {
-        ++SMSNumbReadPointer;
-        if (SMSNumbReadPointer <= kLastSmsText) {
-            gaSMSGauge1->setProgress(SMSNumbReadPointer + 1);
-            gaSMSGauge2->setProgress(SMSNumbReadPointer + 1);
-            m_unit.send(requests::getSmsText(SMSNumbReadPointer));
-            m_chainWatchdog->arm();
-        } else {
-            m_chainActive = false;
-            ended = true;
-        }
+    // While a chain counts, the gauges show the text it asks for next.
+    if (m_chain->counting()) {
+        const int next = m_chain->read()->next();
+        gaSMSGauge1->setProgress(next + 1);
+        gaSMSGauge2->setProgress(next + 1);
     }
 
     // The index comes from the device: only a known one names a control.
@@ -491,12 +482,6 @@ void TfrmAlarmi::HandleSmsText(const vms::link::SmsText& reply)
         edit->setPlaceholderText({});
         edit->setEnabled(true);
     }
-    if (ended) {
-        m_chainWatchdog->disarm();
-        m_chainBusy.reset();
-        gaSMSGauge1->hide();
-        gaSMSGauge2->hide();
-    }
 }
 
 void TfrmAlarmi::showNotRead(QLineEdit* edit)
@@ -508,42 +493,41 @@ void TfrmAlarmi::showNotRead(QLineEdit* edit)
     edit->setEnabled(false);
 }
 
-QString TfrmAlarmi::endChain(const QString& why)
+void TfrmAlarmi::endChain(std::uint8_t first, std::uint16_t next, const QString& why)
 {
-    const int total = kLastSmsText + 1 - m_chainFirst;
-    const int read = std::clamp(SMSNumbReadPointer - m_chainFirst, 0, total);
-    for (int i = SMSNumbReadPointer; i <= kLastSmsText; ++i) {
+    gaSMSGauge1->hide();
+    gaSMSGauge2->hide();
+    if (why.isEmpty())
+        return;
+    const int total = kLastSmsText + 1 - first;
+    const int read = std::clamp(static_cast<int>(next) - first, 0, total);
+    for (int i = next; i <= kLastSmsText; ++i) {
         if (QLineEdit* edit = smsTextEdit(static_cast<std::uint8_t>(i)))
             showNotRead(edit);
         if (i == kAnalogSmsText)
             emit analogSmsTextNotRead();
     }
-    m_chainActive = false;
-    m_chainWatchdog->disarm();
-    m_chainBusy.reset();
-    gaSMSGauge1->hide();
-    gaSMSGauge2->hide();
-    return why +
-           readCountText(read, total, tr("poruke", "one"), tr("poruke", "few"),
-                         tr("poruka", "many")) +
-           QLatin1Char('.');
+    dialogs().warning(this, why +
+                                readCountText(read, total, tr("poruke", "one"), tr("poruke", "few"),
+                                              tr("poruka", "many")) +
+                                QLatin1Char('.'));
 }
 
 void TfrmAlarmi::startChain(std::uint8_t first, Gauge* gauge, int maximum)
 {
-    SMSNumbReadPointer = first;
-    m_chainActive = true;
-    m_chainFirst = first;
-    // The request goes first: the unit works on it while the gauge is set up.
-    m_unit.send(requests::getSmsText(first));
-    if (m_chainWatchdog == nullptr)
-        m_chainWatchdog =
-            new ReadWatchdog(m_unit, this, [this](const QString& why) { return endChain(why); });
-    m_chainWatchdog->arm();
-    // A write started meanwhile would send texts not read yet.
-    m_chainBusy.reset();
-    m_chainBusy = std::make_unique<BusyControls>(
-        std::initializer_list<QWidget*>{GetSMSs, SetSMSs, btSMSProcitaj, btSMSUpisi});
+    // A write started meanwhile would send texts not read yet: the buttons
+    // rest while the chain runs.
+    auto read = std::make_shared<vms::protocol::ChainedRead>(
+        first, kLastSmsText,
+        [](std::uint16_t index) { return requests::getSmsText(static_cast<std::uint8_t>(index)); },
+        [](const vms::link::Reply& reply) {
+            return std::holds_alternative<vms::link::SmsText>(reply);
+        },
+        kChainTicks);
+    if (!m_chain->start(
+            read, {GetSMSs, SetSMSs, btSMSProcitaj, btSMSUpisi},
+            [this, first](std::uint16_t next, const QString& why) { endChain(first, next, why); }))
+        return;
     gauge->setMaximum(maximum);
     gauge->setProgress(first + 1);
     gauge->show();
@@ -569,10 +553,7 @@ void TfrmAlarmi::ReadSingleSmsText(std::uint8_t index)
         return;
     // A chain whose reply never came would otherwise take this answer for
     // its own and read on from it: a single read ends any chain.
-    m_chainActive = false;
-    if (m_chainWatchdog != nullptr)
-        m_chainWatchdog->disarm();
-    m_chainBusy.reset();
+    m_chain->cancel();
     gaSMSGauge1->hide();
     gaSMSGauge2->hide();
     m_unit.send(requests::getSmsText(index));

@@ -25,7 +25,7 @@ class SessionLink;
 
 class BusyControls;
 class Gauge;
-class ReadWatchdog;
+class ChainRun;
 class SingleRead;
 
 // Alarm settings and SMS texts (unit Alarmi).
@@ -35,9 +35,6 @@ class TfrmAlarmi : public QWidget
 public:
     explicit TfrmAlarmi(SessionLink& unit, QWidget* parent = nullptr);
     ~TfrmAlarmi() override;
-
-    // Index of the SMS text asked for last by the chained read.
-    std::uint8_t SMSNumbReadPointer = 0;
 
     // "GP" reply: one SMS text of a chained read.
     void HandleSmsText(const vms::link::SmsText& reply);
@@ -162,24 +159,19 @@ private:
     void startChain(std::uint8_t first, Gauge* gauge, int maximum);
     QLineEdit* smsTextEdit(std::uint8_t index) const;
 
-    // A chain runs from its starter until the reply that moves the pointer
-    // past the last text.
-    bool m_chainActive = false;
     bool m_smsWriting = false;
     // The name the user knows a text by, for messages.
     QString smsTextName(const QLineEdit* edit) const;
-    // Ends a running chain; texts from the pointer on are shown as not read.
-    QString endChain(const QString& why);
+    // A chain from `first` has ended at `next`; one that stopped short
+    // (`why`) shows the texts it did not read as not read, and says so.
+    void endChain(std::uint8_t first, std::uint16_t next, const QString& why);
     static void showNotRead(QLineEdit* edit);
     // The groups shown are no unit's: their read failed, or another unit
     // came into use.
     void forgetAnalogAlarm();
     void forgetDigitalTriggers();
 
-    std::uint8_t m_chainFirst = 0;
-    Gauge* m_chainGauge = nullptr;
-    ReadWatchdog* m_chainWatchdog = nullptr;
-    std::unique_ptr<BusyControls> m_chainBusy;
+    ChainRun* m_chain = nullptr;
     SingleRead* m_analogRead = nullptr;
     SingleRead* m_digitalRead = nullptr;
 

@@ -144,8 +144,7 @@ void TfrmGSMNumbers::btGSMNReadClick()
                            if (!why.isEmpty())
                                dialogs().warning(
                                    this, why +
-                                             readCountText(firstNotRead,
-                                                           vms::link::kGsmNumberCount,
+                                             readCountText(firstNotRead, vms::link::kGsmNumberCount,
                                                            tr("broja", "one"), tr("broja", "few"),
                                                            tr("brojeva", "many")) +
                                              QLatin1Char('.'));

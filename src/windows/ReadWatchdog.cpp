@@ -130,29 +130,25 @@ bool ChainRun::start(std::shared_ptr<vms::protocol::ChainedRead> read,
     m_busy = std::make_unique<BusyControls>(controls);
     const std::uint64_t ticket = m_unit.submit(read);
     m_ticket = ticket;
-    m_unit.whenEnded(ticket, this,
-                     [this, ticket, read, ended = std::move(ended)](vms::protocol::Outcome outcome) {
-                         if (m_ticket != ticket)
-                             return;
-                         m_ticket = 0;
-                         m_read.reset();
-                         m_busy.reset();
-                         const char* why = nullptr;
-                         if (outcome == vms::protocol::Outcome::NoAnswer)
-                             why = QT_TRANSLATE_NOOP("vms::windows::ReadWatchdog",
-                                                     "Nema odgovora iz uređaja: ");
-                         else if (outcome == vms::protocol::Outcome::Lost)
-                             why = m_unit.session().lastLoss() ==
-                                           vms::protocol::UnitSession::Loss::UnitChanged
-                                       ? QT_TRANSLATE_NOOP("vms::windows::ReadWatchdog",
-                                                           "Uređaj je promenjen: ")
-                                       : QT_TRANSLATE_NOOP("vms::windows::ReadWatchdog",
-                                                           "Uređaj je izvučen: ");
-                         ended(read->next(),
-                               why != nullptr
-                                   ? QCoreApplication::translate("vms::windows::ReadWatchdog", why)
-                                   : QString());
-                     });
+    m_unit.whenEnded(
+        ticket, this,
+        [this, ticket, read, ended = std::move(ended)](vms::protocol::Outcome outcome) {
+            if (m_ticket != ticket)
+                return;
+            m_ticket = 0;
+            m_read.reset();
+            m_busy.reset();
+            const char* why = nullptr;
+            if (outcome == vms::protocol::Outcome::NoAnswer)
+                why = QT_TRANSLATE_NOOP("vms::windows::ReadWatchdog", "Nema odgovora iz uređaja: ");
+            else if (outcome == vms::protocol::Outcome::Lost)
+                why = m_unit.session().lastLoss() == vms::protocol::UnitSession::Loss::UnitChanged
+                          ? QT_TRANSLATE_NOOP("vms::windows::ReadWatchdog", "Uređaj je promenjen: ")
+                          : QT_TRANSLATE_NOOP("vms::windows::ReadWatchdog", "Uređaj je izvučen: ");
+            ended(read->next(), why != nullptr
+                                    ? QCoreApplication::translate("vms::windows::ReadWatchdog", why)
+                                    : QString());
+        });
     return true;
 }
 

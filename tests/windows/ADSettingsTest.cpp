@@ -445,7 +445,7 @@ void ADSettingsTest::readTextSixOnly()
     QCOMPARE(reportsOf(*tool.device, 'G', 'P').size(), std::size_t{1});
     QCOMPARE(reportsOf(*tool.device, 'G', 'P').front()[3], std::uint8_t{6});
     QVERIFY(alarmi->edSMSDIN2_UP->text().isEmpty());
-    QCOMPARE(alarmi->SMSNumbReadPointer, std::uint8_t{0});
+    QVERIFY(alarmi->GetSMSs->isEnabled());
 
     // A full chain afterwards still reads all nine.
     w->edSMSAnalog1->clear();

@@ -124,7 +124,6 @@ void AlarmiTest::layoutKeepsCaptionsAndHiddenColumn()
         QVERIFY2(hidden->isHidden(), qPrintable(hidden->objectName()));
     QCOMPARE(w->gaSMSGauge1->maximum(), 100);
     QCOMPARE(w->gaSMSGauge1->progress(), 0);
-    QCOMPARE(w->SMSNumbReadPointer, std::uint8_t{0});
 }
 
 void AlarmiTest::analogAlarmWriteBytes_data()
@@ -525,7 +524,9 @@ void AlarmiTest::readAllTextsFillsBothWindows()
 
     QTRY_VERIFY_WITH_TIMEOUT(w->gaSMSGauge1->isHidden(), 5000);
     QVERIFY(w->gaSMSGauge2->isHidden());
-    QCOMPARE(w->SMSNumbReadPointer, std::uint8_t{9});
+    // Over: its buttons are back.
+    QVERIFY(w->GetSMSs->isEnabled());
+    QVERIFY(w->SetSMSs->isEnabled());
     const QLineEdit* edits[] = {w->edSMSDIN1_UP,
                                 w->edSMSDIN2_UP,
                                 w->edSMSDIN3_UP,
@@ -591,7 +592,7 @@ void AlarmiTest::chainWithWrongIndicesChangesNothingButEnds()
 
     // The chain follows its own pointer, not the indices the device sends.
     QCOMPARE(reportsOf(*tool.device, 'G', 'P').size(), std::size_t{9});
-    QCOMPARE(w->SMSNumbReadPointer, std::uint8_t{9});
+    QVERIFY(w->GetSMSs->isEnabled());
     QCOMPARE(w->edSMSDIN1_UP->text(), QStringLiteral("keep"));
     QCOMPARE(w->edSMSAlarmMin->text(), QStringLiteral("keep"));
     QVERIFY(w->edSMSDIN2_UP->text().isEmpty());
