@@ -3,7 +3,7 @@
 #include "windows/Controls.h"
 
 #include "windows/Dialogs.h"
-#include "windows/ReadWatchdog.h"
+#include "windows/Reads.h"
 #include "windows/Retranslate.h"
 #include "windows/SessionLink.h"
 #include "windows/WriteBatch.h"
@@ -180,11 +180,6 @@ TfrmADSettings::TfrmADSettings(SessionLink& unit, QWidget* parent)
             edADZerro->clear();
             edADFullScale->clear();
         });
-        connect(&m_unit, &SessionLink::replyDecoded, this, [this](const vms::link::Reply& reply) {
-            const auto* text = std::get_if<vms::link::SmsText>(&reply);
-            if (text != nullptr && text->index == kAnalogSmsText)
-                m_smsRead->end();
-        });
     }
     connect(btGetKoef, &QPushButton::clicked, this, &TfrmADSettings::btGetKoefClick);
     connect(btSetKoef, &QPushButton::clicked, this, &TfrmADSettings::btSetKoefClick);
@@ -319,8 +314,9 @@ void TfrmADSettings::sBitBtn1Click()
 {
     if (!m_unit.canSend())
         return;
-    emit analogSmsTextWanted();
-    m_smsRead->start();
+    // Its answer reaches this window through the alarm window, which shows
+    // the same text among its own.
+    m_smsRead->ask({vms::settings::Group::SmsTexts, kAnalogSmsText});
 }
 
 void TfrmADSettings::sBitBtn2Click()

@@ -84,10 +84,6 @@ public:
     void showAnalogSmsText(const QString& text);
     void forgetAnalogSmsText();
 
-signals:
-    // "Pročitaj SMS": the alarm window reads the text, as one of its own.
-    void analogSmsTextWanted();
-
 protected:
     void changeEvent(QEvent* event) override;
 

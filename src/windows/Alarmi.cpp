@@ -2,7 +2,7 @@
 #include "windows/Controls.h"
 
 #include "windows/Dialogs.h"
-#include "windows/ReadWatchdog.h"
+#include "windows/Reads.h"
 #include "windows/Retranslate.h"
 #include "windows/SessionLink.h"
 #include "windows/WriteBatch.h"
@@ -545,18 +545,6 @@ void TfrmAlarmi::btSMSProcitajClick()
     if (!m_unit.canSend())
         return;
     startChain(7, gaSMSGauge2, 8);
-}
-
-void TfrmAlarmi::ReadSingleSmsText(std::uint8_t index)
-{
-    if (!m_unit.canSend() || index > kLastSmsText)
-        return;
-    // A chain whose reply never came would otherwise take this answer for
-    // its own and read on from it: a single read ends any chain.
-    m_chain->cancel();
-    gaSMSGauge1->hide();
-    gaSMSGauge2->hide();
-    m_unit.send(requests::getSmsText(index));
 }
 
 QString TfrmAlarmi::smsTextName(const QLineEdit* edit) const

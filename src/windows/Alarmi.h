@@ -45,10 +45,6 @@ public:
     // "GA" reply with the digital-input group.
     void HandleDigitalTriggers(const vms::link::DigitalInputs& reply);
 
-    // Asks for one text on its own, ending any chain: its answer fills its
-    // control and asks for nothing more.
-    void ReadSingleSmsText(std::uint8_t index);
-
     // True while an SMS write of this window runs: the texts on their way
     // are not sent a second time meanwhile.
     bool SmsWriteRunning() const { return m_smsWriting; }

@@ -2,7 +2,7 @@
 #include "windows/Controls.h"
 
 #include "windows/Dialogs.h"
-#include "windows/ReadWatchdog.h"
+#include "windows/Reads.h"
 #include "windows/Retranslate.h"
 #include "windows/SessionLink.h"
 #include "windows/SettingNames.h"
@@ -130,13 +130,8 @@ TfrmCallPhonebook::TfrmCallPhonebook(SessionLink& unit, QWidget* parent)
             &TfrmCallPhonebook::btnSetOnePhonebookRecordClick);
     connect(btnPhonebookCancel, &QPushButton::clicked, this,
             &TfrmCallPhonebook::btnPhonebookCancelClick);
-    m_watchdog = new ReadWatchdog(m_unit, this, [this](const QString& why) {
-        const int read = endRead();
-        return why +
-               readCountText(read, vms::link::kPhonebookSize, tr("zapisa", "one"),
-                             tr("zapisa", "few"), tr("zapisa", "many")) +
-               QLatin1Char('.');
-    });
+    m_read = new ChainRun(m_unit, this);
+    m_readBack = new ChainRun(m_unit, this);
     connect(&m_unit, &SessionLink::statusApplied, this,
             [this](const vms::link::StatusReport& status) {
                 ShowCallFunction(status.callFunction != 0);
@@ -334,19 +329,33 @@ void TfrmCallPhonebook::btnDissableCallFunctionClick()
     m_unit.send(vms::link::requests::setCallFunction(false));
 }
 
+std::shared_ptr<vms::protocol::ChainedRead> TfrmCallPhonebook::recordsRead(std::uint16_t first,
+                                                                           std::uint16_t last) const
+{
+    return std::make_shared<vms::protocol::ChainedRead>(
+        first, last,
+        [](std::uint16_t index) { return vms::link::requests::getPhonebookRecord(index); },
+        [](const vms::link::Reply& reply) {
+            return std::holds_alternative<vms::link::PhonebookReply>(reply);
+        },
+        kChainTicks);
+}
+
 void TfrmCallPhonebook::btnPhonebookReadClick()
 {
-    if (!m_unit.canSend())
-        return;
-    GSMCallPhoneBookReadPointer = 0;
     // One past the last record: the device's answer to it ends the read.
-    GSMCallPhoneBookReadStop = vms::link::kPhonebookSize;
-    // The request goes first: the unit works on it while the gauge is set up.
-    m_unit.send(vms::link::requests::getPhonebookRecord(GSMCallPhoneBookReadPointer));
-    m_watchdog->arm();
-    if (!m_reading)
-        m_reading =
-            std::make_unique<BusyControls>(std::initializer_list<QWidget*>{btnPhonebookRead});
+    if (!m_read->start(recordsRead(0, vms::link::kPhonebookSize), {btnPhonebookRead},
+                       [this](std::uint16_t next, const QString& why) {
+                           const int read = endRead(next);
+                           if (!why.isEmpty())
+                               dialogs().warning(
+                                   this, why +
+                                             readCountText(read, vms::link::kPhonebookSize,
+                                                           tr("zapisa", "one"), tr("zapisa", "few"),
+                                                           tr("zapisa", "many")) +
+                                             QLatin1Char('.'));
+                       }))
+        return;
     sGauge1->setMaximum(100);
     sGauge1->setProgress(0);
     sGauge1->setVisible(true);
@@ -366,43 +375,27 @@ void TfrmCallPhonebook::showRowRead(int row, bool read)
     }
 }
 
-int TfrmCallPhonebook::endRead()
+int TfrmCallPhonebook::endRead(std::uint16_t next)
 {
-    m_watchdog->disarm();
-    const int read = std::min<int>(GSMCallPhoneBookReadPointer, vms::link::kPhonebookSize);
+    const int read = std::min<int>(next, vms::link::kPhonebookSize);
     // Not old records that look fresh: the rows not read are emptied.
     for (int row = read; row < vms::link::kPhonebookSize && row < Grid1->rowCount(); ++row)
         showRowRead(row, false);
-    GSMCallPhoneBookReadPointer = GSMCallPhoneBookReadStop + 1;
     sGauge1->setVisible(false);
     btnPhonebookCancel->setVisible(false);
-    m_reading.reset();
     return read;
 }
 
 void TfrmCallPhonebook::btnPhonebookCancelClick()
 {
-    if (m_watchdog->armed())
-        endRead();
+    m_read->cancel();
 }
 
 void TfrmCallPhonebook::HandlePhonebookRecord(const vms::link::PhonebookReply& reply)
 {
-    // A stray reply after the read has ended must not creep the pointer
-    // towards a wrap-around that would start a read of its own.
-    if (GSMCallPhoneBookReadPointer <= GSMCallPhoneBookReadStop)
-        ++GSMCallPhoneBookReadPointer;
-
-    // The next record is asked for before the row is filled in: the device
-    // works on it meanwhile.
-    const bool more = GSMCallPhoneBookReadPointer <= GSMCallPhoneBookReadStop;
-    if (more) {
-        sGauge1->setProgress(GSMCallPhoneBookReadPointer + 1);
-        if (m_unit.canSend())
-            m_unit.send(vms::link::requests::getPhonebookRecord(GSMCallPhoneBookReadPointer));
-        if (m_watchdog->armed())
-            m_watchdog->arm();
-    }
+    // While the full read counts, the gauge shows the record it asks for next.
+    if (m_read->counting())
+        sGauge1->setProgress(m_read->read()->next() + 1);
 
     // Only the low byte addresses a row; anything from 100 on has no row.
     if (reply.row < vms::link::kPhonebookSize && reply.row < Grid1->rowCount()) {
@@ -414,14 +407,6 @@ void TfrmCallPhonebook::HandlePhonebookRecord(const vms::link::PhonebookReply& r
         Grid1->item(reply.row, kActiveColumn)
             ->setData(kActiveRole, record.number.empty() ? QVariant() : QVariant(record.active));
         showRowRead(reply.row, true);
-    }
-    if (!more) {
-        if (m_watchdog->armed()) {
-            m_watchdog->disarm();
-            m_reading.reset();
-        }
-        btnPhonebookCancel->setVisible(false);
-        sGauge1->setVisible(false);
     }
 }
 
@@ -496,12 +481,9 @@ void TfrmCallPhonebook::btnSetOnePhonebookRecordClick()
     entry.note = note.toStdU16String();
     entry.active = cbCallNmbrAktivan->isChecked();
 
-    // A write ends a running read: its own read-back takes the pointer.
-    if (m_watchdog->armed()) {
-        m_watchdog->disarm();
-        m_reading.reset();
-        btnPhonebookCancel->setVisible(false);
-    }
+    // A write ends a running read: the unit answers the write and its
+    // read-back first.
+    m_read->cancel();
     // One write at a time from this button.
     auto busy =
         std::make_shared<BusyControls>(std::initializer_list<QWidget*>{btnSetOnePhonebookRecord});
@@ -527,9 +509,7 @@ void TfrmCallPhonebook::btnSetOnePhonebookRecordClick()
             if (!m_unit.canSend())
                 return;
             // Read the record back so the grid shows what the device now holds.
-            GSMCallPhoneBookReadPointer = index;
-            GSMCallPhoneBookReadStop = index;
-            m_unit.send(vms::link::requests::getPhonebookRecord(index));
+            m_readBack->start(recordsRead(index, index), {}, [](std::uint16_t, const QString&) {});
         });
 }
 

@@ -14,6 +14,11 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
+namespace vms::protocol
+{
+class ChainedRead;
+}
+
 namespace vms::windows
 {
 
@@ -21,7 +26,7 @@ class SessionLink;
 
 class BusyControls;
 class Gauge;
-class ReadWatchdog;
+class ChainRun;
 
 // Call phonebook (unit CallPhonebook): switches the call function and reads
 // and writes the device's 100 call numbers.
@@ -58,10 +63,6 @@ public:
     // Tells quietly that the last write held.
     QLabel* lbWriteNote = nullptr;
 
-    // Chained read: the next index to request and the last one (inclusive).
-    std::uint16_t GSMCallPhoneBookReadPointer = 0;
-    std::uint16_t GSMCallPhoneBookReadStop = 0;
-
     // "GC" reply: one phonebook record of a chained read.
     void HandlePhonebookRecord(const vms::link::PhonebookReply& reply);
     // The call function's state from a status report.
@@ -88,13 +89,16 @@ private:
     void selectRow(int row);
     void buildPanel();
 
-    // Ends a running read; records from the pointer on show as not read.
-    int endRead();
+    // Ends a read that stopped at `next`: records from there on show as
+    // not read; returns how many of the hundred were read.
+    int endRead(std::uint16_t next);
+    std::shared_ptr<vms::protocol::ChainedRead> recordsRead(std::uint16_t first,
+                                                            std::uint16_t last) const;
     void showRowRead(int row, bool read);
 
-    QSize m_sizeWithPanel; // to go back to when the panel shows again
-    ReadWatchdog* m_watchdog = nullptr;
-    std::unique_ptr<BusyControls> m_reading;
+    QSize m_sizeWithPanel;          // to go back to when the panel shows again
+    ChainRun* m_read = nullptr;     // the full read
+    ChainRun* m_readBack = nullptr; // one record, after its write
 };
 
 } // namespace vms::windows

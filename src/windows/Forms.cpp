@@ -102,8 +102,6 @@ Forms::Forms(vms::hid::platform::Platform& platform, vms::hid::MainThreadHandoff
                      &TfrmADSettings::showAnalogSmsText);
     QObject::connect(m_alarmi.get(), &TfrmAlarmi::analogSmsTextNotRead, m_adSettings.get(),
                      &TfrmADSettings::forgetAnalogSmsText);
-    QObject::connect(m_adSettings.get(), &TfrmADSettings::analogSmsTextWanted, m_alarmi.get(),
-                     [alarmi = m_alarmi.get()] { alarmi->ReadSingleSmsText(6); });
     QObject::connect(m_main.get(), &TMainForm::windowWanted, m_main.get(),
                      [this](TMainForm::Window window) { openWindow(static_cast<int>(window)); });
     for (QWidget* window :

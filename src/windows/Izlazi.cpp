@@ -2,7 +2,7 @@
 #include "windows/Controls.h"
 
 #include "windows/Dialogs.h"
-#include "windows/ReadWatchdog.h"
+#include "windows/Reads.h"
 #include "windows/Retranslate.h"
 #include "windows/SessionLink.h"
 #include "windows/WriteBatch.h"

@@ -1,5 +1,8 @@
 #pragma once
 
+// The reads the windows start from a button: one item, or a chain of
+// records, through the unit session.
+
 #include "protocol/ChainedRead.h"
 #include "protocol/Patience.h"
 
@@ -18,35 +21,6 @@ namespace vms::windows
 class BusyControls;
 class SessionLink;
 
-// Ends a read the unit stopped answering. Armed at each request of the read,
-// it fires once when the main window's 100 ms timer has ticked `ticks` times
-// without a new arm, and then tells the user, after the tick: a box opened
-// inside the tick would stop polling and every acknowledged write's count.
-// The wait is the exchanges' own: one try of `ticks`, as the windows' reads
-// are not asked again.
-class ReadWatchdog : public QObject
-{
-    Q_OBJECT
-public:
-    // `expired` ends the read and returns the message to show (none if
-    // empty), which begins with `why`: the unit did not answer, was pulled
-    // out, or another unit came into use while the read waited.
-    ReadWatchdog(SessionLink& unit, QWidget* window,
-                 std::function<QString(const QString& why)> expired, int ticks = 20);
-
-    void arm();
-    void disarm();
-    bool armed() const { return m_patience.waiting(); }
-
-private:
-    void tick();
-    void end(const QString& why);
-
-    QWidget* m_window;
-    std::function<QString(const QString&)> m_expired;
-    vms::protocol::Patience m_patience;
-};
-
 // A read of one reply started by a button: the button rests while the read
 // waits, and a read that gets no answer ends with one message; the fields
 // keep what they showed, as the user may have typed it, unless `notRead`
@@ -58,19 +32,16 @@ public:
     SingleRead(SessionLink& unit, QWidget* button, std::function<void()> notRead = {});
     ~SingleRead() override;
 
-    // Right after the request is sent.
-    void start();
     // Reads `item` through the unit session, which waits for it as for
     // every exchange; does nothing without a unit.
     void ask(vms::settings::Item item);
-    // When the answer has come.
+    // When the answer has come: the button is back at once.
     void end();
 
 private:
     SessionLink& m_unit;
     QWidget* m_button;
     std::function<void()> m_notRead;
-    ReadWatchdog* m_watchdog;
     std::unique_ptr<BusyControls> m_busy;
     std::uint64_t m_ticket = 0; // the session's read running, 0 for none
 };

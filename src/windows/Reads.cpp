@@ -1,4 +1,4 @@
-#include "windows/ReadWatchdog.h"
+#include "windows/Reads.h"
 
 #include "windows/Controls.h"
 #include "windows/Dialogs.h"
@@ -12,74 +12,14 @@
 namespace vms::windows
 {
 
-ReadWatchdog::ReadWatchdog(SessionLink& unit, QWidget* window,
-                           std::function<QString(const QString&)> expired, int ticks)
-    : QObject(window), m_window(window), m_expired(std::move(expired)), m_patience(ticks)
-{
-    connect(&unit, &SessionLink::ticked, this, &ReadWatchdog::tick);
-    // A unit pulled out is not a unit that stopped answering: the read ends
-    // at once, and says so.
-    connect(&unit, &SessionLink::deviceChanged, this, [this, &unit] {
-        if (armed() && !unit.unitThere())
-            end(tr("Uređaj je izvučen: "));
-    });
-    connect(&unit, &SessionLink::unitChanged, this, [this] {
-        if (armed())
-            end(tr("Uređaj je promenjen: "));
-    });
-}
-
-void ReadWatchdog::arm()
-{
-    // A new request of the read: its wait starts over, as for a new item.
-    m_patience.answered();
-    m_patience.sent();
-}
-
-void ReadWatchdog::disarm()
-{
-    m_patience.answered();
-}
-
-void ReadWatchdog::tick()
-{
-    if (m_patience.tick(1) != vms::protocol::Patience::Verdict::GiveUp)
-        return;
-    end(tr("Nema odgovora iz uređaja: "));
-}
-
-void ReadWatchdog::end(const QString& why)
-{
-    m_patience.answered();
-    const QString text = m_expired(why);
-    if (text.isEmpty())
-        return;
-    QTimer::singleShot(0, m_window, [window = QPointer<QWidget>(m_window), text] {
-        dialogs().warning(window, text);
-    });
-}
-
 SingleRead::SingleRead(SessionLink& unit, QWidget* button, std::function<void()> notRead)
     // A child of the window, not of the button: it lets go of the button
     // while the button is whole.
-    : QObject(button->window()), m_unit(unit), m_button(button), m_notRead(std::move(notRead)),
-      m_watchdog(new ReadWatchdog(unit, button->window(), [this](const QString& why) {
-          end();
-          if (m_notRead)
-              m_notRead();
-          return why + tr("podešavanja nisu pročitana.");
-      }))
+    : QObject(button->window()), m_unit(unit), m_button(button), m_notRead(std::move(notRead))
 {
 }
 
 SingleRead::~SingleRead() = default;
-
-void SingleRead::start()
-{
-    m_watchdog->arm();
-    if (!m_busy)
-        m_busy = std::make_unique<BusyControls>(std::initializer_list<QWidget*>{m_button});
-}
 
 void SingleRead::ask(vms::settings::Item item)
 {
@@ -113,7 +53,6 @@ void SingleRead::ask(vms::settings::Item item)
 
 void SingleRead::end()
 {
-    m_watchdog->disarm();
     m_busy.reset();
 }
 
