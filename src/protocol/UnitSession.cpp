@@ -85,16 +85,20 @@ void UnitKnowledge::forget()
     m_memory.reset();
 }
 
-void UnitSession::unitInUse(const std::string& key, bool access)
+void UnitSession::unitInUse(const UnitId& id, bool access)
 {
-    if (key.empty()) {
+    if (id.serial.empty() && id.path.empty()) {
         unitGone();
         return;
     }
-    const bool another = !m_key.empty() && key != m_key;
+    const bool same =
+        m_last && (id.serial.empty() ? m_last->serial.empty() && m_last->path == id.path && m_inUse
+                                     : m_last->serial == id.serial);
+    // The first unit finds nothing of another to drop.
+    const bool another = m_last && !same;
     if (another && !m_queue.empty())
         loseAll(Loss::UnitChanged);
-    m_key = key;
+    m_last = id;
     m_inUse = true;
     m_access = access;
     m_silentTicks = 0;

@@ -96,12 +96,24 @@ public:
 
     void setEvents(Events events) { m_events = std::move(events); }
 
-    // The unit now in use, by a key that tells units apart (serial, or path
-    // for one without); empty for none. A key other than the last unit's
-    // drops what is known. Pulled out, the queue ends Lost (Unplugged).
-    void unitInUse(const std::string& key, bool access = true);
+    // What tells units apart: a serial, wherever the unit is plugged; a
+    // unit without one is surely the same only on the same interface, never
+    // away in between.
+    struct UnitId {
+        std::string serial;
+        std::string path;
+    };
+
+    // The unit now in use; none when both are empty. Another unit than the
+    // last one drops what is known. Pulled out, the queue ends Lost
+    // (Unplugged).
+    void unitInUse(const UnitId& id, bool access = true);
+    // A unit known by its serial alone.
+    void unitInUse(const std::string& serial, bool access = true)
+    {
+        unitInUse(UnitId{serial, {}}, access);
+    }
     void unitGone();
-    const std::string& unitKey() const { return m_key; }
     Presence presence() const { return m_presence; }
 
     // Queue an exchange; it starts once those before it have ended. The
@@ -162,7 +174,7 @@ private:
     std::deque<Job> m_queue;
     std::deque<link::Request> m_raw;
     Ticket m_next = 1;
-    std::string m_key;
+    std::optional<UnitId> m_last; // the last unit in use, kept while it is away
     bool m_inUse = false;
     bool m_access = true;
     Presence m_presence = Presence::None;

@@ -310,35 +310,24 @@ void TMainForm::FormActivate()
     HidCtl->SetOnDeviceChange([this] { HidCtlDeviceChange(); });
 }
 
-QString TMainForm::unitKey() const
+vms::protocol::UnitSession::UnitId TMainForm::unitId() const
 {
     const vms::hid::THidDevice* device = DeviceInUse();
     if (device == nullptr)
         return {};
-    const QString path = QString::fromStdString(device->PnPInfo().DevicePath());
-    const std::u16string serial = SerialInUse();
-    // A serial tells a unit wherever it is plugged; without one only the
-    // same interface, never away, is surely the same unit.
-    return serial.empty() ? QStringLiteral("path:") + path
-                          : QStringLiteral("serial:") + toQString(serial);
+    return {toQString(SerialInUse()).toStdString(), device->PnPInfo().DevicePath()};
 }
 
 void TMainForm::HidCtlDeviceChange()
 {
-    const QString before = unitKey();
     emit deviceChanging();
     m_connection->DeviceChange();
-    const QString now = unitKey();
-    const bool sameUnit = !now.isEmpty() && now == m_lastUnit &&
-                          (now.startsWith(QStringLiteral("serial:")) || now == before);
-    if (now.isEmpty()) {
+    // The session decides whether this is another unit than the last one.
+    const vms::protocol::UnitSession::UnitId now = unitId();
+    if (now.serial.empty() && now.path.empty())
         m_sessionLink->unitGone();
-    } else {
-        if (!sameUnit && !m_lastUnit.isEmpty())
-            ++m_unitGeneration;
-        m_sessionLink->unitInUse(
-            (now + QLatin1Char('#') + QString::number(m_unitGeneration)).toStdString(), true);
-    }
+    else
+        m_sessionLink->unitInUse(now, true);
     // The first status of the unit just found need not wait for the next
     // tick; asked only now, it goes to the interface the scan settled on.
     if (CurrentDevice() != nullptr && cbGetStatusAuto->isChecked())
@@ -347,13 +336,8 @@ void TMainForm::HidCtlDeviceChange()
     updateUnitChoice();
     updateTitle();
     emit deviceChanged();
-    if (!now.isEmpty() && !sameUnit) {
-        // The first unit finds the windows empty: nothing of another to drop.
-        const bool first = m_lastUnit.isEmpty();
-        m_lastUnit = now;
-        if (!first)
-            emit unitChanged();
-    }
+    if (m_sessionLink->takeUnitChange())
+        emit unitChanged();
 }
 
 void TMainForm::HIDSendCmd(char16_t Cmd, char16_t SubCmd, const vms::link::Params& Pars)

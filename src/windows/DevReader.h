@@ -14,6 +14,7 @@
 #include "windows/StateTexts.h"
 
 #include "link/connection/DeviceConnection.h"
+#include "protocol/UnitSession.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -244,13 +245,8 @@ private:
     std::optional<Presence> m_shownPresence; // none before the first tick
     bool m_delivering = false;               // inside ShowRead
     // Which unit is in use, as far as telling units apart goes; empty with none.
-    QString unitKey() const;
-    // The last unit in use, kept while it is away.
-    QString m_lastUnit;
+    vms::protocol::UnitSession::UnitId unitId() const;
     SessionLink* m_sessionLink = nullptr;
-    // Counts the changes of unit, so that the session tells apart two units
-    // only a path names.
-    int m_unitGeneration = 0;
     // Firmware texts by serial and path, shown in the choice once known.
     std::map<std::pair<std::u16string, std::string>, QString> m_firmware;
 };

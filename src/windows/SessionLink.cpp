@@ -26,7 +26,8 @@ SessionLink::SessionLink(std::function<void(const vms::link::Request&)> write, Q
             Qt::QueuedConnection);
     };
     events.learnt = [this](const std::vector<vms::settings::Item>& items) { emit learnt(items); };
-    // unitChanged comes from the main window, in its order with deviceChanged.
+    // Told by the main window, in its order after deviceChanged.
+    events.unitChanged = [this] { m_unitChanged = true; };
     events.presence = [this](vms::protocol::UnitSession::Presence presence) {
         emit presenceChanged(presence);
     };
@@ -65,9 +66,9 @@ void SessionLink::tick()
     pump();
 }
 
-void SessionLink::unitInUse(const std::string& key, bool access)
+void SessionLink::unitInUse(const vms::protocol::UnitSession::UnitId& id, bool access)
 {
-    m_session.unitInUse(key, access);
+    m_session.unitInUse(id, access);
     pump();
 }
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vms::hid
@@ -66,7 +67,10 @@ public:
     // Fed by the owner of the line.
     void reply(const vms::link::Reply& reply);
     void tick();
-    void unitInUse(const std::string& key, bool access);
+    void unitInUse(const vms::protocol::UnitSession::UnitId& id, bool access);
+    // Whether the session found another unit than the last one since asked
+    // last; the owner of the line tells the windows once the change is in.
+    bool takeUnitChange() { return std::exchange(m_unitChanged, false); }
     void unitGone();
     void setPolling(bool on) { m_session.setPolling(on); }
 
@@ -119,6 +123,7 @@ private:
     std::optional<vms::link::StatusReport> m_lastStatus;
     bool m_pumping = false;
     int m_endsToTell = 0;
+    bool m_unitChanged = false;
 };
 
 } // namespace vms::windows

@@ -181,6 +181,44 @@ TEST(UnitSession, AnotherUnitForgetsWhatWasKnownAndEndsTheQueue)
     EXPECT_FALSE(f.session.busy());
 }
 
+// Which changes are another unit: by serial wherever plugged; without one,
+// only the interface that never went away is surely the same.
+TEST(UnitSession, TellsUnitsApartBySerialElseByAnInterfaceNeverAway)
+{
+    using Id = UnitSession::UnitId;
+    struct Case {
+        const char* name;
+        Id first;
+        bool awayBetween;
+        Id then;
+        bool another;
+    };
+    const Case cases[] = {
+        {"same serial, another port", {"A", "/dev/hidraw1"}, true, {"A", "/dev/hidraw4"}, false},
+        {"another serial, same port", {"A", "/dev/hidraw1"}, false, {"B", "/dev/hidraw1"}, true},
+        {"no serial, still plugged", {"", "/dev/hidraw1"}, false, {"", "/dev/hidraw1"}, false},
+        {"no serial, back on its port", {"", "/dev/hidraw1"}, true, {"", "/dev/hidraw1"}, true},
+        {"no serial, another port", {"", "/dev/hidraw1"}, false, {"", "/dev/hidraw2"}, true},
+        {"a serial now, none before", {"", "/dev/hidraw1"}, false, {"A", "/dev/hidraw1"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.session.unitInUse(c.first);
+        f.step();
+        f.session.read({kGsm0});
+        while (f.session.busy())
+            f.step();
+        ASSERT_TRUE(f.session.knowledge().known(kGsm0));
+        f.unitChanges = 0;
+        if (c.awayBetween)
+            f.session.unitGone();
+        f.session.unitInUse(c.then);
+        EXPECT_EQ(f.unitChanges, c.another ? 1 : 0);
+        EXPECT_EQ(f.session.knowledge().known(kGsm0), !c.another);
+    }
+}
+
 TEST(UnitSession, NothingGoesOutWithoutAUnitOrWithoutAccess)
 {
     for (const bool access : {false, true}) {
