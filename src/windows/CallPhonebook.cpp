@@ -14,6 +14,7 @@
 #include "link/Requests.h"
 #include "link/Settings.h"
 
+#include <QBrush>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -367,11 +368,15 @@ TfrmCallPhonebook::~TfrmCallPhonebook() = default;
 void TfrmCallPhonebook::showRowRead(int row, bool read)
 {
     static const Qt::ItemFlags usual = QTableWidgetItem().flags();
+    // Shaded, a record not read does not pass for an empty one.
+    const QBrush shade = read ? QBrush() : palette().brush(QPalette::Disabled, QPalette::Window);
     for (int column = 0; column < Grid1->columnCount(); ++column) {
         if (!read)
             setCellText(row, column, {});
-        if (QTableWidgetItem* item = Grid1->item(row, column))
+        if (QTableWidgetItem* item = Grid1->item(row, column)) {
             item->setFlags(read ? usual : usual & ~Qt::ItemIsEnabled);
+            item->setBackground(shade);
+        }
     }
 }
 

@@ -758,7 +758,10 @@ void CallPhonebookTest::silentOrStoppedReadShowsRowsNotRead()
     for (int row = read; row < 100; ++row) {
         QCOMPARE(rowTexts(row), QStringList({QString(), QString(), QString()}));
         QVERIFY(!(w->Grid1->item(row, 0)->flags() & Qt::ItemIsEnabled));
+        // Shaded: not an empty record.
+        QCOMPARE(w->Grid1->item(row, 0)->background().style(), Qt::SolidPattern);
     }
+    QCOMPARE(w->Grid1->item(0, 0)->background().style(), Qt::NoBrush);
     // One message at most, however long one waits; late records change nothing.
     QTest::qWait(2500);
     QCOMPARE(static_cast<int>(tool.dialogs.messages.size()), stopped ? 0 : 1);
@@ -771,6 +774,7 @@ void CallPhonebookTest::silentOrStoppedReadShowsRowsNotRead()
     QTest::mouseClick(w->btnPhonebookRead, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(w->sGauge1->isHidden(), 10000);
     QVERIFY(w->Grid1->item(99, 0)->flags() & Qt::ItemIsEnabled);
+    QCOMPARE(w->Grid1->item(99, 0)->background().style(), Qt::NoBrush);
 }
 
 QTEST_MAIN(CallPhonebookTest)
