@@ -5,12 +5,24 @@
 #include "windows/SessionLink.h"
 
 #include <QCoreApplication>
-#include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 namespace vms::windows
 {
+
+QString stoppedWhy(SessionLink& unit, vms::protocol::Outcome outcome)
+{
+    // The texts keep the translation context they have always had.
+    const char* why = nullptr;
+    if (outcome == vms::protocol::Outcome::NoAnswer)
+        why = QT_TRANSLATE_NOOP("vms::windows::ReadWatchdog", "Nema odgovora iz uređaja: ");
+    else if (outcome == vms::protocol::Outcome::Lost)
+        why = unit.session().lastLoss() == vms::protocol::UnitSession::Loss::UnitChanged
+                  ? QT_TRANSLATE_NOOP("vms::windows::ReadWatchdog", "Uređaj je promenjen: ")
+                  : QT_TRANSLATE_NOOP("vms::windows::ReadWatchdog", "Uređaj je izvučen: ");
+    return why != nullptr ? QCoreApplication::translate("vms::windows::ReadWatchdog", why)
+                          : QString();
+}
 
 SingleRead::SingleRead(SessionLink& unit, QWidget* button, std::function<void()> notRead)
     // A child of the window, not of the button: it lets go of the button
@@ -34,20 +46,14 @@ void SingleRead::ask(vms::settings::Item item)
             m_ticket = 0;
             m_busy.reset();
         }
-        if (outcome == vms::protocol::Outcome::Done || outcome == vms::protocol::Outcome::Cancelled)
+        const QString why = stoppedWhy(m_unit, outcome);
+        if (why.isEmpty())
             return;
-        // A unit pulled out is not a unit that stopped answering.
-        const char* why = QT_TRANSLATE_NOOP("vms::windows::ReadWatchdog", "Uređaj je izvučen: ");
-        if (outcome == vms::protocol::Outcome::NoAnswer)
-            why = QT_TRANSLATE_NOOP("vms::windows::ReadWatchdog", "Nema odgovora iz uređaja: ");
-        else if (m_unit.session().lastLoss() == vms::protocol::UnitSession::Loss::UnitChanged)
-            why = QT_TRANSLATE_NOOP("vms::windows::ReadWatchdog", "Uređaj je promenjen: ");
         if (m_notRead)
             m_notRead();
         dialogs().warning(m_button->window(),
-                          QCoreApplication::translate("vms::windows::ReadWatchdog", why) +
-                              QCoreApplication::translate("vms::windows::SingleRead",
-                                                          "podešavanja nisu pročitana."));
+                          why + QCoreApplication::translate("vms::windows::SingleRead",
+                                                            "podešavanja nisu pročitana."));
     });
 }
 
@@ -77,16 +83,7 @@ bool ChainRun::start(std::shared_ptr<vms::protocol::ChainedRead> read,
             m_ticket = 0;
             m_read.reset();
             m_busy.reset();
-            const char* why = nullptr;
-            if (outcome == vms::protocol::Outcome::NoAnswer)
-                why = QT_TRANSLATE_NOOP("vms::windows::ReadWatchdog", "Nema odgovora iz uređaja: ");
-            else if (outcome == vms::protocol::Outcome::Lost)
-                why = m_unit.session().lastLoss() == vms::protocol::UnitSession::Loss::UnitChanged
-                          ? QT_TRANSLATE_NOOP("vms::windows::ReadWatchdog", "Uređaj je promenjen: ")
-                          : QT_TRANSLATE_NOOP("vms::windows::ReadWatchdog", "Uređaj je izvučen: ");
-            ended(read->next(), why != nullptr
-                                    ? QCoreApplication::translate("vms::windows::ReadWatchdog", why)
-                                    : QString());
+            ended(read->next(), stoppedWhy(m_unit, outcome));
         });
     return true;
 }

@@ -4,7 +4,7 @@
 // records, through the unit session.
 
 #include "protocol/ChainedRead.h"
-#include "protocol/Patience.h"
+#include "protocol/Outcome.h"
 
 #include "settings/DeviceSettings.h"
 
@@ -46,15 +46,19 @@ private:
     std::uint64_t m_ticket = 0; // the session's read running, 0 for none
 };
 
-// A chained read started by a button, run by the unit session: `controls`
-// rest while it runs. At its end `ended` gets the index of the first record
-// not read and, for a read that stopped short, why, as the message starts
-// ("Nema odgovora iz uređaja: ", "Uređaj je izvučen: ", "Uređaj je
-// promenjen: "); empty when it was done or cancelled. Told after the tick or
-// reply that ended it, so a box shown then holds up neither.
 // How long a chained read waits for each record, one try: two seconds.
 inline constexpr int kChainTicks = 20;
 
+// Why a read stopped short, as its message starts ("Nema odgovora iz
+// uređaja: ", "Uređaj je izvučen: ", "Uređaj je promenjen: "); empty when
+// it was done or cancelled. A unit pulled out is not one that stopped
+// answering.
+QString stoppedWhy(SessionLink& unit, vms::protocol::Outcome outcome);
+
+// A chained read started by a button, run by the unit session: `controls`
+// rest while it runs. At its end `ended` gets the index of the first record
+// not read and stoppedWhy(). Told after the tick or reply that ended it, so
+// a box shown then holds up neither.
 class ChainRun : public QObject
 {
     Q_OBJECT
