@@ -21,4 +21,19 @@ fi
 if "$wineserver" -p15 </dev/null >/dev/null 2>&1; then
     "$wine64" cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
 fi
-exec "$wine64" "$@"
+# Now and then wine ends a program it could not start at once, non-zero and
+# without a word (about one test in a couple of thousand): that one is run
+# once more, and says so. The output is held until the program ends, to tell.
+out=$(mktemp)
+err=$(mktemp)
+trap 'rm -f "$out" "$err"' EXIT
+for attempt in 1 2; do
+    status=0
+    "$wine64" "$@" >"$out" 2>"$err" || status=$?
+    if [ "$status" -eq 0 ] || [ -s "$out" ] || [ -s "$err" ] || [ "$attempt" -eq 2 ]; then
+        cat "$out"
+        cat "$err" >&2
+        exit "$status"
+    fi
+    echo "wine-run.sh: $1 ended with status $status before a word; run once more" >&2
+done
