@@ -305,18 +305,23 @@ TEST_P(WindowsUnderWine, FindTheUnitReadAndWriteAGsmNumberAndComeBackAfterAReplu
                           options);
     const std::string& x = display.name();
     // Where a window is: X, Y, WIDTH and HEIGHT of xdotool, by title.
+    // A window found may be gone before its geometry is asked (the program
+    // makes its native window anew as it settles): then it is looked for
+    // again, each look waiting for a window as before.
     const auto place = [&](const std::string& title) {
         vms::test::SpawnOptions on;
         on.environment = {{"DISPLAY", x}};
-        const vms::test::Result found =
-            vms::test::run({"/usr/bin/timeout", "60", "/usr/bin/xdotool", "search", "--sync",
-                            "--onlyvisible", "--name", title, "getwindowgeometry", "--shell"},
-                           on);
         std::map<std::string, int> values;
-        std::istringstream lines(found.out);
-        for (std::string line; std::getline(lines, line);)
-            if (const auto eq = line.find('='); eq != std::string::npos)
-                values[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+        for (int look = 0; look < 5 && !values.contains("WIDTH"); ++look) {
+            const vms::test::Result found =
+                vms::test::run({"/usr/bin/timeout", "60", "/usr/bin/xdotool", "search", "--sync",
+                                "--onlyvisible", "--name", title, "getwindowgeometry", "--shell"},
+                               on);
+            std::istringstream lines(found.out);
+            for (std::string line; std::getline(lines, line);)
+                if (const auto eq = line.find('='); eq != std::string::npos)
+                    values[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+        }
         return values;
     };
     // Places in the windows as Tahoma lays them out at scale 1; the buttons
