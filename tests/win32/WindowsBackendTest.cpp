@@ -162,7 +162,8 @@ TEST(WindowsBackend, AMissingPathFailsWithTheSystemsCode)
 TEST(WindowsBackend, AFailureOnAHandleWhoseDeviceLeftIsGone)
 {
     // wine fails the read pending at an unplug with "Access denied" a few
-    // milliseconds before it lists the device as removed.
+    // milliseconds before it lists the device as removed: on a handle
+    // already open that is the unplug, whatever the list says yet.
     struct Case {
         DWORD code;
         bool present;
@@ -171,8 +172,8 @@ TEST(WindowsBackend, AFailureOnAHandleWhoseDeviceLeftIsGone)
         bool asked;
     };
     const Case cases[] = {
-        {ERROR_ACCESS_DENIED, false, ReadResult::Gone, windows_backend::kGoneError, true},
-        {ERROR_ACCESS_DENIED, true, ReadResult::Error, ERROR_ACCESS_DENIED, true},
+        {ERROR_ACCESS_DENIED, false, ReadResult::Gone, windows_backend::kGoneError, false},
+        {ERROR_ACCESS_DENIED, true, ReadResult::Gone, windows_backend::kGoneError, false},
         {ERROR_GEN_FAILURE, true, ReadResult::Error, ERROR_GEN_FAILURE, true},
         {ERROR_OPERATION_ABORTED, false, ReadResult::Gone, windows_backend::kGoneError, true},
         {ERROR_DEVICE_NOT_CONNECTED, true, ReadResult::Gone, windows_backend::kGoneError, false},

@@ -62,10 +62,13 @@ ErrorCode lastError()
 }
 
 // A failure on a handle is the device's going when the system says so, or
-// when the device is no longer there to ask.
+// when the device is no longer there to ask. "Access denied" on a handle
+// already open is one too: access was granted at the open, and wine fails
+// the read pending at an unplug so while it still lists the device.
 bool deviceGone(ErrorCode code, const std::function<bool()>& present)
 {
-    if (code == ERROR_DEVICE_NOT_CONNECTED || code == ERROR_DEV_NOT_EXIST)
+    if (code == ERROR_DEVICE_NOT_CONNECTED || code == ERROR_DEV_NOT_EXIST ||
+        code == ERROR_ACCESS_DENIED)
         return true;
     return present && !present();
 }
