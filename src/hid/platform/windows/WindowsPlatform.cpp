@@ -63,12 +63,13 @@ ErrorCode lastError()
 
 // A failure on a handle is the device's going when the system says so, or
 // when the device is no longer there to ask. "Access denied" on a handle
-// already open is one too: access was granted at the open, and wine fails
-// the read pending at an unplug so while it still lists the device.
-bool deviceGone(ErrorCode code, const std::function<bool()>& present)
+// opened to read and write is one too: access was granted at the open, and
+// wine fails the read pending at an unplug so while it still lists the
+// device. A query-only handle is refused writes from the start.
+bool deviceGone(ErrorCode code, const std::function<bool()>& present, bool accessGranted = true)
 {
     if (code == ERROR_DEVICE_NOT_CONNECTED || code == ERROR_DEV_NOT_EXIST ||
-        code == ERROR_ACCESS_DENIED)
+        (accessGranted && code == ERROR_ACCESS_DENIED))
         return true;
     return present && !present();
 }
@@ -336,7 +337,7 @@ public:
         if (!WriteFile(m_handle.get(), report.data(), static_cast<DWORD>(report.size()), &written,
                        nullptr)) {
             const ErrorCode code = lastError();
-            err = deviceGone(code, m_present) ? kGoneError : code;
+            err = deviceGone(code, m_present, m_mode == OpenMode::ReadWrite) ? kGoneError : code;
             return false;
         }
         return true;
