@@ -1,6 +1,7 @@
 #include "protocol/UnitSession.h"
 
 #include "link/Requests.h"
+#include "protocol/SettingsRestore.h"
 #include "settings/SettingsTable.h"
 
 #include <algorithm>
@@ -135,6 +136,8 @@ UnitSession::Kind UnitSession::kindOf(Exchange& exchange)
         return Kind::Settings;
     if (dynamic_cast<MemoryRead*>(&exchange) != nullptr)
         return Kind::Memory;
+    if (dynamic_cast<SettingsRestore*>(&exchange) != nullptr)
+        return Kind::Restore;
     return Kind::Other;
 }
 
@@ -232,6 +235,8 @@ void UnitSession::cancel(Ticket ticket)
         Exchange& head = *m_queue.front().exchange;
         if (auto* settings = dynamic_cast<SettingsSession*>(&head))
             settings->cancel();
+        else if (auto* restore = dynamic_cast<SettingsRestore*>(&head))
+            restore->cancel();
         else
             head.interrupt();
         afterEvent();
@@ -325,8 +330,17 @@ void UnitSession::interrupt()
 
 void UnitSession::learnFrom(const Job& job)
 {
+    const SettingsSession* learnt = nullptr;
     if (job.kind == Kind::Settings) {
-        const auto& settings = static_cast<const SettingsSession&>(*job.exchange);
+        learnt = static_cast<const SettingsSession*>(job.exchange);
+    } else if (job.kind == Kind::Restore) {
+        // The read has ended before the write begins: once there is a write,
+        // it alone is news.
+        const auto& restore = static_cast<const SettingsRestore&>(*job.exchange);
+        learnt = restore.write() != nullptr ? restore.write() : restore.read();
+    }
+    if (learnt != nullptr) {
+        const SettingsSession& settings = *learnt;
         // Writing changes the memory under the last image of it.
         if (settings.writing())
             m_knowledge.forgetMemory();

@@ -153,7 +153,7 @@ public:
     std::optional<Loss> lastLoss() const { return m_lastLoss; }
 
 private:
-    enum class Kind { Other, Settings, Memory };
+    enum class Kind { Other, Settings, Memory, Restore };
     struct Job {
         Ticket ticket = 0;
         Kind kind = Kind::Other;

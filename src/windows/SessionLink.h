@@ -81,6 +81,9 @@ public:
     Ticket submit(std::shared_ptr<vms::protocol::Exchange> exchange);
     void send(const vms::link::Request& request);
     void cancel(Ticket ticket);
+    // An exchange moved on outside a reply or a tick (a question answered):
+    // what it asks for now goes out.
+    void resume() { pump(); }
 
     // An exchange is queued or running, or its end not yet told.
     bool busy() const { return m_session.busy() || m_endsToTell > 0; }

@@ -170,12 +170,8 @@ TfrmSettingsFile::TfrmSettingsFile(SessionLink& unit, QWidget* parent)
     connect(btCompareWithFile, &QPushButton::clicked, this,
             &TfrmSettingsFile::btCompareWithFileClick);
     connect(btCancel, &QPushButton::clicked, this, &TfrmSettingsFile::btCancelClick);
-    {
-        connect(&m_unit, &SessionLink::replyDecoded, this, &TfrmSettingsFile::HandleReply);
-        connect(&m_unit, &SessionLink::ticked, this, &TfrmSettingsFile::HandleTick);
-        connect(&m_unit, &SessionLink::deviceChanging, this, &TfrmSettingsFile::HandleDeviceChange);
-        connect(&m_unit, &SessionLink::deviceChanged, this, &TfrmSettingsFile::HandleDeviceChanged);
-    }
+    connect(&m_unit, &SessionLink::progressed, this, &TfrmSettingsFile::onProgressed);
+    connect(&m_unit, &SessionLink::ended, this, &TfrmSettingsFile::onEnded);
 }
 
 void TfrmSettingsFile::changeEvent(QEvent* event)
@@ -188,8 +184,11 @@ void TfrmSettingsFile::changeEvent(QEvent* event)
 
 TfrmSettingsFile::~TfrmSettingsFile()
 {
-    if (Running())
-        m_unit.hold(false);
+    if (!Running())
+        return;
+    if (m_ticket != 0)
+        m_unit.cancel(m_ticket);
+    m_unit.hold(false);
 }
 
 void TfrmSettingsFile::btSaveToFileClick()
@@ -248,61 +247,33 @@ void TfrmSettingsFile::btCancelClick()
     vms::protocol::Exchange* running = exchange();
     if (running == nullptr || running->finished() || confirming())
         return;
-    if (m_restore)
-        m_restore->cancel();
-    else
-        m_session->cancel();
-    pump();
+    m_unit.cancel(m_ticket);
 }
 
-void TfrmSettingsFile::HandleReply(const vms::link::Reply& reply)
+void TfrmSettingsFile::onProgressed(std::uint64_t ticket)
 {
-    vms::protocol::Exchange* running = exchange();
-    // While the question is open nothing is in flight: the read has ended.
-    if (running == nullptr || running->finished() || confirming())
+    if (ticket != m_ticket || exchange() == nullptr)
         return;
-    running->onReply(reply);
-    pump();
-}
-
-void TfrmSettingsFile::HandleTick()
-{
-    vms::protocol::Exchange* running = exchange();
-    if (running == nullptr || running->finished() || confirming())
-        return;
-    if (m_unit.deviceInUse() != m_device)
-        running->unitLost();
-    else
-        running->onTick();
-    pump();
-}
-
-void TfrmSettingsFile::HandleDeviceChange()
-{
-    // Every device is handed back and opened anew; whether the unit is still
-    // there is known only once that is over.
-}
-
-void TfrmSettingsFile::HandleDeviceChanged()
-{
-    if (!Running())
-        return;
-    vms::hid::THidDevice* device = m_unit.deviceInUse();
-    if (device != nullptr && device->PnPInfo().DevicePath() == m_devicePath &&
-        device->SerialNumber() == m_deviceSerial) {
-        // The same unit, opened anew (a mouse came or went): the action goes
-        // on with it. A reply lost in the swap is asked for again or reported
-        // as the session's patience says.
-        m_device = device;
-        return;
+    showProgress();
+    if (confirming() && !m_endQueued) {
+        m_endQueued = true;
+        // The question opens a dialog: never inside the reply handler, whose
+        // read thread waits for it to return.
+        QMetaObject::invokeMethod(this, &TfrmSettingsFile::sessionEnded, Qt::QueuedConnection);
     }
-    m_deviceLost = true;
-    // While the question is open the answer to it looks at m_deviceLost.
-    vms::protocol::Exchange* running = exchange();
-    if (running != nullptr && !running->finished() && !confirming()) {
-        running->unitLost();
-        pump();
-    }
+}
+
+void TfrmSettingsFile::onEnded(std::uint64_t ticket)
+{
+    if (ticket != m_ticket || exchange() == nullptr)
+        return;
+    m_ticket = 0;
+    showProgress();
+    // A restore ended while its question is open (the unit went): the
+    // answer tells it.
+    if (m_asking)
+        return;
+    sessionEnded();
 }
 
 bool TfrmSettingsFile::deviceReady()
@@ -317,10 +288,6 @@ bool TfrmSettingsFile::begin(Action action)
 {
     vms::hid::THidDevice* device = m_unit.deviceInUse();
     m_action = action;
-    m_device = device;
-    m_devicePath = device->PnPInfo().DevicePath();
-    m_deviceSerial = device->SerialNumber();
-    m_deviceLost = false;
     m_product = oneLine(QString::fromStdU16String(device->ProductName()));
     m_serial = oneLine(QString::fromStdU16String(device->SerialNumber()));
     m_differences.clear();
@@ -333,42 +300,38 @@ bool TfrmSettingsFile::begin(Action action)
 
 void TfrmSettingsFile::startRead()
 {
-    m_session = std::make_unique<Session>(Session::readAll());
-    m_endQueued = false;
-    btCancel->setEnabled(true);
-    pump();
+    m_session = std::make_shared<Session>(Session::readAll());
+    submit(m_session);
 }
 
 void TfrmSettingsFile::startRestore()
 {
     // Only what differs, unless every item is asked for; the unit is read
     // first either way, so that the differences can be shown and asked about.
-    m_restore = std::make_unique<vms::protocol::SettingsRestore>(
+    m_restore = std::make_shared<vms::protocol::SettingsRestore>(
         m_file->settings, vms::protocol::SettingsRestore::Options{
                               .all = cbWriteAll->isChecked(), .verify = true, .confirm = true});
     m_readTold = false;
-    m_endQueued = false;
-    btCancel->setEnabled(true);
-    pump();
+    submit(m_restore);
 }
 
-void TfrmSettingsFile::pump()
+void TfrmSettingsFile::submit(std::shared_ptr<vms::protocol::Exchange> exchange)
+{
+    m_endQueued = false;
+    btCancel->setEnabled(true);
+    m_ticket = m_unit.submit(std::move(exchange));
+    showProgress();
+}
+
+void TfrmSettingsFile::showProgress()
 {
     vms::protocol::Exchange* running = exchange();
     if (running == nullptr)
         return;
-    while (const auto request = running->takeRequest())
-        m_unit.send(*request);
     const int total = static_cast<int>(running->exchangesTotal());
     if (gaProgress->maximum() != total)
         gaProgress->setRange(0, total);
     gaProgress->setProgress(static_cast<int>(running->exchangesDone()));
-    if ((running->finished() || confirming()) && !m_endQueued) {
-        m_endQueued = true;
-        // What follows may open a dialog: never inside the reply handler,
-        // whose read thread waits for it to return.
-        QMetaObject::invokeMethod(this, &TfrmSettingsFile::sessionEnded, Qt::QueuedConnection);
-    }
 }
 
 void TfrmSettingsFile::sessionEnded()
@@ -593,8 +556,13 @@ void TfrmSettingsFile::writeRead()
     question += tr("\n\nNastaviti?");
     // The device stays held meanwhile, so the differences cannot go stale.
     // Yes overwrites the unit's settings: Enter alone answers No.
-    if (!dialogs().confirm(this, question, tr("Upiši iz fajla"), Dialogs::Icon::Warning,
-                           Dialogs::Button::No)) {
+    m_asking = true;
+    const bool yes = dialogs().confirm(this, question, tr("Upiši iz fajla"), Dialogs::Icon::Warning,
+                                       Dialogs::Button::No);
+    m_asking = false;
+    if (!yes) {
+        if (m_ticket != 0)
+            m_unit.cancel(m_ticket);
         addLine(tr("Upis je otkazan: ništa nije upisano."));
         addVerdict(m_differences.empty()
                        ? tr("Uređaj odgovara fajlu.")
@@ -602,7 +570,8 @@ void TfrmSettingsFile::writeRead()
         finish();
         return;
     }
-    if (m_deviceLost || m_unit.deviceInUse() != m_device) {
+    // The unit went while asked: the session has ended the restore.
+    if (m_restore->finished()) {
         addLine(tr("Uređaj je isključen: ništa nije upisano."));
         addVerdict(tr("Nije poznato da li uređaj odgovara fajlu."));
         finish();
@@ -610,8 +579,7 @@ void TfrmSettingsFile::writeRead()
     }
     addLine(tr("Upis u uređaj:"));
     m_restore->proceed();
-    m_endQueued = false;
-    pump();
+    m_unit.resume();
 }
 
 void TfrmSettingsFile::writeEnded()
@@ -707,8 +675,8 @@ void TfrmSettingsFile::finish()
     m_restore.reset();
     m_file.reset();
     m_endQueued = false;
+    m_ticket = 0;
     m_action = Action::None;
-    m_device = nullptr;
     m_unit.hold(false);
     setRunning(false);
 }

@@ -3,19 +3,18 @@
 // A unit's settings as a file: save them, write a file into the unit (only
 // what differs, then read back and check), compare the unit with a file.
 // The exchanges themselves are the protocol library's (a read session; the
-// read, compare, write and read-back of a file) that this window drives
-// through the main window's sender, reply hook and timer.
+// read, compare, write and read-back of a file), queued in the unit session;
+// this window holds the unit meanwhile and tells how they went.
 
 #include "protocol/SettingsRestore.h"
 #include "protocol/SettingsSession.h"
 #include "settings/Comparison.h"
 #include "settings/SettingsFile.h"
 
-#include "link/Replies.h"
-
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,11 +23,6 @@
 class QCheckBox;
 class QListWidget;
 class QPushButton;
-
-namespace vms::hid
-{
-class THidDevice;
-}
 
 namespace vms::windows
 {
@@ -60,12 +54,6 @@ public:
     // True from a button's click until its report is listed.
     bool Running() const { return m_action != Action::None; }
 
-    // The main window's hooks.
-    void HandleReply(const vms::link::Reply& reply);
-    void HandleTick();
-    void HandleDeviceChange();
-    void HandleDeviceChanged();
-
 protected:
     void changeEvent(QEvent* event) override;
 
@@ -81,7 +69,10 @@ private:
     vms::protocol::Exchange* exchange() const;
     // Stopped for the question between the comparison and the write.
     bool confirming() const;
-    void pump();
+    void submit(std::shared_ptr<vms::protocol::Exchange> exchange);
+    void showProgress();
+    void onProgressed(std::uint64_t ticket);
+    void onEnded(std::uint64_t ticket);
     void sessionEnded();
     void readEnded(const vms::protocol::SettingsSession& read);
     void writeEnded();
@@ -103,18 +94,16 @@ private:
     Action m_action = Action::None;
     QPushButton* m_startedBy = nullptr; // gets the focus back at the end
     // Saving and comparing read; writing runs the whole restore.
-    std::unique_ptr<vms::protocol::SettingsSession> m_session;
-    std::unique_ptr<vms::protocol::SettingsRestore> m_restore;
+    std::shared_ptr<vms::protocol::SettingsSession> m_session;
+    std::shared_ptr<vms::protocol::SettingsRestore> m_restore;
+    std::uint64_t m_ticket = 0;
     bool m_readTold = false; // the restore's read has been dealt with
     bool m_endQueued = false;
-    vms::hid::THidDevice* m_device = nullptr;
-    // Which unit the action runs on: a change of the devices that leaves it
-    // in place (same path, same serial) does not end the action.
-    std::string m_devicePath;
-    std::u16string m_deviceSerial;
+    // The question before the write is open: its answer looks at how the
+    // restore stands then.
+    bool m_asking = false;
     QString m_product;
     QString m_serial;
-    bool m_deviceLost = false;
 
     std::optional<vms::settings::SettingsFile> m_file;
     QString m_fileName;

@@ -5,6 +5,7 @@
 
 #include "device/ImitationDevice.h"
 #include "link/Requests.h"
+#include "protocol/SettingsRestore.h"
 
 #include <gtest/gtest.h>
 
@@ -315,6 +316,52 @@ TEST(UnitSession, AnExchangeWithNothingToDoEndsOnceItsTicketIsKnown)
     EXPECT_FALSE(f.session.takeRequest());
     ASSERT_EQ(f.ended.size(), 1u);
     EXPECT_EQ(f.ended[0], std::make_pair(ticket, Outcome::Done));
+}
+
+TEST(UnitSession, AFileRestoreWaitsAtItsQuestionThenTeachesWhatItRead)
+{
+    Fixture f;
+    f.session.read({kRelay});
+    f.runUntilIdle();
+    const int unitsRelay = f.session.knowledge().values().relayPeriod;
+    settings::DeviceSettings file = f.session.knowledge().values();
+    file.relayPeriod = unitsRelay == 42 ? 43 : 42;
+
+    auto restore = std::make_shared<SettingsRestore>(
+        file, SettingsRestore::Options{.all = false, .verify = true, .confirm = true});
+    const auto ticket = f.session.submit(restore);
+    f.runUntilIdle(400);
+    // Asked, nothing sent, still queued: ticks pass without a time-out.
+    ASSERT_EQ(restore->phase(), SettingsRestore::Phase::Confirming);
+    EXPECT_TRUE(f.session.busy());
+    EXPECT_EQ(f.session.knowledge().state(Item{Group::GsmNumbers, 5}), Known::Read);
+    const std::size_t writesBefore = f.unit.receivedReports().size();
+    for (int i = 0; i < 50; ++i)
+        f.session.onTick();
+    EXPECT_FALSE(f.session.takeRequest());
+    EXPECT_EQ(f.unit.receivedReports().size(), writesBefore);
+
+    restore->proceed();
+    f.runUntilIdle();
+    ASSERT_EQ(f.ended.back(), std::make_pair(ticket, Outcome::Done));
+    EXPECT_EQ(f.session.knowledge().state(kRelay), Known::Confirmed);
+    EXPECT_EQ(f.session.knowledge().values().relayPeriod, file.relayPeriod);
+}
+
+TEST(UnitSession, CancelStopsAFileRestoreAtItsQuestion)
+{
+    Fixture f;
+    settings::DeviceSettings file;
+    file.relayPeriod = 200;
+    auto restore = std::make_shared<SettingsRestore>(
+        file, SettingsRestore::Options{.all = false, .verify = true, .confirm = true});
+    const auto ticket = f.session.submit(restore);
+    f.runUntilIdle(400);
+    ASSERT_EQ(restore->phase(), SettingsRestore::Phase::Confirming);
+    f.session.cancel(ticket);
+    ASSERT_EQ(f.ended.size(), 1u);
+    EXPECT_EQ(f.ended[0], std::make_pair(ticket, Outcome::Cancelled));
+    EXPECT_FALSE(f.session.busy());
 }
 
 } // namespace

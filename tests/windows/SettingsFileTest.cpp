@@ -684,8 +684,9 @@ void SettingsFileTest::whileRunningOtherWindowsAreInertAndPollingGoesOn()
     QTest::mouseClick(vms::windows::MainForm->btRele1Togle, Qt::LeftButton);
     vms::windows::frmIzlazi->edRelayDelay->setText(QStringLiteral("7"));
     QTest::mouseClick(vms::windows::frmIzlazi->btSetRelayDelay, Qt::LeftButton);
-    QVERIFY(harness::waitIdle());
     QTest::mouseClick(vms::windows::frmMemory->btReadMemory, Qt::LeftButton);
+    // Only the file's read is queued in the session: the others queued nothing.
+    QCOMPARE(vms::windows::MainForm->Session().session().queued(), std::size_t{1});
     QVERIFY(pollsPass(tool, 3)); // polling goes on
     QVERIFY(window()->Running());
     QCOMPARE(countCode(*tool.device, 'S', 'O'), 0);
