@@ -3,7 +3,7 @@
 // device. Start-up and polling are measured on the real program by
 // measure.sh.
 
-#include "app/Simulation.h"
+#include "device/Simulation.h"
 #include "windows/Debug.h"
 #include "windows/DevReader.h"
 #include "windows/Dialogs.h"
@@ -60,7 +60,7 @@ int main(int argc, char* argv[])
     QApplication qtApp(argc, argv);
     QuietDialogs dialogs;
     vms::windows::setDialogs(&dialogs);
-    vms::app::Simulation sim = vms::app::makeSimulation();
+    vms::device::Simulation sim = vms::device::Simulation::plugged({.units = 1, .mouse = true});
     vms::hid::MainThreadHandoff handoff;
     vms::windows::HandoffPump pump(handoff, *sim.bus);
     vms::windows::Forms forms(*sim.bus, handoff);

@@ -9,7 +9,7 @@
 // Usage: app_chain_bench [repetitions]   (median of the repetitions)
 // Runs offscreen unless QT_QPA_PLATFORM or DISPLAY says otherwise.
 
-#include "app/Simulation.h"
+#include "device/Simulation.h"
 #include "windows/Alarmi.h"
 #include "windows/CallPhonebook.h"
 #include "windows/DevReader.h"
@@ -297,7 +297,7 @@ int main(int argc, char* argv[])
     QApplication::setStyle(QStringLiteral("Fusion"));
     QuietDialogs dialogs;
     vms::windows::setDialogs(&dialogs);
-    vms::app::Simulation sim = vms::app::makeSimulation();
+    vms::device::Simulation sim = vms::device::Simulation::plugged({.units = 1, .mouse = true});
     vms::hid::MainThreadHandoff handoff;
     vms::windows::HandoffPump pump(handoff, *sim.bus);
     vms::windows::Forms forms(*sim.bus, handoff);

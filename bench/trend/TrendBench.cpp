@@ -5,7 +5,7 @@
 // (bench/trend/measure.sh runs it under Xvfb); it prints the display
 // server's CPU as well when XVFB_PID names it.
 
-#include "app/Simulation.h"
+#include "device/Simulation.h"
 #include "windows/Debug.h"
 #include "windows/DevReader.h"
 #include "windows/Dialogs.h"
@@ -126,7 +126,7 @@ int main(int argc, char* argv[])
     QApplication qtApp(argc, argv);
     QuietDialogs dialogs;
     vms::windows::setDialogs(&dialogs);
-    vms::app::Simulation sim = vms::app::makeSimulation();
+    vms::device::Simulation sim = vms::device::Simulation::plugged({.units = 1, .mouse = true});
     vms::hid::MainThreadHandoff handoff;
     vms::windows::HandoffPump pump(handoff, *sim.bus);
     vms::windows::Forms forms(*sim.bus, handoff);

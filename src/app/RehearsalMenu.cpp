@@ -1,6 +1,6 @@
 #include "app/RehearsalMenu.h"
 
-#include "app/Simulation.h"
+#include "device/Simulation.h"
 
 #include <QActionGroup>
 #include <QEvent>

@@ -13,10 +13,15 @@ class QAction;
 class QMainWindow;
 class QMenu;
 
+namespace vms::device
+{
+class Simulation;
+}
+
 namespace vms::app
 {
 
-struct Simulation;
+using vms::device::Simulation;
 
 class RehearsalMenu : public QObject
 {

@@ -6,7 +6,7 @@
 #include "app/Display.h"
 #include "app/Language.h"
 #include "app/RehearsalMenu.h"
-#include "app/Simulation.h"
+#include "device/Simulation.h"
 #include "hid/MainThreadHandoff.h"
 #include "hid/platform/HidPlatform.h"
 #ifdef VMS_HAVE_LINUX_BACKEND
@@ -229,11 +229,11 @@ int main(int argc, char* argv[])
         return 2;
     }
 
-    std::optional<vms::app::Simulation> simulation;
+    std::optional<vms::device::Simulation> simulation;
     std::unique_ptr<vms::hid::platform::Platform> backend;
     vms::hid::platform::Platform* platform = nullptr;
     if (parser.isSet(simulate)) {
-        simulation = vms::app::makeSimulation(simulatedUnits);
+        simulation = vms::device::Simulation::plugged({.units = simulatedUnits, .mouse = true});
         platform = simulation->bus.get();
     } else {
         backend = systemBackend();

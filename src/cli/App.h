@@ -19,10 +19,15 @@
 #include <variant>
 #include <vector>
 
+namespace vms::device
+{
+class Simulation;
+}
+
 namespace vms::cli
 {
 
-class Simulation;
+using Simulation = vms::device::Simulation;
 
 // The local time with milliseconds and the offset from UTC,
 // "2026-12-13T09:05:07.042+01:00".

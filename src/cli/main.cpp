@@ -73,7 +73,7 @@ int main(int argc, char* argv[])
         std::unique_ptr<vms::hid::platform::Platform> system;
         vms::hid::platform::Platform* platform = nullptr;
         if (options.simulate) {
-            auto made = Simulation::create(options.units);
+            auto made = makeSimulation(options.units);
             if (const auto* error = std::get_if<std::string>(&made))
                 return out.fail(ErrorKind::Usage, *error);
             simulation = std::move(std::get<std::unique_ptr<Simulation>>(made));

@@ -4,7 +4,7 @@
 #include "../windows/ScriptedDialogs.h"
 
 #include "app/RehearsalMenu.h"
-#include "app/Simulation.h"
+#include "device/Simulation.h"
 #include "windows/CallPhonebook.h"
 #include "windows/DevReader.h"
 #include "windows/EventLoop.h"
@@ -36,13 +36,14 @@ const QString kNoAnswer = QStringLiteral("Nema odgovora iz uredjaja!");
 // The program as main() builds it with --simulate.
 struct Program {
     ScriptedDialogs dialogs;
-    vms::app::Simulation sim;
+    vms::device::Simulation sim;
     vms::hid::MainThreadHandoff handoff;
     std::unique_ptr<vms::windows::HandoffPump> pump;
     std::unique_ptr<vms::windows::Forms> forms;
     vms::app::RehearsalMenu* menu = nullptr;
 
-    explicit Program(int units = 1) : sim(vms::app::makeSimulation(units))
+    explicit Program(int units = 1)
+        : sim(vms::device::Simulation::plugged({.units = units, .mouse = true}))
     {
         pump = std::make_unique<vms::windows::HandoffPump>(handoff, *sim.bus);
         forms = std::make_unique<vms::windows::Forms>(*sim.bus, handoff);
@@ -152,7 +153,7 @@ void RehearsalTest::slowUnitAnswersLateButInTime()
 
     program.menu->actSlow->trigger();
     const qint64 elapsed = program.writeRecord();
-    QVERIFY2(elapsed >= vms::app::Simulation::SlowLatency.count(),
+    QVERIFY2(elapsed >= vms::device::Simulation::SlowLatency.count(),
              qPrintable(QString::number(elapsed)));
     QVERIFY(program.dialogs.messages.empty());
     QVERIFY(!vms::windows::MainForm->Session().busy());
@@ -172,8 +173,8 @@ void RehearsalTest::severalUnitsTheMenuActsOnTheOneInUse()
     QTRY_VERIFY_WITH_TIMEOUT(form->SerialInUse() == u"VM8-SIM-0002" && form->CurrentDevice(), 5000);
     vms::app::RehearsalMenu* m = program.menu;
     m->actSilent->trigger();
-    QVERIFY(program.sim.units[1].behaviour == vms::app::Simulation::Unit::Silent);
-    QVERIFY(program.sim.units[0].behaviour == vms::app::Simulation::Unit::Sound);
+    QVERIFY(program.sim.units[1].behaviour == vms::device::Simulation::Unit::Silent);
+    QVERIFY(program.sim.units[0].behaviour == vms::device::Simulation::Unit::Sound);
     m->actSound->trigger();
 
     m->actUnplug->trigger();
