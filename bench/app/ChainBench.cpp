@@ -478,9 +478,9 @@ int main(int argc, char* argv[])
         }
         const double ratio = median(ratios);
         std::printf("%s, %zu items\n", chain.name, chain.requests.size());
-        std::printf("  0 ms: %6.1f us per item (goal <= 80)  | floor: bus+device %5.1f us, "
-                    "HID layer+hand-off %5.1f us\n",
-                    app0, bus0, hid0);
+        std::printf("  0 ms: %6.1f us per item, %.2f x the HID layer (goal <= 1.2) | floor: "
+                    "bus+device %5.1f us, HID layer+hand-off %5.1f us\n",
+                    app0, app0 / hid0, bus0, hid0);
         std::printf("  1 ms: %6.1f ms, %.3f x floor (goal <= 1.10, median of run/floor pairs) | "
                     "floor: bus+device %6.1f ms (%.3f x items x latency), HID layer+hand-off "
                     "%6.1f ms\n",
@@ -508,7 +508,7 @@ int main(int argc, char* argv[])
                         worst, worstAllowed, met ? "" : "  NOT MET");
             allMet = allMet && met;
         }
-        allMet = allMet && app0 <= 80.0 && ratio <= 1.10;
+        allMet = allMet && app0 <= 1.2 * hid0 && ratio <= 1.10;
         std::printf("\n");
     }
     std::printf("%s\n", allMet ? "all chain goals met" : "some chain goals NOT met");

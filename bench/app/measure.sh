@@ -2,19 +2,24 @@
 # Measures the real program (veltrano-mini-setup --simulate) under Xvfb, each
 # figure beside its floor taken in the same run:
 #   - start-up: exec to the first status on screen, beside exec to the first
-#     paint of a bare Qt window (goal: at most 2 x);
+#     paint of a bare Qt window (goal: at most 1.5 x);
 #   - polling at 10 Hz: CPU of the whole process, beside a bare Qt window that
-#     changes a small label ten times a second (goal: at most 0.5 % of one core),
-#     with a check that polling runs;
-#   - the chained reads (app_chain_bench) and the acknowledged wait (app_bench).
+#     changes a small label ten times a second (goal: at most 1.2 x), with a
+#     check that polling runs;
+#   - the chained reads (app_chain_bench: at 1 ms per exchange at most 1.10 x
+#     the bus floor, at 0 ms at most 1.2 x the HID layer alone) and the
+#     acknowledged wait (app_bench).
 # Start-up and CPU figures are medians of several samples; the clock of a
 # start-up sample is read just before exec.
 # Usage: bench/app/measure.sh [build-dir] [samples] [seconds per CPU sample]
+#                              [runs of each chain]
+# A smoke run (CI) takes one short sample of each: measure.sh build/ci 1 1 1.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build/ci}
 samples=${2:-7}
 seconds=${3:-10}
+chain_runs=${4:-15}
 tool="$build/src/app/veltrano-mini-setup"
 bare="$build/bench/app/app_bare_window"
 for program in "$tool" "$bare" "$build/bench/app/app_chain_bench" "$build/bench/app/app_bench"; do
@@ -100,7 +105,7 @@ done
 s=$(printf '%s\n' "${status_ms[@]}" | median)
 b=$(printf '%s\n' "${bare_ms[@]}" | median)
 awk -v s="$s" -v b="$b" -v n="$samples" 'BEGIN {
-    printf "start-up, median of %d: exec to first status on screen %.1f ms = %.2f x floor (goal <= 2) | floor: exec to first paint of a bare Qt window %.1f ms\n", n, s, s / b, b }'
+    printf "start-up, median of %d: exec to first status on screen %.1f ms = %.2f x floor (goal <= 1.5) | floor: exec to first paint of a bare Qt window %.1f ms\n", n, s, s / b, b }'
 
 # CPU time of every thread of a process in nanoseconds, and the wake-ups of
 # its threads other than the main one and Qt's own named threads: the
@@ -161,11 +166,11 @@ tool_cpu=$(cut -d' ' -f1 "$tmp/tool.cpu" | median)
 wakeups=$(cut -d' ' -f2 "$tmp/tool.cpu" | median)
 bare_cpu=$(cut -d' ' -f1 "$tmp/bare" | median)
 awk -v t="$tool_cpu" -v b="$bare_cpu" -v n="$samples" -v s="$seconds" 'BEGIN {
-    printf "polling at 10 Hz, median of %d x %d s: %.2f %% of one core (goal <= 0.5) | floor: bare Qt window changing a small label at 10 Hz %.2f %%\n", n, s, t, b }'
+    printf "polling at 10 Hz, median of %d x %d s: %.2f %% of one core = %.2f x floor (goal <= 1.2) | floor: bare Qt window changing a small label at 10 Hz %.2f %%\n", n, s, t, t / b, b }'
 awk -v w="$wakeups" 'BEGIN {
     printf "polling check: the bus and read threads woke %.1f times a second (a 10 Hz poll with its replies: at least 20)%s\n", w, (w >= 19) ? "" : "  POLLING NOT RUNNING" }'
 
 echo
-"$build/bench/app/app_chain_bench"
+"$build/bench/app/app_chain_bench" "$chain_runs"
 echo
 "$build/bench/app/app_bench"

@@ -121,6 +121,12 @@ std::size_t MainThreadHandoff::drain()
     }
 }
 
+bool MainThreadHandoff::pending() const
+{
+    std::lock_guard lock(FLock);
+    return !FQueue.empty();
+}
+
 bool MainThreadHandoff::waitAndDrain(std::chrono::milliseconds timeout)
 {
     {

@@ -46,6 +46,8 @@ public:
     // Main thread: runs queued calls in order until none is left; calls
     // queued meanwhile run too. Returns how many ran.
     std::size_t drain();
+    // Calls are queued that the running drain() has still to run.
+    bool pending() const;
 
     // Main thread: waits up to `timeout` for a call to be queued, then drains.
     // False if nothing came.
@@ -82,7 +84,7 @@ private:
     void serveUntil(std::unique_lock<std::mutex>& lock, Done done, Wanted wanted, RunOne runOne);
 
     const std::thread::id FMainThread;
-    std::mutex FLock;
+    mutable std::mutex FLock;
     // The main thread's wake-up; each thread in invoke() has its own
     // (Waiter), so that it is not woken by every call queued or run.
     std::condition_variable FQueued; // main thread: a call queued, a waiter finished or left

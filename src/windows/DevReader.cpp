@@ -400,6 +400,14 @@ void TMainForm::ShowRead(vms::hid::THidDevice* /*HidDev*/, std::uint8_t /*Report
     }
     m_sessionLink->reply(reply);
     emit replyDecoded(reply);
+    // After every handler of the reply, and still within its delivery: the
+    // next request of a chained read goes out now, and a due paint overlaps
+    // the unit's time to answer. A change of devices a handler brought about
+    // (the unit gone) is queued behind this reply and is heard first.
+    if (m_handoff.pending())
+        QMetaObject::invokeMethod(m_sessionLink, &SessionLink::replyHandled, Qt::QueuedConnection);
+    else
+        m_sessionLink->replyHandled();
 }
 
 void TMainForm::ApplyStatus(const vms::link::StatusReport& status)

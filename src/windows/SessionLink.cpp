@@ -55,9 +55,6 @@ void SessionLink::pump()
 void SessionLink::reply(const vms::link::Reply& reply)
 {
     m_session.onReply(reply);
-    // After every handler of this reply: the unit may have gone within one,
-    // and the next request must not go out then.
-    QMetaObject::invokeMethod(this, &SessionLink::pump, Qt::QueuedConnection);
 }
 
 void SessionLink::tick()

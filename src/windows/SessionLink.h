@@ -64,8 +64,10 @@ public:
     vms::protocol::UnitSession& session() { return m_session; }
     const vms::protocol::UnitKnowledge& knowledge() const { return m_session.knowledge(); }
 
-    // Fed by the owner of the line.
+    // Fed by the owner of the line. A reply is taken in, then told to every
+    // window; once all have handled it, replyHandled() sends what it led to.
     void reply(const vms::link::Reply& reply);
+    void replyHandled() { pump(); }
     void tick();
     void unitInUse(const vms::protocol::UnitSession::UnitId& id, bool access);
     // Whether the session found another unit than the last one since asked
