@@ -106,6 +106,8 @@ void UnitSession::unitInUse(const UnitId& id, bool access)
     m_awaitingAny = false;
     setPresence(access ? Presence::Present : Presence::NoAccess);
     if (another) {
+        // A relay toggle or a test SMS was meant for the last unit.
+        m_raw.clear();
         m_knowledge.forget();
         if (m_events.unitChanged)
             m_events.unitChanged();

@@ -39,7 +39,10 @@ SessionLink::SessionLink(std::function<void(const vms::link::Request&)> write, Q
 
 void SessionLink::pump()
 {
-    if (m_pumping)
+    // While the devices are handed back and opened anew (replies of the old
+    // handle still come then) nothing can go out: what the session has to
+    // send waits for the unit it then holds.
+    if (m_pumping || (m_host.unitThere && !m_host.unitThere()))
         return;
     m_pumping = true;
     bool any = false;

@@ -180,6 +180,15 @@ TEST(UnitSession, AnotherUnitForgetsWhatWasKnownAndEndsTheQueue)
     EXPECT_EQ(f.session.lastLoss(), UnitSession::Loss::UnitChanged);
     EXPECT_FALSE(f.session.knowledge().known(kGsm0));
     EXPECT_FALSE(f.session.busy());
+
+    // A relay toggle asked of the last unit is not sent to the next one; to
+    // the same unit, opened anew, it still goes.
+    f.session.send(link::requests::toggleRelay());
+    f.session.unitInUse("VM8-3");
+    EXPECT_FALSE(f.session.takeRequest());
+    f.session.send(link::requests::toggleRelay());
+    f.session.unitInUse("VM8-3");
+    EXPECT_TRUE(f.session.takeRequest());
 }
 
 // Which changes are another unit: by serial wherever plugged; without one,
