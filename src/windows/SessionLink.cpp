@@ -41,8 +41,13 @@ void SessionLink::pump()
 {
     // While the devices are handed back and opened anew (replies of the old
     // handle still come then) nothing can go out: what the session has to
-    // send waits for the unit it then holds.
-    if (m_pumping || (m_host.unitThere && !m_host.unitThere()))
+    // send waits for the unit it holds then. Without a unit the session ends
+    // its exchanges itself.
+    using Presence = vms::protocol::UnitSession::Presence;
+    const Presence presence = m_session.presence();
+    const bool swapping = (presence == Presence::Present || presence == Presence::NotAnswering) &&
+                          m_host.unitThere && !m_host.unitThere();
+    if (m_pumping || swapping)
         return;
     m_pumping = true;
     bool any = false;
