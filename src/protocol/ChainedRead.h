@@ -40,7 +40,6 @@ public:
 
     // Stops at once, as a cancel button does.
     void cancel() { stop(Outcome::Cancelled); }
-    std::uint16_t first() const { return m_first; }
     // The index of the first request not answered: where a read that
     // stopped left off.
     std::uint16_t next() const { return m_next; }

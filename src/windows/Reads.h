@@ -70,8 +70,6 @@ public:
     // False without a unit to send to, or while a read of this runs.
     bool start(std::shared_ptr<vms::protocol::ChainedRead> read,
                std::initializer_list<QWidget*> controls, Ended ended);
-    // Started and its end not told yet.
-    bool running() const { return m_read != nullptr; }
     // The read running; null when none.
     const vms::protocol::ChainedRead* read() const { return m_read.get(); }
     // Still waiting for replies: a reply of the chain now is one it counts.
