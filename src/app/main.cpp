@@ -60,9 +60,9 @@ void tell(std::FILE* stream, const QString& text)
 // start-up benchmark reads when the first status reached the screen.
 Q_LOGGING_CATEGORY(lcStartup, "vms.startup", QtWarningMsg)
 
-// Notes the first paint of the signal heading once a status report has
-// changed it, in microseconds of the system clock, comparable with the
-// clock a launcher reads just before exec.
+// Notes when the signal heading has been drawn with a status report's text,
+// in microseconds of the system clock, comparable with the clock a launcher
+// reads just before exec.
 class FirstStatusWatch : public QObject
 {
 public:
@@ -75,15 +75,17 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_heading && event->type() == QEvent::Paint &&
-            m_heading->text() != m_initial) {
-            const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
-                std::chrono::system_clock::now().time_since_epoch());
-            qCInfo(lcStartup, "first status on screen at %lld us",
-                   static_cast<long long>(now.count()));
-            m_heading->removeEventFilter(this);
-        }
-        return false;
+        if (watched != m_heading || event->type() != QEvent::Paint ||
+            m_heading->text() == m_initial)
+            return false;
+        // Drawn here, still within its paint, so that the time includes the
+        // drawing of the text.
+        m_heading->removeEventFilter(this);
+        QCoreApplication::sendEvent(m_heading, event);
+        const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
+            std::chrono::system_clock::now().time_since_epoch());
+        qCInfo(lcStartup, "first status on screen at %lld us", static_cast<long long>(now.count()));
+        return true;
     }
 
 private:

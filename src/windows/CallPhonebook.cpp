@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -171,10 +172,15 @@ void TfrmCallPhonebook::buildPanel()
     Grid1->verticalHeader()->setSectionsClickable(true);
     Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    for (int row = 0; row < kRowCount; ++row) {
-        Grid1->setVerticalHeaderItem(row, new QTableWidgetItem(QString::number(row + 1)));
-        for (int column = 0; column < 3; ++column)
-            Grid1->setItem(row, column, new QTableWidgetItem);
+    {
+        // Filled before it is ever shown: a change signal per cell would only
+        // have the hidden view and its header measure themselves again.
+        const QSignalBlocker quiet(Grid1->model());
+        for (int row = 0; row < kRowCount; ++row) {
+            Grid1->setVerticalHeaderItem(row, new QTableWidgetItem(QString::number(row + 1)));
+            for (int column = 0; column < 3; ++column)
+                Grid1->setItem(row, column, new QTableWidgetItem);
+        }
     }
     const int gridWidth = 40 + 120 + 100 + Grid1->columnWidth(kActiveColumn) +
                           2 * Grid1->frameWidth() + Grid1->verticalScrollBar()->sizeHint().width();

@@ -238,6 +238,11 @@ void Dashboard::build()
         pinSize(l, QStringLiteral("65535"));
     for (QLabel* l : {lbADCh1Val, lbADCh2Val})
         pinSize(l, QStringLiteral("-00000.0000"));
+    // The values change with every poll: labels that paint their own
+    // background spare the panel behind them a repaint each time.
+    for (QLabel* l : {lbGSMSignal, lbNetworkState, lbCallFuncEnabled, lbADRaw1, lbADCh1Val,
+                      lbADRaw2, lbADCh2Val, lbSMSTx, lbSMSRx})
+        l->setAutoFillBackground(true);
 }
 
 void Dashboard::showHeading(const Heading& heading)

@@ -37,6 +37,8 @@ namespace vms::windows
 namespace trend
 {
 
+constexpr int kChartMinimumHeight = 120;
+
 // A chart whose plot area keeps fixed margins, so that the three charts
 // stacked in the window share one time scale however wide their labels are.
 class ChartView : public QChartView
@@ -45,7 +47,7 @@ public:
     ChartView(QChart* chart, bool timeLabels, bool legend, QWidget* parent)
         : QChartView(chart, parent), m_timeLabels(timeLabels), m_legend(legend)
     {
-        setMinimumHeight(120);
+        setMinimumHeight(kChartMinimumHeight);
     }
 
     int plotWidth() const { return std::max(1, static_cast<int>(chart()->plotArea().width())); }
@@ -277,10 +279,15 @@ TfrmTrend::TfrmTrend(SessionLink& unit, QWidget* parent) : QWidget(parent, Qt::W
     top->addWidget(btTrendCsv);
     auto* column = new QVBoxLayout(this);
     column->addLayout(top);
-    buildCharts();
-    column->addWidget(m_views[0], 3);
-    column->addWidget(m_views[1], 2);
-    column->addWidget(m_views[2], 2);
+    // The charts are made when the window is first shown: they are the
+    // costliest part of start-up, and a hidden window only keeps its ring.
+    // Until then places of the same least size hold their room.
+    for (const int stretch : {3, 2, 2}) {
+        auto* place = new QWidget(this);
+        place->setMinimumHeight(trend::kChartMinimumHeight);
+        column->addWidget(place, stretch);
+        m_chartPlaces.push_back(place);
+    }
 
     connect(cbTrendSpan, &QComboBox::currentIndexChanged, this, &TfrmTrend::cbTrendSpanChange);
     connect(btTrendPause, &QPushButton::clicked, this, &TfrmTrend::btTrendPauseClick);
@@ -300,6 +307,19 @@ TfrmTrend::TfrmTrend(SessionLink& unit, QWidget* parent) : QWidget(parent, Qt::W
 }
 
 TfrmTrend::~TfrmTrend() = default;
+
+void TfrmTrend::setVisible(bool visible)
+{
+    if (visible && m_views.empty()) {
+        buildCharts();
+        for (std::size_t i = 0; i < m_views.size() && i < m_chartPlaces.size(); ++i) {
+            delete layout()->replaceWidget(m_chartPlaces[i], m_views[i]);
+            delete m_chartPlaces[i];
+        }
+        m_chartPlaces.clear();
+    }
+    QWidget::setVisible(visible);
+}
 
 void TfrmTrend::buildCharts()
 {
@@ -426,6 +446,8 @@ std::int64_t TfrmTrend::spanMs() const
 
 int TfrmTrend::redrawInterval() const
 {
+    if (m_views.empty())
+        return 1000;
     // One redraw per pixel column of time is all the eye can see, and never
     // more than ten a second.
     const std::int64_t column = spanMs() / m_views[0]->plotWidth();
@@ -474,6 +496,8 @@ void TfrmTrend::redrawTick()
 
 void TfrmTrend::redraw()
 {
+    if (m_views.empty())
+        return;
     const std::int64_t to = m_paused ? m_frozenAt : QDateTime::currentMSecsSinceEpoch();
     trend::Window window;
     window.to = to;
@@ -675,7 +699,7 @@ void TfrmTrend::changeEvent(QEvent* event)
             for (QLineSeries* series : line->pool)
                 series->setName(line->name);
         }
-        const QStringList labels = m_lanes->categoriesLabels();
+        const QStringList labels = m_lanes != nullptr ? m_lanes->categoriesLabels() : QStringList();
         for (int i = 0; i < labels.size() && i < static_cast<int>(std::size(kLaneNames)); ++i)
             m_lanes->replaceLabel(labels[i], tr(kLaneNames[i]));
     }

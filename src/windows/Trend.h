@@ -41,6 +41,8 @@ class TfrmTrend : public QWidget
 public:
     explicit TfrmTrend(SessionLink& unit, QWidget* parent = nullptr);
     ~TfrmTrend() override;
+    // Makes the charts before the window is first shown.
+    void setVisible(bool visible) override;
 
     QLabel* sLabel1 = nullptr;
     QComboBox* cbTrendSpan = nullptr; // 1, 5 or 15 minutes
@@ -94,6 +96,7 @@ private:
     trend::Ring m_ring;
     trend::CsvRecorder m_recorder;
     std::vector<trend::ChartView*> m_views;
+    std::vector<QWidget*> m_chartPlaces; // until the charts are made
     std::vector<std::unique_ptr<trend::Line>> m_lines;
     QCategoryAxis* m_lanes = nullptr;
     void showPauseCaption();

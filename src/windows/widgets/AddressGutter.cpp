@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTableWidget>
 #include <QToolTip>
@@ -92,7 +93,13 @@ void showAddresses(QTableWidget* grid, int bytesPerRow)
     labels.reserve(grid->rowCount());
     for (int row = 0; row < grid->rowCount(); ++row)
         labels << rowLabel(row, bytesPerRow);
-    grid->setVerticalHeaderLabels(labels);
+    {
+        // One header change per row would have the header measure itself
+        // anew each time; it is fixed in size and reads the labels as it
+        // paints.
+        const QSignalBlocker quiet(grid->model());
+        grid->setVerticalHeaderLabels(labels);
+    }
 
     QHeaderView* gutter = grid->verticalHeader();
     // Digits under digits: the numbers and addresses line up, and the

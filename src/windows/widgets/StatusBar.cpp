@@ -24,6 +24,9 @@ StatusBar::StatusBar(const std::vector<int>& panelWidths, QWidget* parent) : QSt
         // lay out again at every change of text: the counters change ten
         // times a second.
         panel->setFixedHeight(panel->sizeHint().height());
+        // The counters change with every poll; an opaque panel is repainted
+        // alone, without the bar and the window behind it.
+        panel->setAutoFillBackground(true);
         addWidget(panel);
         m_panels.push_back(panel);
     }
