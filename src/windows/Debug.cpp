@@ -111,18 +111,23 @@ TfrmDebug::TfrmDebug(SessionLink& unit, QWidget* parent) : QWidget(parent, Qt::W
     markDeviceButton(btSendSMS);
     connect(btSendSMS, &QPushButton::clicked, this, &TfrmDebug::btSendSMSClick);
     // The values come with each status: without one lately they are stale.
-    connect(&m_unit, &SessionLink::statusApplied, this,
-            [this](const vms::link::StatusReport& status) {
-                QLineEdit* edits[] = {sEdit1, sEdit2, sEdit3, sEdit4, sEdit5, sEdit6, sEdit7};
-                // Unchanged values are not set again: each set repaints.
-                const auto show = [](QLineEdit* edit, const QString& text) {
-                    if (edit->text() != text)
-                        edit->setText(text);
-                };
-                for (std::size_t i = 0; i < status.debug.size() && i < std::size(edits); ++i)
-                    show(edits[i], QString::number(status.debug[i]));
-                show(sEdit9, QString::number(status.debounce));
-            });
+    connect(
+        &m_unit, &SessionLink::statusApplied, this, [this](const vms::link::StatusReport& status) {
+            QLineEdit* edits[] = {sEdit1, sEdit2, sEdit3, sEdit4, sEdit5, sEdit6, sEdit7};
+            // Unchanged values are not set again (each set repaints), and
+            // are told by number, not by text, at every poll.
+            const auto show = [](QLineEdit* edit, std::optional<unsigned>& shown, unsigned value) {
+                if (shown == value && !edit->isModified())
+                    return;
+                shown = value;
+                const QString text = QString::number(value);
+                if (edit->text() != text)
+                    edit->setText(text);
+            };
+            for (std::size_t i = 0; i < status.debug.size() && i < std::size(edits); ++i)
+                show(edits[i], m_shownValues[i], status.debug[i]);
+            show(sEdit9, m_shownValues[std::size(edits)], status.debounce);
+        });
     connect(&m_unit, &SessionLink::valuesFresh, this, [this](bool fresh) {
         for (QLineEdit* edit :
              {sEdit1, sEdit2, sEdit3, sEdit4, sEdit5, sEdit6, sEdit7, sEdit8, sEdit9})

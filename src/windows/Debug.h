@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+#include <array>
+#include <optional>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -48,6 +51,8 @@ protected:
 
 private:
     SessionLink& m_unit;
+    // The seven counters and the debounce as last shown.
+    std::array<std::optional<unsigned>, 8> m_shownValues;
 };
 
 } // namespace vms::windows

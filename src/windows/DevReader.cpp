@@ -55,7 +55,8 @@ TMainForm::TMainForm(vms::hid::platform::Platform& platform, vms::hid::MainThrea
     : QMainWindow(parent), m_handoff(handoff)
 {
     setObjectName(QStringLiteral("MainForm"));
-    setWindowTitle(tr("Veltrano Mini Setup"));
+    takeTickTexts();
+    setWindowTitle(m_titleText);
     setMinimumSize(450, 500);
 
     auto* central = new QWidget(this);
@@ -223,7 +224,7 @@ std::u16string TMainForm::SerialInUse() const
 
 void TMainForm::updateTitle()
 {
-    QString title = tr("Veltrano Mini Setup");
+    QString title = m_titleText;
     if (FileInUse()) {
         title += QStringLiteral(" — ") + m_menu->fileName();
         if (OpenedFile()->modified())
@@ -430,12 +431,24 @@ void TMainForm::changeEvent(QEvent* event)
             showPresenceText();
         else
             StatusBar1->setPanelText(1, tr("Status"));
-        StatusBar1->setPanelText(2, tr("Tx/Rx: %1/%2").arg(TxCnt).arg(RxCnt));
+        takeTickTexts();
+        showCounters();
         updateTitle();
         if (m_connection)
             updateUnitChoice();
     }
     QMainWindow::changeEvent(event);
+}
+
+void TMainForm::takeTickTexts()
+{
+    m_titleText = tr("Veltrano Mini Setup");
+    m_countersText = tr("Tx/Rx: %1/%2");
+}
+
+void TMainForm::showCounters()
+{
+    StatusBar1->setPanelText(2, m_countersText.arg(TxCnt).arg(RxCnt));
 }
 
 void TMainForm::showPresenceText()
@@ -480,7 +493,7 @@ void TMainForm::Timer1Timer()
     else
         showPresence(VeltranoNoAccess() ? Presence::NoAccess : Presence::Absent);
 
-    StatusBar1->setPanelText(2, tr("Tx/Rx: %1/%2").arg(TxCnt).arg(RxCnt));
+    showCounters();
 
     emit ticked();
 }

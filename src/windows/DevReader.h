@@ -232,6 +232,11 @@ private:
     void reportAccessDenied(const QString& name, std::uint32_t error);
     void updateUnitChoice();
     void updateTitle();
+    void showCounters();
+    // Texts asked for at every tick, looked up once per language.
+    void takeTickTexts();
+    QString m_titleText;
+    QString m_countersText;
 
     vms::hid::MainThreadHandoff& m_handoff;
     Dashboard* m_dashboard = nullptr;

@@ -29,6 +29,7 @@ StatusBar::StatusBar(const std::vector<int>& panelWidths, QWidget* parent) : QSt
         panel->setAutoFillBackground(true);
         addWidget(panel);
         m_panels.push_back(panel);
+        m_fitsChars.push_back(0);
     }
 }
 
@@ -45,12 +46,13 @@ void StatusBar::setPanelText(int index, const QString& text)
     // Panels keep their width while the text fits, so that a counter ticking
     // does not lay the bar out again; they only ever grow, and text is
     // measured only when a longer one comes.
-    if (text.size() > panel->property("vmsFitsChars").toLongLong()) {
+    qsizetype& fits = m_fitsChars.at(static_cast<std::size_t>(index));
+    if (text.size() > fits) {
         const QMargins margins = panel->contentsMargins();
         const int needed = panel->fontMetrics().horizontalAdvance(text) + margins.left() +
                            margins.right() + 2 * panel->frameWidth() + 6;
         panel->setFixedWidth(std::max({needed, panel->minimumWidth(), panel->width()}));
-        panel->setProperty("vmsFitsChars", text.size());
+        fits = text.size();
     }
     panel->setText(text);
 }

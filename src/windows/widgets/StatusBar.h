@@ -29,6 +29,7 @@ protected:
 
 private:
     std::vector<QLabel*> m_panels;
+    std::vector<qsizetype> m_fitsChars; // the longest text each panel was sized for
 };
 
 } // namespace vms::windows
