@@ -62,6 +62,11 @@ void Offer(const std::vector<THidDevice*>& List, THidDevice* Device, std::atomic
         Flag = false;
 }
 
+std::shared_ptr<const THidDataEvent> SharedHandler(THidDataEvent Handler)
+{
+    return Handler ? std::make_shared<const THidDataEvent>(std::move(Handler)) : nullptr;
+}
+
 // Sets a flag for the life of a scope, also when a handler throws.
 class RaisedWhile
 {
@@ -194,13 +199,13 @@ void THidDeviceReadThread::PauseAfterFailure()
 
 void THidDeviceReadThread::SyncHandleData()
 {
-    // The handler may destroy the device; work on copies.
-    THidDataEvent handler = Device->FData;
+    // The handler may destroy the device; it is held here for its call.
+    const std::shared_ptr<const THidDataEvent> handler = Device->FData;
     if (!handler || NumBytesRead == 0)
         return;
     const RaisedWhile raised{FInDelivery};
     const auto size = static_cast<std::uint16_t>(std::min<std::size_t>(NumBytesRead - 1, 0xFFFF));
-    handler(Device, Report[0], Report.data() + 1, size);
+    (*handler)(Device, Report[0], Report.data() + 1, size);
 }
 
 void THidDeviceReadThread::SyncHandleError()
@@ -230,7 +235,7 @@ THidDevice::THidDevice(std::unique_ptr<THidPnPInfo> PnPInfo, THidDeviceControlle
       FPnPInfo(std::move(PnPInfo)), FSerial(NextSerial())
 {
     if (Controller != nullptr) {
-        FData = Controller->FDevDataEvent;
+        FData = SharedHandler(Controller->FDevDataEvent);
         FDataError = Controller->FDevDataErrorEvent;
         FUnplug = Controller->FDevUnplugEvent;
         FThreadSleepTime = Controller->FDevThreadSleepTime;
@@ -250,7 +255,7 @@ THidDevice::THidDevice(std::unique_ptr<THidPnPInfo> PnPInfo, THidDeviceControlle
 
 THidDevice::~THidDevice()
 {
-    THidDataEvent data = FData;
+    std::shared_ptr<const THidDataEvent> data = FData;
     THidPlugEvent unplug = FUnplug;
     StopThread();
     FUnplug = nullptr;
@@ -503,7 +508,7 @@ void THidDevice::SetOnData(THidDataEvent Handler)
 {
     if (!Handler)
         StopThread();
-    FData = std::move(Handler);
+    FData = SharedHandler(std::move(Handler));
     StartThread();
 }
 
@@ -793,7 +798,8 @@ std::unique_ptr<THidDevice> THidDeviceController::CheckOutByIndex(int Idx)
     return std::unique_ptr<THidDevice>(device);
 }
 
-void THidDeviceController::HandBack(THidDevice* Device, THidDataEvent Data, THidPlugEvent Unplug)
+void THidDeviceController::HandBack(THidDevice* Device, std::shared_ptr<const THidDataEvent> Data,
+                                    THidPlugEvent Unplug)
 {
     auto pos = std::find(FList.begin(), FList.end(), Device);
     if (pos == FList.end())

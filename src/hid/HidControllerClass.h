@@ -169,7 +169,11 @@ public:
     // Setting a handler on a checked-out device starts its read thread;
     // clearing it stops the thread (and waits for it).
     void SetOnData(THidDataEvent Handler);
-    const THidDataEvent& OnData() const { return FData; }
+    const THidDataEvent& OnData() const
+    {
+        static const THidDataEvent none;
+        return FData ? *FData : none;
+    }
     void SetOnDataError(THidDataErrorEvent Handler) { FDataError = std::move(Handler); }
     const THidDataErrorEvent& OnDataError() const { return FDataError; }
     void SetOnUnplug(THidPlugEvent Handler) { FUnplug = std::move(Handler); }
@@ -240,7 +244,9 @@ private:
     THIDPCaps FPreparsedData;
     std::vector<std::u16string> FLanguageStrings;
     int FThreadSleepTime = 100;
-    THidDataEvent FData;
+    // Shared, so that a delivery can hold it while the handler runs (it may
+    // destroy the device) without copying it, which could allocate.
+    std::shared_ptr<const THidDataEvent> FData;
     THidDataErrorEvent FDataError;
     THidPlugEvent FUnplug;
     bool FHasReadWriteAccess = false;
@@ -307,7 +313,8 @@ private:
     void DeviceChange();
     std::vector<std::unique_ptr<THidDevice>> InterfaceScan();
     void CountDevices();
-    void HandBack(THidDevice* Device, THidDataEvent Data, THidPlugEvent Unplug);
+    void HandBack(THidDevice* Device, std::shared_ptr<const THidDataEvent> Data,
+                  THidPlugEvent Unplug);
     void RaisePlugEvent(const THidPlugEvent& Event, THidDevice* Device);
 
     platform::Platform& FPlatform;

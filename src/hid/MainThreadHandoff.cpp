@@ -6,6 +6,44 @@
 namespace vms::hid
 {
 
+void MainThreadHandoff::Queue::push(Entry entry)
+{
+    if (m_count == m_slots.size()) {
+        // Full: the waiting calls move, in order, to the front of a ring
+        // twice as large.
+        std::vector<Entry> grown(std::max<std::size_t>(8, 2 * m_slots.size()));
+        for (std::size_t i = 0; i < m_count; ++i)
+            grown[i] = std::move(at(i));
+        m_slots = std::move(grown);
+        m_head = 0;
+    }
+    at(m_count) = std::move(entry);
+    ++m_count;
+}
+
+MainThreadHandoff::Entry MainThreadHandoff::Queue::popFront()
+{
+    Entry entry = std::move(at(0));
+    m_head = (m_head + 1) % m_slots.size();
+    --m_count;
+    return entry;
+}
+
+template <typename Wanted> bool MainThreadHandoff::Queue::take(Wanted wanted, Entry& out)
+{
+    for (std::size_t i = 0; i < m_count; ++i) {
+        if (!wanted(at(i)))
+            continue;
+        out = std::move(at(i));
+        // The calls behind it close up, keeping their order.
+        for (std::size_t j = i; j + 1 < m_count; ++j)
+            at(j) = std::move(at(j + 1));
+        --m_count;
+        return true;
+    }
+    return false;
+}
+
 MainThreadHandoff::MainThreadHandoff() : FMainThread(std::this_thread::get_id()) {}
 
 MainThreadHandoff::~MainThreadHandoff()
@@ -29,13 +67,11 @@ void MainThreadHandoff::serveUntil(std::unique_lock<std::mutex>& lock, Done done
                                    RunOne runOne)
 {
     while (!done()) {
-        auto it = std::find_if(FQueue.begin(), FQueue.end(), wanted);
-        if (it == FQueue.end()) {
+        Entry entry;
+        if (!FQueue.take(wanted, entry)) {
             FQueued.wait(lock);
             continue;
         }
-        Entry entry = std::move(*it);
-        FQueue.erase(it);
         lock.unlock();
         runOne(entry);
         lock.lock();
@@ -44,21 +80,43 @@ void MainThreadHandoff::serveUntil(std::unique_lock<std::mutex>& lock, Done done
 
 void MainThreadHandoff::setWakeup(std::function<void()> wakeup)
 {
-    std::lock_guard lock(FLock);
-    FWakeup = std::move(wakeup);
+    bool waiting = false;
+    {
+        // Not while the last one is being called: once this returns, the
+        // wake-up it replaced is not called again.
+        std::lock_guard calling(FWakeupLock);
+        std::lock_guard lock(FLock);
+        FWakeup = std::move(wakeup);
+        waiting = FWakeup && !FQueue.empty();
+    }
+    // Calls queued before woke whoever was to wake the main thread then;
+    // this one may never have heard of them.
+    if (waiting)
+        wakeUp();
+}
+
+void MainThreadHandoff::wakeUp()
+{
+    // Without the queue's lock, so that a wake-up may take locks of its own;
+    // called in place, not copied, so that waking allocates nothing.
+    std::lock_guard calling(FWakeupLock);
+    if (FWakeup)
+        FWakeup();
 }
 
 void MainThreadHandoff::enqueue(Entry entry)
 {
-    std::function<void()> wakeup;
+    bool first = false;
     {
         std::lock_guard lock(FLock);
-        FQueue.push_back(std::move(entry));
-        wakeup = FWakeup;
+        first = FQueue.empty();
+        FQueue.push(std::move(entry));
     }
     FQueued.notify_all();
-    if (wakeup)
-        wakeup();
+    // The main thread drains until the queue is empty: a call queued behind
+    // others is run by the wake-up that the first of them made.
+    if (first)
+        wakeUp();
 }
 
 void MainThreadHandoff::post(Call call)
@@ -113,8 +171,7 @@ std::size_t MainThreadHandoff::drain()
             std::lock_guard lock(FLock);
             if (FQueue.empty())
                 return count;
-            entry = std::move(FQueue.front());
-            FQueue.pop_front();
+            entry = FQueue.popFront();
         }
         run(entry);
         ++count;

@@ -9,10 +9,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace vms::hid
 {
@@ -30,9 +30,11 @@ public:
     MainThreadHandoff(const MainThreadHandoff&) = delete;
     MainThreadHandoff& operator=(const MainThreadHandoff&) = delete;
 
-    // Called from any thread, without the hand-off's lock held, whenever a
-    // call has been queued. It must not run the call itself; it only arranges
-    // for drain() to run on the main thread soon.
+    // Called from any thread, without the hand-off's lock held, when a call
+    // is queued while none was: one wake-up for the calls that follow it
+    // until the queue is empty again. It must not run the call itself; it
+    // only arranges for drain() to run on the main thread soon. A wake-up set
+    // while calls wait is called at once.
     void setWakeup(std::function<void()> wakeup);
 
     // Queues a call and returns at once. Any thread.
@@ -74,8 +76,27 @@ private:
         Call call;
         Waiter* waiter = nullptr; // invoke only
     };
+    // Calls in the order queued, in slots that are used again: handing a
+    // report over allocates nothing once the ring has grown to the most
+    // calls that ever waited at once.
+    class Queue
+    {
+    public:
+        bool empty() const { return m_count == 0; }
+        void push(Entry entry);
+        Entry popFront();
+        // Takes out the first entry `wanted` picks; false if none does.
+        template <typename Wanted> bool take(Wanted wanted, Entry& out);
+
+    private:
+        Entry& at(std::size_t i) { return m_slots[(m_head + i) % m_slots.size()]; }
+        std::vector<Entry> m_slots;
+        std::size_t m_head = 0;
+        std::size_t m_count = 0;
+    };
 
     void enqueue(Entry entry);
+    void wakeUp();
     void run(Entry& entry);
     // Until `done()` holds, runs the queued calls that `wanted` picks with
     // `runOne`, in order and outside the lock; waits when none is queued.
@@ -88,8 +109,9 @@ private:
     // The main thread's wake-up; each thread in invoke() has its own
     // (Waiter), so that it is not woken by every call queued or run.
     std::condition_variable FQueued; // main thread: a call queued, a waiter finished or left
-    std::deque<Entry> FQueue;
-    int FInvokers = 0; // threads inside invoke()
+    Queue FQueue;
+    int FInvokers = 0;      // threads inside invoke()
+    std::mutex FWakeupLock; // held while FWakeup is called or replaced
     std::function<void()> FWakeup;
 };
 

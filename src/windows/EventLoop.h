@@ -23,15 +23,18 @@ public:
     ~HandoffPump() override;
 
 private:
-    // Any thread: queues drainNow() on the main thread. Qt's queue is the one
-    // hand-over ThreadSanitizer cannot see (Qt is not built for it); its
-    // suppression names this function and nothing else.
+    // Any thread: makes the event loop call drainNow() on the main thread.
+    // On Linux through an eventfd of its own, so that waking allocates
+    // nothing; elsewhere through Qt's queue, which ThreadSanitizer cannot see
+    // (Qt is not built for it).
     void wake();
     void drainNow();
 
     vms::hid::MainThreadHandoff& m_handoff;
     vms::hid::platform::Platform& m_platform;
     QSocketNotifier* m_changes = nullptr;
+    int m_wakeFd = -1;
+    QSocketNotifier* m_woken = nullptr;
 };
 
 } // namespace vms::windows

@@ -33,6 +33,48 @@ TEST(MainThreadHandoff, InvokeReturnsOnlyAfterTheMainThreadRanTheCall)
     EXPECT_EQ(wakeups, 1);
 }
 
+TEST(MainThreadHandoff, OneWakeUpUntilTheQueueIsEmptyAgainAndANewWakeUpHearsOfCallsWaiting)
+{
+    MainThreadHandoff handoff;
+    int wakeups = 0;
+    handoff.setWakeup([&] { ++wakeups; });
+    int ran = 0;
+    for (int i = 0; i < 3; ++i)
+        handoff.post([&] { ++ran; });
+    EXPECT_EQ(wakeups, 1); // the two behind the first ride on its wake-up
+    EXPECT_EQ(handoff.drain(), 3u);
+    handoff.post([&] { ++ran; });
+    EXPECT_EQ(wakeups, 2); // empty again: the next call wakes anew
+
+    // Replaced while a call waits (a loop ended, another begins): the new
+    // wake-up is told at once; the old one is not called again.
+    int later = 0;
+    handoff.setWakeup([&] { ++later; });
+    EXPECT_EQ(later, 1);
+    handoff.post([&] { ++ran; });
+    EXPECT_EQ(later, 1);
+    EXPECT_EQ(wakeups, 2);
+    EXPECT_EQ(handoff.drain(), 2u);
+    EXPECT_EQ(ran, 5);
+}
+
+TEST(MainThreadHandoff, ManyCallsWaitingAtOnceKeepTheirOrderAcrossTheRingsGrowth)
+{
+    MainThreadHandoff handoff;
+    std::vector<int> order;
+    // Enough to wrap the ring and make it grow with the head mid-way.
+    for (int i = 0; i < 5; ++i)
+        handoff.post([&order, i] { order.push_back(i); });
+    EXPECT_EQ(handoff.drain(), 5u);
+    for (int i = 5; i < 40; ++i)
+        handoff.post([&order, i] { order.push_back(i); });
+    EXPECT_EQ(handoff.drain(), 35u);
+    std::vector<int> expected(40);
+    for (int i = 0; i < 40; ++i)
+        expected[static_cast<std::size_t>(i)] = i;
+    EXPECT_EQ(order, expected);
+}
+
 TEST(MainThreadHandoff, InvokeOnTheMainThreadRunsAtOnce)
 {
     MainThreadHandoff handoff;
