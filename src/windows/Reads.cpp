@@ -72,7 +72,6 @@ bool ChainRun::start(std::shared_ptr<vms::protocol::ChainedRead> read,
     if (m_read || !m_unit.canSend())
         return false;
     m_read = read;
-    m_busy = std::make_unique<BusyControls>(controls);
     const std::uint64_t ticket = m_unit.submit(read);
     m_ticket = ticket;
     m_unit.whenEnded(
@@ -85,6 +84,11 @@ bool ChainRun::start(std::shared_ptr<vms::protocol::ChainedRead> read,
             m_busy.reset();
             ended(read->next(), stoppedWhy(m_unit, outcome));
         });
+    // The first request goes out now, so that the unit answers while the
+    // window sets its buttons and gauge; its end is told later, from the
+    // event loop, once all this is done.
+    m_unit.resume();
+    m_busy = std::make_unique<BusyControls>(controls);
     return true;
 }
 
