@@ -38,7 +38,7 @@ PaintPacer::PaintPacer(QWidget* window) : QObject(window), m_window(window)
 {
     m_deferred.setSingleShot(true);
     m_deferred.setTimerType(Qt::PreciseTimer);
-    connect(&m_deferred, &QTimer::timeout, this, &PaintPacer::paintNow);
+    connect(&m_deferred, &QTimer::timeout, this, &PaintPacer::deferredDue);
     window->installEventFilter(this);
     pacers().push_back(this);
 }
@@ -87,6 +87,19 @@ bool PaintPacer::eventFilter(QObject* watched, QEvent* event)
         m_deferred.start(static_cast<int>(delay));
     }
     return true;
+}
+
+void PaintPacer::deferredDue()
+{
+    // A chained read is running: the frame goes out right after its next
+    // request, while the unit answers, not now, when a reply may be due.
+    // Should no request come, the timer paints it after all.
+    if (chainRunning()) {
+        const qint64 left = kRequestWaitMs - sinceNextRequest().elapsed();
+        m_deferred.start(static_cast<int>(std::max<qint64>(1, left)));
+        return;
+    }
+    paintNow();
 }
 
 void PaintPacer::paintNow()

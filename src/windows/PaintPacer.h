@@ -43,6 +43,7 @@ protected:
 
 private:
     bool frameDue() const;
+    void deferredDue();
     void paintNow();
 
     QWidget* m_window;

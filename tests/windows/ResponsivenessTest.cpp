@@ -10,6 +10,7 @@
 #include "windows/widgets/Gauge.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -84,6 +85,7 @@ private slots:
     void gaugeShowsItsProgress();
     void pacedWindowPaintsOncePerFrameAndShowsTheLastChange();
     void dueFrameIsPaintedRightAfterARequest();
+    void frameFallingDueMidChainWaitsForTheNextRequest();
     void firstStatusGoesOutWhenTheUnitIsFound();
 };
 
@@ -210,6 +212,45 @@ void ResponsivenessTest::dueFrameIsPaintedRightAfterARequest()
     // Nothing left to paint: the timer adds no second paint.
     QTest::qWait(vms::windows::PaintPacer::kFrameMs + vms::windows::PaintPacer::kRequestWaitMs);
     QCOMPARE(log.shown, QStringList{QStringLiteral("2")});
+}
+
+void ResponsivenessTest::frameFallingDueMidChainWaitsForTheNextRequest()
+{
+    PacedWindow paced;
+    QVERIFY(paced.settled());
+    QLabel* label = paced.label;
+    PaintLog log(label);
+
+    // A change (the click that starts a read), then the read's requests: the
+    // frame's timer falls due while the unit is to answer.
+    QElapsedTimer clock;
+    clock.start();
+    label->setText(QStringLiteral("1"));
+    // The window system's request to paint the change, as it comes when the
+    // event loop is idle.
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(&paced.window, &request);
+    vms::windows::PaintPacer::nextRequestSent();
+    {
+        // The event loop itself, so that timers fire as they fall due.
+        QEventLoop loop;
+        QTimer::singleShot(vms::windows::PaintPacer::kGatherMs + 2, Qt::PreciseTimer, &loop,
+                           &QEventLoop::quit);
+        loop.exec();
+    }
+    if (clock.elapsed() >= vms::windows::PaintPacer::kRequestWaitMs)
+        QSKIP("the machine was too slow to tell the request from the timer");
+    // Not painted then, when the reply may be due, ...
+    QVERIFY(log.at.empty());
+    // ... but right after the next request, while the unit answers it.
+    vms::windows::PaintPacer::nextRequestSent();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(log.shown, QStringList{QStringLiteral("1")});
+
+    // A read that stops sending leaves no frame behind: the timer paints it.
+    label->setText(QStringLiteral("2"));
+    QTRY_COMPARE_WITH_TIMEOUT(log.shown.size(), 2, 1000);
+    QCOMPARE(log.shown.last(), QStringLiteral("2"));
 }
 
 void ResponsivenessTest::firstStatusGoesOutWhenTheUnitIsFound()
