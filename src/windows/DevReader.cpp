@@ -309,6 +309,7 @@ void TMainForm::FormActivate()
         return;
     m_deviceChangeAttached = true;
     HidCtl->SetOnDeviceChange([this] { HidCtlDeviceChange(); });
+    m_handoff.drain();
 }
 
 vms::protocol::UnitSession::UnitId TMainForm::unitId() const
@@ -409,6 +410,9 @@ void TMainForm::ShowRead(vms::hid::THidDevice* /*HidDev*/, std::uint8_t /*Report
         QMetaObject::invokeMethod(m_sessionLink, &SessionLink::replyHandled, Qt::QueuedConnection);
     else
         m_sessionLink->replyHandled();
+    // A poll's changes (the counters at the tick, the values now) are all in.
+    if (std::holds_alternative<vms::link::StatusReport>(reply) && !m_sessionLink->busy())
+        PaintPacer::pollAnswered();
 }
 
 void TMainForm::ApplyStatus(const vms::link::StatusReport& status)

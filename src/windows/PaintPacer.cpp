@@ -52,20 +52,38 @@ PaintPacer::~PaintPacer()
 void PaintPacer::nextRequestSent()
 {
     sinceNextRequest().start();
-    for (PaintPacer* pacer : pacers()) {
-        if (pacer->m_queued || !pacer->frameDue())
-            continue;
-        // The handler that sent the request may still be changing controls;
-        // the paint follows it.
-        pacer->m_queued = true;
-        QMetaObject::invokeMethod(pacer, &PaintPacer::paintNow, Qt::QueuedConnection);
-    }
+    for (PaintPacer* pacer : pacers())
+        if (pacer->frameDue())
+            pacer->queuePaint();
+}
+
+void PaintPacer::pollAnswered()
+{
+    // Gathering waits for the reply; here it is, so only the frame interval
+    // still holds the paint back.
+    for (PaintPacer* pacer : pacers())
+        if (pacer->m_sinceChange.isValid() && pacer->frameIntervalPassed())
+            pacer->queuePaint();
+}
+
+void PaintPacer::queuePaint()
+{
+    if (m_queued)
+        return;
+    // The handler that called may still be changing controls; the paint
+    // follows it.
+    m_queued = true;
+    QMetaObject::invokeMethod(this, &PaintPacer::paintNow, Qt::QueuedConnection);
+}
+
+bool PaintPacer::frameIntervalPassed() const
+{
+    return !m_sincePaint.isValid() || m_sincePaint.elapsed() >= kFrameMs;
 }
 
 bool PaintPacer::frameDue() const
 {
-    return m_sinceChange.isValid() && m_sinceChange.elapsed() >= kGatherMs &&
-           (!m_sincePaint.isValid() || m_sincePaint.elapsed() >= kFrameMs);
+    return m_sinceChange.isValid() && m_sinceChange.elapsed() >= kGatherMs && frameIntervalPassed();
 }
 
 bool PaintPacer::eventFilter(QObject* watched, QEvent* event)

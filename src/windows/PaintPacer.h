@@ -37,12 +37,19 @@ public:
     // Main thread: a reply's handler has just written the next request to
     // the unit. Due frames are painted once the handler has returned.
     static void nextRequestSent();
+    // Main thread: a poll's reply has been taken in and nothing else is
+    // under way, so no further change is coming to be gathered with it.
+    // Changes waiting for their frame are painted once the handler has
+    // returned, or when the frame interval allows.
+    static void pollAnswered();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool frameDue() const;
+    bool frameIntervalPassed() const;
+    void queuePaint();
     void deferredDue();
     void paintNow();
 

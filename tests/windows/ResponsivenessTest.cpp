@@ -86,6 +86,7 @@ private slots:
     void pacedWindowPaintsOncePerFrameAndShowsTheLastChange();
     void dueFrameIsPaintedRightAfterARequest();
     void frameFallingDueMidChainWaitsForTheNextRequest();
+    void answeredPollIsPaintedWithoutWaitingToGather();
     void firstStatusGoesOutWhenTheUnitIsFound();
 };
 
@@ -251,6 +252,38 @@ void ResponsivenessTest::frameFallingDueMidChainWaitsForTheNextRequest()
     label->setText(QStringLiteral("2"));
     QTRY_COMPARE_WITH_TIMEOUT(log.shown.size(), 2, 1000);
     QCOMPARE(log.shown.last(), QStringLiteral("2"));
+}
+
+void ResponsivenessTest::answeredPollIsPaintedWithoutWaitingToGather()
+{
+    PacedWindow paced;
+    QVERIFY(paced.settled());
+    QLabel* label = paced.label;
+    PaintLog log(label);
+
+    // The tick changes the counters; the poll's reply changes the values.
+    QElapsedTimer clock;
+    clock.start();
+    label->setText(QStringLiteral("1"));
+    QCoreApplication::sendPostedEvents(); // the update request reaches the pacer
+    QVERIFY(log.at.empty());
+    label->setText(QStringLiteral("2"));
+    vms::windows::PaintPacer::pollAnswered();
+    QVERIFY(log.at.empty()); // not inside the reply's handler
+    QCoreApplication::sendPostedEvents();
+    if (clock.elapsed() >= vms::windows::PaintPacer::kGatherMs)
+        QSKIP("the machine was too slow to tell the answer from the timer");
+    QCOMPARE(log.shown, QStringList{QStringLiteral("2")});
+
+    // Within the frame interval the next answer waits for the frame.
+    label->setText(QStringLiteral("3"));
+    QCoreApplication::sendPostedEvents();
+    vms::windows::PaintPacer::pollAnswered();
+    QCoreApplication::sendPostedEvents();
+    if (clock.elapsed() < vms::windows::PaintPacer::kFrameMs)
+        QCOMPARE(log.shown.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(log.shown.last(), QStringLiteral("3"), 1000);
+    QCOMPARE(log.shown.size(), 2);
 }
 
 void ResponsivenessTest::firstStatusGoesOutWhenTheUnitIsFound()
