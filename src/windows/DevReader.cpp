@@ -309,6 +309,10 @@ void TMainForm::FormActivate()
         return;
     m_deviceChangeAttached = true;
     HidCtl->SetOnDeviceChange([this] { HidCtlDeviceChange(); });
+    // The controller's first notification, queued since it was made, is
+    // taken now rather than after the window's first paint: its rebuild of
+    // the list sends the firmware and status requests once more, and their
+    // replies then come in time for that paint.
     m_handoff.drain();
 }
 
