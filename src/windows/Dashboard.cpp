@@ -290,29 +290,44 @@ void Dashboard::changeEvent(QEvent* event)
 
 void Dashboard::showStatus(const vms::link::StatusReport& status)
 {
+    // Polls mostly repeat the last status: only values that differ from the
+    // shown one are formatted and set again.
+    using vms::link::StatusReport;
+    const std::optional<StatusReport> last = std::exchange(m_statusShown, status);
+    const auto changed = [&](auto member) { return !last || (*last).*member != status.*member; };
     const QColor white(255, 255, 255);
-    setValueText(sLabel6, toQString(status.phoneNumber));
-    m_statusShown = status;
-    setValueText(lbGSMSignal, tr("GSM Signal [RSSI: %1]").arg(status.rssi));
+    if (changed(&StatusReport::phoneNumber))
+        setValueText(sLabel6, toQString(status.phoneNumber));
+    if (changed(&StatusReport::rssi))
+        setValueText(lbGSMSignal, tr("GSM Signal [RSSI: %1]").arg(status.rssi));
     gaGSMSignal->setProgress(status.signal);
     shapeDIN1->setBrushColor(status.din1 != 0 ? QColor(255, 255, 0) : white);
     shapeDIN2->setBrushColor(status.din2 != 0 ? QColor(255, 255, 0) : white);
     shapeDIN3->setBrushColor(status.din3 != 0 ? QColor(255, 255, 0) : white);
     shapeLEDRele->setBrushColor(status.relay != 0 ? QColor(0, 128, 0) : white);
-    setValueText(lbADRaw1, QString::number(status.raw1));
-    setValueText(lbADRaw2, QString::number(status.raw2));
-    setValueText(lbSMSTx, QString::number(status.smsTx));
-    setValueText(lbSMSRx, QString::number(status.smsRx));
+    if (changed(&StatusReport::raw1))
+        setValueText(lbADRaw1, QString::number(status.raw1));
+    if (changed(&StatusReport::raw2))
+        setValueText(lbADRaw2, QString::number(status.raw2));
+    if (changed(&StatusReport::smsTx))
+        setValueText(lbSMSTx, QString::number(status.smsTx));
+    if (changed(&StatusReport::smsRx))
+        setValueText(lbSMSRx, QString::number(status.smsRx));
+    if (changed(&StatusReport::calc1))
+        setValueText(lbADCh1Val, fixedPointText(status.calc1));
+    if (changed(&StatusReport::calc2))
+        setValueText(lbADCh2Val, fixedPointText(status.calc2));
 
-    setValueText(lbADCh1Val, fixedPointText(status.calc1));
-    setValueText(lbADCh2Val, fixedPointText(status.calc2));
-
-    setValueText(lbNetworkState, networkStateText(status.networkState));
-    const QColor networkColour = networkStateColour(status.networkState);
-    if (lbNetworkState->palette().color(QPalette::Active, QPalette::WindowText) != networkColour)
-        setTextColour(lbNetworkState, networkColour);
-
-    setValueText(lbCallFuncEnabled, status.callFunction != 0 ? tr("Ukljucena") : tr("Iskljucena"));
+    if (changed(&StatusReport::networkState)) {
+        setValueText(lbNetworkState, networkStateText(status.networkState));
+        const QColor networkColour = networkStateColour(status.networkState);
+        if (lbNetworkState->palette().color(QPalette::Active, QPalette::WindowText) !=
+            networkColour)
+            setTextColour(lbNetworkState, networkColour);
+    }
+    if (changed(&StatusReport::callFunction))
+        setValueText(lbCallFuncEnabled,
+                     status.callFunction != 0 ? tr("Ukljucena") : tr("Iskljucena"));
 }
 
 void Dashboard::showPresence(bool present, bool fresh)

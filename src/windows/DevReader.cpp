@@ -224,16 +224,33 @@ std::u16string TMainForm::SerialInUse() const
 
 void TMainForm::updateTitle()
 {
-    QString title = m_titleText;
+    // Called at every tick: the title is built anew only when what it names
+    // has changed.
+    TitleSource source;
+    source.text = m_titleText;
     if (FileInUse()) {
-        title += QStringLiteral(" — ") + m_menu->fileName();
-        if (OpenedFile()->modified())
-            title += QLatin1Char('*');
+        source.fileInUse = true;
+        source.file = m_menu->fileName();
+        source.modified = OpenedFile()->modified();
     } else if (m_connection && m_connection->UnitInUse()) {
         const auto& unit = m_connection->Units()[*m_connection->UnitInUse()];
-        title += QStringLiteral(" — ") +
-                 (unit.serial.empty() ? QString::fromStdString(unit.path) : toQString(unit.serial));
+        source.serial = unit.serial;
+        source.path = unit.path;
+        source.unit = true;
     }
+    if (source == m_titleSource)
+        return;
+    QString title = source.text;
+    if (source.fileInUse) {
+        title += QStringLiteral(" — ") + source.file;
+        if (source.modified)
+            title += QLatin1Char('*');
+    } else if (source.unit) {
+        title +=
+            QStringLiteral(" — ") + (source.serial.empty() ? QString::fromStdString(source.path)
+                                                           : toQString(source.serial));
+    }
+    m_titleSource = std::move(source);
     if (windowTitle() != title) {
         setWindowTitle(title);
         fitTitle(this);

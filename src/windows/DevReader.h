@@ -236,6 +236,18 @@ private:
     // Texts asked for at every tick, looked up once per language.
     void takeTickTexts();
     QString m_titleText;
+    // What the title was last built from.
+    struct TitleSource {
+        QString text;
+        bool fileInUse = false;
+        QString file;
+        bool modified = false;
+        bool unit = false;
+        std::u16string serial;
+        std::string path;
+        friend bool operator==(const TitleSource&, const TitleSource&) = default;
+    };
+    std::optional<TitleSource> m_titleSource;
     QString m_countersText;
 
     vms::hid::MainThreadHandoff& m_handoff;
