@@ -161,10 +161,11 @@ struct Tool {
         pump = std::make_unique<vms::windows::HandoffPump>(handoff, bus);
         forms = std::make_unique<vms::windows::Forms>(bus, handoff);
         vms::windows::nameWindows(forms.get());
+        // Showing it also takes the controller's first notification, which
+        // rebuilds the device list once more: a test starts with the device
+        // object (and read side) it keeps, and no report it sends is lost in
+        // the swap. What the scans' requests brought back is run here.
         vms::windows::MainForm->show();
-        // The controller's first notification rebuilds the device list once
-        // more; run it now so that a test starts with the device object (and
-        // read side) it keeps, and no report it sends is lost in the swap.
         handoff.drain();
         return vms::windows::MainForm;
     }

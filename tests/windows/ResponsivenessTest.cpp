@@ -295,6 +295,10 @@ void ResponsivenessTest::firstStatusGoesOutWhenTheUnitIsFound()
     // Without the timer, only the scan that finds the unit can ask.
     vms::windows::MainForm->Timer1->stop();
     vms::windows::MainForm->show();
+    // Both builds of the list, for the handler attached and for the
+    // controller's first notification, have sent their firmware and status
+    // requests by the time the window is shown, before its first paint.
+    QCOMPARE(vms::windows::MainForm->TxCnt, 4u);
     tool.handoff.drain();
 
     QTRY_VERIFY(vms::windows::MainForm->CurrentDevice() != nullptr);
